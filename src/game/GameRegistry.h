@@ -1,0 +1,9 @@
+#pragma once
+// Registers every component type of the engine and the game, so that scene files can name them.
+
+namespace game {
+
+// Safe to call more than once.
+void RegisterAllComponents();
+
+}  // namespace game

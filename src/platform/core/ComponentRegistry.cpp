@@ -1,0 +1,37 @@
+#include "platform/core/ComponentRegistry.h"
+
+#include "platform/core/Component.h"
+
+namespace platform {
+
+const FieldInfo* ComponentType::FindField(std::string_view n) const {
+    for (const FieldInfo& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const MethodInfo* ComponentType::FindMethod(std::string_view n) const {
+    for (const MethodInfo& m : methods)
+        if (m.name == n) return &m;
+    return nullptr;
+}
+
+ComponentRegistry& ComponentRegistry::Get() {
+    static ComponentRegistry registry;
+    return registry;
+}
+
+void ComponentRegistry::Add(ComponentType& type) { types_[type.name] = &type; }
+
+const ComponentType* ComponentRegistry::Find(std::string_view name) const {
+    auto it = types_.find(name);
+    return it == types_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> ComponentRegistry::Names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, type] : types_) out.push_back(name);
+    return out;
+}
+
+}  // namespace platform

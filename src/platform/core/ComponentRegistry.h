@@ -1,0 +1,212 @@
+#pragma once
+// The component registry: every component type registers once, with its name, its scene
+// fields (name, member, type, required or not) and its scene-callable methods (at most one
+// bool, int, float or string argument). Scene files, Instantiate and callback lists work
+// from this table only.
+//
+//   void RegisterOscillator(ComponentRegistry& r) {
+//       r.Register<Oscillator>("Oscillator")
+//           .Field("period", &Oscillator::period)
+//           .Required("target", &Oscillator::target)
+//           .Method("Play", &Oscillator::Play);
+//   }
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+class Component;
+class GameObject;
+class Object;
+
+// Finds the objects a scene file refers to by id while its fields are read.
+class SceneRefResolver {
+public:
+    virtual ~SceneRefResolver() = default;
+    // The object with this id; throws FieldError when no object has it.
+    virtual GameObject& ObjectById(const nlohmann::json& id) = 0;
+};
+
+// Original object -> its copy, for re-pointing references inside an instantiated tree.
+using RemapTable = std::unordered_map<const Object*, Object*>;
+
+// Argument of a scene-callable method.
+using MethodArg = std::variant<std::monostate, bool, int, float, std::string>;
+
+enum HookBits : std::uint32_t {
+    kHookFixedUpdate = 1u << 0,
+    kHookUpdate = 1u << 1,
+    kHookLateUpdate = 1u << 2,
+};
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;  // for messages: "float", "vec3", "object reference", ...
+    bool required = false;
+    std::function<void(Component&, const nlohmann::json&, SceneRefResolver&)> read;  // throws FieldError
+    std::function<void(const Component& from, Component& to)> copy;
+    std::function<void(Component&, const RemapTable&)> remap;
+};
+
+struct MethodInfo {
+    std::string name;
+    int argIndex = 0;  // index into MethodArg of the argument type (0: none)
+    std::function<void(Component&, const MethodArg&)> call;
+};
+
+struct ComponentType {
+    // Registered component types are looked up by this name in scene files.
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    std::function<bool(const Component&)> isInstance;  // true for this type and types derived from it
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+    std::uint32_t hooks = 0;  // HookBits of the frame hooks the type overrides
+
+    const FieldInfo* FindField(std::string_view n) const;
+    const MethodInfo* FindMethod(std::string_view n) const;
+};
+
+// The type record of T: registered data once its registration function ran, else a bare
+// record (no fields) so that components made in code need no registration.
+template <class T>
+ComponentType& ComponentTypeOf();
+
+template <class T>
+class TypeBuilder;
+
+class ComponentRegistry {
+public:
+    // The process-wide table of component types (type metadata, like RTTI).
+    static ComponentRegistry& Get();
+
+    template <class T>
+    TypeBuilder<T> Register(std::string name);
+
+    const ComponentType* Find(std::string_view name) const;
+    std::vector<std::string> Names() const;
+
+private:
+    void Add(ComponentType& type);
+    std::map<std::string, ComponentType*, std::less<>> types_;
+};
+
+}  // namespace platform
+
+#include "platform/core/FieldCodec.h"
+
+namespace platform {
+
+// Which frame hooks T overrides, found at compile time so that idle components cost nothing.
+template <class T>
+constexpr std::uint32_t HookMaskOf() {
+    std::uint32_t mask = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= kHookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= kHookLateUpdate;
+    return mask;
+}
+
+template <class T>
+ComponentType& ComponentTypeOf() {
+    static ComponentType type = [] {
+        ComponentType t;
+        t.name = typeid(T).name();
+        if constexpr (!std::is_abstract_v<T>)
+            t.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        t.hooks = HookMaskOf<T>();
+        t.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        return t;
+    }();
+    return type;
+}
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(ComponentType& type) : type_(type) {}
+
+    // An optional scene field: absent in the file, the member keeps its default.
+    template <class M, class C>
+    TypeBuilder& Field(std::string name, M C::*member) { return AddField(std::move(name), member, false); }
+    // A field the scene file must set (a reference that may not be missing or null).
+    template <class M, class C>
+    TypeBuilder& Required(std::string name, M C::*member) { return AddField(std::move(name), member, true); }
+
+    // A method that callback lists and buttons may call: void() or void(bool|int|float|string).
+    template <class C>
+    TypeBuilder& Method(std::string name, void (C::*fn)()) {
+        type_.methods.push_back({std::move(name), 0, [fn](Component& c, const MethodArg&) {
+                                     (static_cast<T&>(c).*fn)();
+                                 }});
+        return *this;
+    }
+    template <class C, class A>
+    TypeBuilder& Method(std::string name, void (C::*fn)(A)) {
+        using Arg = std::decay_t<A>;
+        static_assert(std::is_same_v<Arg, bool> || std::is_same_v<Arg, int> || std::is_same_v<Arg, float> ||
+                          std::is_same_v<Arg, std::string>,
+                      "scene-callable methods take at most one bool, int, float or string");
+        type_.methods.push_back({std::move(name), static_cast<int>(MethodArg(Arg{}).index()),
+                                 [fn](Component& c, const MethodArg& a) {
+                                     (static_cast<T&>(c).*fn)(std::get<Arg>(a));
+                                 }});
+        return *this;
+    }
+
+    // Takes over the fields and methods already registered for a base class.
+    template <class B>
+    TypeBuilder& Inherits() {
+        const ComponentType& base = ComponentTypeOf<B>();
+        type_.fields.insert(type_.fields.begin(), base.fields.begin(), base.fields.end());
+        type_.methods.insert(type_.methods.begin(), base.methods.begin(), base.methods.end());
+        return *this;
+    }
+
+private:
+    template <class M, class C>
+    TypeBuilder& AddField(std::string name, M C::*member, bool required) {
+        static_assert(std::is_base_of_v<C, T>);
+        FieldInfo f;
+        f.name = std::move(name);
+        f.typeName = FieldCodec<M>::TypeName();
+        f.required = required;
+        f.read = [member, required](Component& c, const nlohmann::json& j, SceneRefResolver& refs) {
+            M& m = static_cast<T&>(c).*member;
+            FieldCodec<M>::Read(j, m, refs);
+            if (required && !FieldCodec<M>::IsSet(m)) throw FieldError("a required reference is null");
+        };
+        f.copy = [member](const Component& from, Component& to) {
+            static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
+        };
+        f.remap = [member](Component& c, const RemapTable& table) {
+            FieldCodec<M>::Remap(static_cast<T&>(c).*member, table);
+        };
+        type_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    ComponentType& type_;
+};
+
+template <class T>
+TypeBuilder<T> ComponentRegistry::Register(std::string name) {
+    ComponentType& type = ComponentTypeOf<T>();
+    type.name = std::move(name);
+    type.fields.clear();
+    type.methods.clear();
+    Add(type);
+    return TypeBuilder<T>(type);
+}
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#include "platform/core/GameObject.h"
+
+#include "platform/core/Scene.h"
+
+namespace platform {
+
+GameObject::GameObject(Scene& scene, std::string name)
+    : scene_(&scene), name_(std::move(name)), transform_(std::make_unique<Transform>(*this)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    Transform* parent = transform_->parent();
+    RefreshActive(parent ? parent->gameObject().activeInHierarchy() : true);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+    if (scene_->loading()) return;  // Scene::FinishLoad settles the flags in scene order
+    bool now = parentActive && activeSelf_;
+    if (now != activeInHierarchy_) {
+        activeInHierarchy_ = now;
+        for (size_t i = 0; i < components_.size(); ++i) {
+            if (now) scene_->ActivateComponent(*components_[i]);
+            else scene_->DeactivateComponent(*components_[i]);
+        }
+    }
+    for (Transform* c : transform_->children()) c->gameObject().RefreshActive(activeInHierarchy_);
+}
+
+void GameObject::ReplaceTransform(std::unique_ptr<Transform> fresh) {
+    Transform* parent = transform_->parent();
+    transform_->DetachFromParent();
+    transform_ = std::move(fresh);
+    transform_->SetParent(parent, false);
+}
+
+Component& GameObject::AddComponent(const ComponentType& type) {
+    return Attach(type.create(), type);
+}
+
+Component& GameObject::Attach(std::unique_ptr<Component> component, const ComponentType& type) {
+    Component& c = *component;
+    c.gameObject_ = this;
+    c.type_ = &type;
+    c.hooks_ = type.hooks;
+    components_.push_back(std::move(component));
+    if (activeInHierarchy_ && !scene_->loading()) scene_->ActivateComponent(c);
+    return c;
+}
+
+void GameObject::SendTriggerEnter(Collider& other) {
+    if (!activeInHierarchy_) return;
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->OnTriggerEnter(other);
+}
+
+void GameObject::SendTriggerStay(Collider& other) {
+    if (!activeInHierarchy_) return;
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->OnTriggerStay(other);
+}
+
+void GameObject::SendTriggerExit(Collider& other) {
+    if (!activeInHierarchy_) return;
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->OnTriggerExit(other);
+}
+
+}  // namespace platform

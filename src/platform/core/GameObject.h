@@ -1,0 +1,133 @@
+#pragma once
+// GameObject: a named, tagged node of a scene with one Transform and a list of components.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+
+namespace platform {
+
+class Component;
+class Scene;
+class Collider;
+struct ComponentType;
+
+class GameObject : public Object {
+public:
+    // Objects are made by Scene::CreateObject, never directly.
+    GameObject(Scene& scene, std::string name);
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+
+    Transform& transform() const { return *transform_; }
+    Scene& scene() const { return *scene_; }
+
+    // The object's own flag; activeInHierarchy also needs every ancestor active.
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Activating runs Awake (first time) and OnEnable on the components that become live;
+    // deactivating runs OnDisable and stops their routines.
+    void SetActive(bool active);
+
+    // Adds a component; outside a scene load its Awake and OnEnable run inside the call.
+    template <class T>
+    T& AddComponent();
+    // First component of type T (or derived from it), or null.
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Adds a component made from a registered type (used by the scene loader and Instantiate).
+    Component& AddComponent(const ComponentType& type);
+
+    // True once Destroy was called on this object or an ancestor; it leaves at the end of the frame.
+    bool IsDestroying() const { return destroying_; }
+
+    // Sends a trigger event to every component of this object (active objects only).
+    void SendTriggerEnter(Collider& other);
+    void SendTriggerStay(Collider& other);
+    void SendTriggerExit(Collider& other);
+
+    // Replaces the plain Transform by a derived one (RectTransform); only before any child.
+    template <class T>
+    T& UseTransform();
+
+private:
+    friend class Scene;
+    friend class Transform;
+    friend class Component;
+
+    Component& Attach(std::unique_ptr<Component> component, const ComponentType& type);
+    void RefreshActive(bool parentActive);
+    void ReplaceTransform(std::unique_ptr<Transform> fresh);  // only while it has no children
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    std::unique_ptr<Transform> transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroying_ = false;
+    bool dead_ = false;        // being freed at this end of frame
+    bool persistent_ = false;  // kept across scene loads
+};
+
+}  // namespace platform
+
+#include "platform/core/Component.h"
+#include "platform/core/ComponentRegistry.h"
+
+namespace platform {
+
+template <class T>
+T& GameObject::AddComponent() {
+    return static_cast<T&>(Attach(std::make_unique<T>(), ComponentTypeOf<T>()));
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_->children())
+        if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+T& GameObject::UseTransform() {
+    auto fresh = std::make_unique<T>(*this);
+    T& ref = *fresh;
+    fresh->CopyLocalFrom(*transform_);
+    ReplaceTransform(std::move(fresh));
+    return ref;
+}
+
+}  // namespace platform

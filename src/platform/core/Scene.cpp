@@ -1,0 +1,278 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/routines/RoutineScheduler.h"
+
+namespace platform {
+
+Scene::Scene(World& world, int buildIndex, std::string name)
+    : world_(&world), buildIndex_(buildIndex), name_(std::move(name)) {}
+
+// A scene that is simply dropped (a load that failed half-way, or the world going away
+// after Shutdown) frees its objects without running any hook.
+Scene::~Scene() {
+    roots_.clear();
+    objects_.clear();
+}
+
+const Scene* Scene::persistentScene() const {
+    const Scene* p = &world_->persistentScene();
+    return p == this ? nullptr : p;
+}
+
+GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& o = *objects_.back();
+    o.transform().SetParent(parent ? &parent->transform() : nullptr, false);
+    return o;
+}
+
+namespace {
+
+struct CloneJob {
+    const GameObject* original;
+    GameObject* copy;
+};
+
+}  // namespace
+
+GameObject& Scene::Instantiate(const GameObject& original, Transform* parent) {
+    RemapTable table;
+    std::vector<CloneJob> jobs;
+    // Build the copied tree inactive, so that no hook runs before every field is in place.
+    std::function<GameObject&(const GameObject&, GameObject*)> copyTree = [&](const GameObject& from,
+                                                                               GameObject* under) -> GameObject& {
+        GameObject& to = CreateObject(from.name(), under);
+        to.activeSelf_ = false;
+        to.activeInHierarchy_ = false;
+        to.SetTag(from.tag());
+        to.ReplaceTransform(from.transform().Clone(to));
+        table[&from] = &to;
+        table[&from.transform()] = &to.transform();
+        for (const auto& c : from.components()) {
+            Component& cc = to.AddComponent(c->GetType());
+            for (const FieldInfo& f : c->GetType().fields) f.copy(*c, cc);
+            table[c.get()] = &cc;
+        }
+        jobs.push_back({&from, &to});
+        for (Transform* child : from.transform().children()) copyTree(child->gameObject(), &to);
+        return to;
+    };
+    GameObject& root = copyTree(original, parent ? &parent->gameObject() : nullptr);
+    for (const CloneJob& job : jobs) {
+        for (const auto& c : job.copy->components())
+            for (const FieldInfo& f : c->GetType().fields) f.remap(*c, table);
+    }
+    for (const CloneJob& job : jobs)
+        if (job.copy != &root) job.copy->activeSelf_ = job.original->activeSelf();
+    root.SetActive(original.activeSelf());
+    return root;
+}
+
+void Scene::Destroy(GameObject& object, float delaySeconds) {
+    if (delaySeconds > 0.0f) {
+        delayedDestroys_.push_back({Ref<GameObject>(&object), world_->time().time + delaySeconds});
+        return;
+    }
+    MarkDestroying(object);
+}
+
+void Scene::MarkDestroying(GameObject& object) {
+    if (object.destroying_) return;
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    for (GameObject* o : subtree) o->destroying_ = true;
+    object.scene().markedForDestroy_.push_back(&object);
+}
+
+void Scene::DontDestroyOnLoad(GameObject& object) {
+    GameObject* root = &object;
+    while (root->transform().parent()) root = &root->transform().parent()->gameObject();
+    Scene& target = world_->persistentScene();
+    if (&root->scene() == &target) return;
+    std::vector<GameObject*> subtree;
+    CollectSubtree(*root, subtree);
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), root), roots_.end());
+    target.roots_.push_back(root);
+    auto moveList = [&](std::vector<Component*>& from, std::vector<Component*>& to) {
+        auto inTree = [&](Component* c) {
+            return std::find(subtree.begin(), subtree.end(), c->gameObject_) != subtree.end();
+        };
+        std::copy_if(from.begin(), from.end(), std::back_inserter(to), inTree);
+        from.erase(std::remove_if(from.begin(), from.end(), inTree), from.end());
+    };
+    moveList(pendingStart_, target.pendingStart_);
+    moveList(fixedUpdaters_, target.fixedUpdaters_);
+    moveList(updaters_, target.updaters_);
+    moveList(lateUpdaters_, target.lateUpdaters_);
+    for (GameObject* o : subtree) {
+        auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == o; });
+        target.objects_.push_back(std::move(*it));
+        objects_.erase(it);
+        o->scene_ = &target;
+    }
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+    for (const Scene* s : {this, persistentScene()}) {
+        if (!s) continue;
+        for (const auto& o : s->objects_)
+            if (o->activeInHierarchy() && o->CompareTag(tag)) return o.get();
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const Scene* s : {this, persistentScene()}) {
+        if (!s) continue;
+        for (const auto& o : s->objects_)
+            if (o->activeInHierarchy() && o->CompareTag(tag)) out.push_back(o.get());
+    }
+    return out;
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+    for (const Scene* s : {this, persistentScene()}) {
+        if (!s) continue;
+        for (const auto& o : s->objects_)
+            if (o->activeInHierarchy() && o->name() == name) return o.get();
+    }
+    return nullptr;
+}
+
+void Scene::FinishLoad() {
+    loading_ = false;
+    std::function<void(GameObject&, bool)> settle = [&](GameObject& o, bool parentActive) {
+        o.activeInHierarchy_ = parentActive && o.activeSelf_;
+        for (Transform* c : o.transform().children()) settle(c->gameObject(), o.activeInHierarchy_);
+    };
+    for (GameObject* r : std::vector<GameObject*>(roots_)) settle(*r, true);
+    // Every object exists now: run the creation hooks in scene order.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject& o = *objects_[i];
+        if (!o.activeInHierarchy_) continue;
+        for (size_t k = 0; k < o.components_.size(); ++k) ActivateComponent(*o.components_[k]);
+    }
+}
+
+void Scene::ActivateComponent(Component& c) {
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+        if (!c.gameObject_->activeInHierarchy_) return;
+    }
+    if (!c.enabled_) return;
+    if (!c.enableNotified_) {
+        c.enableNotified_ = true;
+        c.OnEnable();
+    }
+    QueueStart(c);
+}
+
+void Scene::DeactivateComponent(Component& c) {
+    if (c.enableNotified_) {
+        c.enableNotified_ = false;
+        c.OnDisable();
+    }
+    world_->routines().StopAll(c);
+}
+
+void Scene::QueueStart(Component& c) {
+    if (c.started_ || c.pendingStart_) return;
+    c.pendingStart_ = true;
+    c.gameObject_->scene().pendingStart_.push_back(&c);
+}
+
+void Scene::RunStarts() {
+    const size_t n = pendingStart_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = pendingStart_[i];
+        c->pendingStart_ = false;
+        if (c->started_ || !c->isActiveAndEnabled()) continue;  // queued again when it comes back
+        c->started_ = true;
+        if (c->hooks_ & kHookFixedUpdate) fixedUpdaters_.push_back(c);
+        if (c->hooks_ & kHookUpdate) updaters_.push_back(c);
+        if (c->hooks_ & kHookLateUpdate) lateUpdaters_.push_back(c);
+        c->Start();
+    }
+    pendingStart_.erase(pendingStart_.begin(), pendingStart_.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+namespace {
+template <class Fn>
+void RunHook(const std::vector<Component*>& list, Fn fn) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c->enabled() && c->gameObject().activeInHierarchy()) fn(*c);
+    }
+}
+}  // namespace
+
+void Scene::RunFixedUpdate() { RunHook(fixedUpdaters_, [](Component& c) { c.FixedUpdate(); }); }
+void Scene::RunUpdate() { RunHook(updaters_, [](Component& c) { c.Update(); }); }
+void Scene::RunLateUpdate() { RunHook(lateUpdaters_, [](Component& c) { c.LateUpdate(); }); }
+
+void Scene::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const {
+    out.push_back(&root);
+    for (Transform* c : root.transform().children()) CollectSubtree(c->gameObject(), out);
+}
+
+void Scene::ProcessDestroys(double now) {
+    for (size_t i = 0; i < delayedDestroys_.size();) {
+        DelayedDestroy& d = delayedDestroys_[i];
+        if (!d.object) {
+            delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (now + 1e-9 >= d.due) {
+            MarkDestroying(*d.object);
+            delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    while (!markedForDestroy_.empty()) {
+        std::vector<GameObject*> roots;
+        roots.swap(markedForDestroy_);
+        std::vector<GameObject*> doomed;
+        for (GameObject* r : roots) {
+            // A root whose ancestor is doomed too goes with that ancestor.
+            Transform* p = r->transform().parent();
+            while (p && !p->gameObject().destroying_) p = p->parent();
+            if (!p) CollectSubtree(*r, doomed);
+        }
+        DestroyNow(doomed, true);
+    }
+}
+
+void Scene::DestroyNow(std::vector<GameObject*>& doomed, bool runHooks) {
+    if (doomed.empty()) return;
+    for (GameObject* o : doomed) o->destroying_ = true;
+    for (GameObject* o : doomed) o->dead_ = true;
+    if (runHooks) {
+        for (GameObject* o : doomed)
+            for (auto& c : o->components_) DeactivateComponent(*c);
+        for (GameObject* o : doomed)
+            for (auto& c : o->components_)
+                if (c->awoken_) c->OnDestroy();
+    }
+    for (GameObject* o : doomed) {
+        Transform* p = o->transform().parent();
+        if (!p || !p->gameObject().dead_) o->transform().DetachFromParent();
+    }
+    auto gone = [](Component* c) { return c->gameObject_->dead_; };
+    for (auto* list : {&pendingStart_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+        list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->dead_; }),
+                   objects_.end());
+}
+
+void Scene::UnloadAll() {
+    std::vector<GameObject*> all;
+    for (auto& o : objects_) all.push_back(o.get());
+    DestroyNow(all, true);
+    markedForDestroy_.clear();
+    delayedDestroys_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+#pragma once
+// Scene: the objects of one loaded scene, in scene order, and the per-hook lists the frame
+// loop walks. A scene belongs to a World; the World replaces it on a scene change.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+
+namespace platform {
+
+class World;
+
+class Scene {
+public:
+    Scene(World& world, int buildIndex, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    World& world() const { return *world_; }
+    // Index in the scene list (-1 for scenes built in code or the persistent scene).
+    int buildIndex() const { return buildIndex_; }
+    const std::string& name() const { return name_; }
+
+    // Creates an active object, as the last child of `parent` (or the last root).
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // Deep copy of `original` and its children, appended under `parent` (or as a root, in this
+    // scene), active as the original is; references inside the copied tree point at the copies.
+    // Awake and OnEnable of the copies run inside the call; Start at the next frame.
+    GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+    // Marks the object and its children; they leave at the end of the frame (OnDestroy then),
+    // or at the end of the first frame `delaySeconds` of game time later.
+    void Destroy(GameObject& object, float delaySeconds = 0.0f);
+    // Moves a root object (and its children) to the world's persistent scene.
+    void DontDestroyOnLoad(GameObject& object);
+
+    // Look-ups in scene order; the persistent scene's objects are searched after this one's.
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    GameObject* Find(std::string_view name) const;
+
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+    // Loading: while loading, new components wait; FinishLoad runs Awake and OnEnable for
+    // every component of active objects in scene order.
+    void BeginLoad() { loading_ = true; }
+    void FinishLoad();
+    bool loading() const { return loading_; }
+
+    // The frame steps, called by the World.
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    // Destroys what was marked (and what its delay made due by `now`).
+    void ProcessDestroys(double now);
+    // Unloads every object: OnDisable and OnDestroy, then frees them.
+    void UnloadAll();
+
+private:
+    friend class GameObject;
+    friend class Transform;
+    friend class Component;
+
+    const Scene* persistentScene() const;
+    void Adopt(std::unique_ptr<GameObject> object);
+    void ActivateComponent(Component& c);   // object became active: Awake, OnEnable, queue Start
+    void DeactivateComponent(Component& c); // object became inactive: OnDisable, stop routines
+    void QueueStart(Component& c);
+    void MarkDestroying(GameObject& object);
+    void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const;
+    void DestroyNow(std::vector<GameObject*>& doomed, bool runHooks);
+
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        double due;
+    };
+
+    World* world_;
+    int buildIndex_;
+    std::string name_;
+    bool loading_ = false;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // scene order
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    std::vector<GameObject*> markedForDestroy_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+};
+
+}  // namespace platform
+
+#include "platform/core/World.h"
+
+namespace platform {
+
+template <class T>
+std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (const Scene* s : {this, persistentScene()}) {
+        if (!s) continue;
+        for (const auto& o : s->objects_) {
+            if (!includeInactive && !o->activeInHierarchy()) continue;
+            for (T* t : o->GetComponents<T>()) out.push_back(t);
+        }
+    }
+    return out;
+}
+
+template <class T>
+T* Scene::FindObjectOfType(bool includeInactive) const {
+    for (const Scene* s : {this, persistentScene()}) {
+        if (!s) continue;
+        for (const auto& o : s->objects_) {
+            if (!includeInactive && !o->activeInHierarchy()) continue;
+            if (T* t = o->GetComponent<T>()) return t;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace platform

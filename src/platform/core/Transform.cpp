@@ -1,0 +1,139 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+
+namespace platform {
+
+void Transform::SetLocalPosition(glm::vec3 p) {
+    localPosition_ = p;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(glm::quat r) {
+    localRotation_ = glm::normalize(r);
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(glm::vec3 s) {
+    localScale_ = s;
+    MarkDirty();
+}
+
+glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
+
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) { SetLocalRotation(glm::quat(glm::radians(degrees))); }
+
+glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+
+glm::quat Transform::rotation() const {
+    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+void Transform::SetPosition(glm::vec3 world) {
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
+}
+
+void Transform::SetRotation(glm::quat world) {
+    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+}
+
+glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
+
+void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(glm::quat(glm::radians(degrees))); }
+
+glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+glm::vec3 Transform::forward() const { return glm::normalize(rotation() * glm::vec3(0, 0, 1)); }
+glm::vec3 Transform::up() const { return glm::normalize(rotation() * glm::vec3(0, 1, 0)); }
+glm::vec3 Transform::right() const { return glm::normalize(rotation() * glm::vec3(1, 0, 0)); }
+
+const glm::mat4& Transform::localToWorldMatrix() const {
+    if (!dirty_) return world_;
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(glm::mat4(1.0f), localScale_);
+    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    dirty_ = false;
+    return world_;
+}
+
+glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
+    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
+    return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1.0f));
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == this || (parent && parent->IsChildOf(*this))) return;  // would make a cycle
+    glm::vec3 worldPos = position();
+    glm::quat worldRot = rotation();
+    glm::vec3 worldScale = lossyScale();
+    DetachFromParent();
+    parent_ = parent;
+    Scene& scene = gameObject_->scene();
+    if (parent) parent->children_.push_back(this);
+    else scene.roots_.push_back(gameObject_);
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        glm::vec3 parentScale = parent ? parent->lossyScale() : glm::vec3(1.0f);
+        SetLocalScale(worldScale / glm::max(parentScale, glm::vec3(1e-9f)));
+    }
+    MarkDirty();
+    gameObject_->RefreshActive(parent ? parent->gameObject().activeInHierarchy() : true);
+}
+
+int Transform::GetSiblingIndex() const {
+    if (parent_) {
+        auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+        return static_cast<int>(it - parent_->children_.begin());
+    }
+    const auto& roots = gameObject_->scene().roots();
+    auto it = std::find(roots.begin(), roots.end(), gameObject_);
+    return static_cast<int>(it - roots.begin());
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+std::unique_ptr<Transform> Transform::Clone(GameObject& owner) const {
+    auto copy = std::make_unique<Transform>(owner);
+    copy->CopyLocalFrom(*this);
+    return copy;
+}
+
+void Transform::CopyLocalFrom(const Transform& other) {
+    localPosition_ = other.localPosition_;
+    localRotation_ = other.localRotation_;
+    localScale_ = other.localScale_;
+    MarkDirty();
+}
+
+void Transform::MarkDirty() {
+    if (dirty_) return;  // a dirty transform's descendants are dirty already
+    dirty_ = true;
+    for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::DetachFromParent() {
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    } else {
+        auto& roots = gameObject_->scene().roots_;
+        roots.erase(std::remove(roots.begin(), roots.end(), gameObject_), roots.end());
+    }
+    parent_ = nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#pragma once
+// Transform: position, rotation and scale of a GameObject, relative to its parent.
+// Children are ordered; the sibling index is the position among the parent's children
+// (or among the scene's root objects), as laid out in the scene.
+
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/Object.h"
+
+namespace platform {
+
+class GameObject;
+
+class Transform : public Object {
+public:
+    explicit Transform(GameObject& owner) : gameObject_(&owner) {}
+    ~Transform() override = default;
+
+    GameObject& gameObject() const { return *gameObject_; }
+
+    glm::vec3 localPosition() const { return localPosition_; }
+    glm::quat localRotation() const { return localRotation_; }
+    glm::vec3 localScale() const { return localScale_; }
+    void SetLocalPosition(glm::vec3 p);
+    void SetLocalRotation(glm::quat r);
+    void SetLocalScale(glm::vec3 s);
+    // Local rotation as Euler angles in degrees (x pitch, y yaw, z roll).
+    glm::vec3 localEulerAngles() const;
+    void SetLocalEulerAngles(glm::vec3 degrees);
+
+    glm::vec3 position() const;
+    glm::quat rotation() const;
+    void SetPosition(glm::vec3 world);
+    void SetRotation(glm::quat world);
+    glm::vec3 eulerAngles() const;
+    void SetEulerAngles(glm::vec3 degrees);
+    // Product of the scales up the parent chain.
+    glm::vec3 lossyScale() const;
+
+    // Unit vectors of this transform in world space: forward is +z, up +y, right +x.
+    glm::vec3 forward() const;
+    glm::vec3 up() const;
+    glm::vec3 right() const;
+
+    // World matrix (parent chain included); cached until something up the chain moves.
+    const glm::mat4& localToWorldMatrix() const;
+    glm::vec3 TransformPoint(glm::vec3 local) const;
+    glm::vec3 InverseTransformPoint(glm::vec3 world) const;
+
+    Transform* parent() const { return parent_; }
+    // Re-parents this transform (null: a root of the scene), appended as the last child.
+    // With worldPositionStays the world position, rotation and scale are kept; otherwise
+    // the local values are kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    bool IsChildOf(const Transform& ancestor) const;
+
+    // A transform of the same kind for `owner`, with this one's local values (no parent).
+    virtual std::unique_ptr<Transform> Clone(GameObject& owner) const;
+    // Copies the local values (and, in derived kinds, their own layout fields).
+    virtual void CopyLocalFrom(const Transform& other);
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    void MarkDirty();
+    void DetachFromParent();
+
+    GameObject* gameObject_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    mutable glm::mat4 world_{1.0f};
+    mutable bool dirty_ = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+
+#include "platform/core/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/routines/RoutineScheduler.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/store/ProgressStore.h"
+#include "platform/tween/TweenManager.h"
+
+namespace platform {
+
+World::World(WorldServices services)
+    : services_(std::move(services)),
+      random_(services_.seed),
+      tweens_(std::make_unique<TweenManager>(*this)),
+      routines_(std::make_unique<RoutineScheduler>(*this)),
+      physics_(std::make_unique<PhysicsWorld>(*this)),
+      scenes_(std::make_unique<SceneManager>(*this)),
+      persistent_(std::make_unique<Scene>(*this, -1, "DontDestroyOnLoad")),
+      scene_(std::make_unique<Scene>(*this, -1, "empty")) {}
+
+World::~World() { Shutdown(); }
+
+void World::Frame(float deltaTime) {
+    inFrame_ = true;
+    const float dt = std::clamp(deltaTime, 0.0f, GameTime::kMaxDeltaTime);
+    time_.frameCount += 1;
+    time_.deltaTime = dt;
+    time_.time += dt;
+    if (services_.input) services_.input->Sample(input_, time_.time, time_.frameCount);
+
+    persistent_->RunStarts();
+    scene_->RunStarts();
+
+    RunPhysicsSteps();
+
+    persistent_->RunUpdate();
+    scene_->RunUpdate();
+    routines_->ResumeDue(time_.time);
+    tweens_->Update(dt);
+
+    persistent_->RunLateUpdate();
+    scene_->RunLateUpdate();
+
+    if (render_) render_();
+
+    persistent_->ProcessDestroys(time_.time);
+    scene_->ProcessDestroys(time_.time);
+    inFrame_ = false;
+    if (pending_) ActivatePendingScene();
+}
+
+void World::RunPhysicsSteps() {
+    time_.fixedAccumulator += time_.deltaTime;
+    const double step = time_.fixedDeltaTime;
+    while (time_.fixedAccumulator + 1e-9 >= step) {
+        time_.fixedAccumulator -= step;
+        time_.fixedStepCount += 1;
+        persistent_->RunFixedUpdate();
+        scene_->RunFixedUpdate();
+        physics_->Step();
+    }
+}
+
+void World::RequestScene(int buildIndex, std::string name, SceneBuilder build,
+                         std::function<void(const std::exception&)> onError) {
+    pending_ = std::make_unique<PendingScene>(PendingScene{buildIndex, std::move(name), std::move(build),
+                                                           std::move(onError)});
+    if (!inFrame_) ActivatePendingScene();
+}
+
+void World::ActivatePendingScene() {
+    std::unique_ptr<PendingScene> p = std::move(pending_);
+    auto next = std::make_unique<Scene>(*this, p->buildIndex, p->name);
+    next->BeginLoad();
+    try {
+        p->build(*next);
+    } catch (const std::exception& e) {
+        if (!p->onError) throw;
+        p->onError(e);
+        return;
+    }
+    if (services_.store) services_.store->Commit();
+    scene_->UnloadAll();
+    scene_ = std::move(next);
+    scene_->FinishLoad();
+    if (sceneChanged_) sceneChanged_(*scene_);
+}
+
+void World::Shutdown() {
+    if (scene_) scene_->UnloadAll();
+    if (persistent_) persistent_->UnloadAll();
+    if (services_.store) services_.store->Commit();
+}
+
+}  // namespace platform

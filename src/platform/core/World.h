@@ -1,0 +1,115 @@
+#pragma once
+// World: one running game. Owns the clock, the random numbers, the active and persistent
+// scenes and the engine services, and runs one frame in this order:
+//   1. advance the clock, sample input
+//   2. Start of components that have not started
+//   3. physics: for each whole fixed step of the accumulated time, FixedUpdate, then the
+//      collision step and its trigger callbacks
+//   4. Update; then due timed routines and delayed calls; then tweens (completions here)
+//   5. LateUpdate
+//   6. render (windowed only)
+//   7. end of frame: destroy what was marked; replace the scene if a load was requested
+// Services are reached through the world (component.world()), never through globals.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/input/Input.h"
+#include "platform/time/GameTime.h"
+#include "platform/time/Random.h"
+
+namespace platform {
+
+class Scene;
+class ProgressStore;
+class AudioBackend;
+class HapticsBackend;
+class Log;
+class TweenManager;
+class RoutineScheduler;
+class PhysicsWorld;
+class SceneManager;
+
+// What a world runs on; every pointer must outlive the world.
+struct WorldServices {
+    ProgressStore* store = nullptr;
+    InputSource* input = nullptr;
+    AudioBackend* audio = nullptr;
+    HapticsBackend* haptics = nullptr;
+    Log* log = nullptr;
+    std::string assetsDir;  // scenes, sounds, sprites and settings are read from here
+    unsigned long long seed = 1;
+};
+
+class World {
+public:
+    explicit World(WorldServices services);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    GameTime& time() { return time_; }
+    const GameTime& time() const { return time_; }
+    Random& random() { return random_; }
+    const InputState& input() const { return input_; }
+    ProgressStore& store() const { return *services_.store; }
+    AudioBackend& audio() const { return *services_.audio; }
+    HapticsBackend& haptics() const { return *services_.haptics; }
+    Log& log() const { return *services_.log; }
+    const std::string& assetsDir() const { return services_.assetsDir; }
+    TweenManager& tweens() const { return *tweens_; }
+    RoutineScheduler& routines() const { return *routines_; }
+    PhysicsWorld& physics() const { return *physics_; }
+    SceneManager& scenes() const { return *scenes_; }
+
+    Scene& scene() const { return *scene_; }
+    Scene& persistentScene() const { return *persistent_; }
+
+    // Runs one frame of `deltaTime` seconds (clamped to GameTime::kMaxDeltaTime).
+    void Frame(float deltaTime = GameTime::kFixedFrameTime);
+    bool inFrame() const { return inFrame_; }
+
+    // Builds a scene through `build` and makes it the active one at the end of the current
+    // frame (at once when called between frames). The store commits at every change. If
+    // `build` throws, the old scene stays and the error goes to `onError` (or propagates
+    // when called between frames without a handler).
+    using SceneBuilder = std::function<void(Scene&)>;
+    void RequestScene(int buildIndex, std::string name, SceneBuilder build,
+                      std::function<void(const std::exception&)> onError = nullptr);
+    // Called once per scene change, after the new scene is active.
+    void SetSceneChangedHook(std::function<void(Scene&)> hook) { sceneChanged_ = std::move(hook); }
+    // Called at step 6 of every frame (the window renders here).
+    void SetRenderHook(std::function<void()> hook) { render_ = std::move(hook); }
+
+    // Unloads the scenes (OnDisable / OnDestroy) and commits the store; the world stays usable.
+    void Shutdown();
+
+private:
+    struct PendingScene {
+        int buildIndex;
+        std::string name;
+        SceneBuilder build;
+        std::function<void(const std::exception&)> onError;
+    };
+
+    void RunPhysicsSteps();
+    void ActivatePendingScene();
+
+    WorldServices services_;
+    GameTime time_;
+    Random random_;
+    InputState input_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<PendingScene> pending_;
+    std::function<void(Scene&)> sceneChanged_;
+    std::function<void()> render_;
+    bool inFrame_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,8 @@
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform {
+
+PhysicsWorld::~PhysicsWorld() = default;
+void PhysicsWorld::Step() {}
+
+}  // namespace platform

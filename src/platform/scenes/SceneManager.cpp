@@ -1,0 +1,7 @@
+#include "platform/scenes/SceneManager.h"
+
+namespace platform {
+
+SceneManager::~SceneManager() = default;
+
+}  // namespace platform

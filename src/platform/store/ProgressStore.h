@@ -1,0 +1,42 @@
+#pragma once
+// The progress store: the game's persistent key-value store. Each key holds one int, float
+// or string. Reads and writes go to an in-memory table at once; changed entries are
+// committed to one SQLite file away from the frame (at most every 100 ms, and at every
+// Commit). The frame never waits on disk.
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+class Log;
+
+class ProgressStore {
+public:
+    virtual ~ProgressStore() = default;
+
+    virtual void SetInt(const std::string& key, int value) = 0;
+    virtual void SetFloat(const std::string& key, float value) = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+    // A missing key, or one holding another type, reads as `fallback`.
+    virtual int GetInt(const std::string& key, int fallback = 0) const = 0;
+    virtual float GetFloat(const std::string& key, float fallback = 0.0f) const = 0;
+    virtual std::string GetString(const std::string& key, const std::string& fallback = "") const = 0;
+    virtual bool HasKey(const std::string& key) const = 0;
+    // Removes every key; committed at once.
+    virtual void DeleteAll() = 0;
+
+    // Hands the changed entries to the writer now (scene change, pause, quit); does not wait.
+    virtual void Commit() = 0;
+    // Commits and waits until everything is on disk (quit).
+    virtual void Flush() = 0;
+    // Every entry as {"key": value}, for --dump-store.
+    virtual nlohmann::json ToJson() const = 0;
+};
+
+// A store that lives in memory only (tests).
+std::unique_ptr<ProgressStore> MakeMemoryStore();
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+// The game clock, advanced once per frame by the World.
+
+namespace platform {
+
+struct GameTime {
+    double time = 0.0;                 // seconds of game time since the world started
+    float deltaTime = 0.0f;            // length of the current frame, seconds
+    float fixedDeltaTime = 0.02f;      // length of one physics step, seconds
+    long long frameCount = 0;          // frames begun so far (the first frame is 1)
+    long long fixedStepCount = 0;      // physics steps run so far
+    double fixedAccumulator = 0.0;     // frame time not yet consumed by physics steps
+
+    // Longest frame a measured clock may report; a stall beyond it is cut short.
+    static constexpr float kMaxDeltaTime = 0.1f;
+    // The deterministic frame time of headless runs and scripted input.
+    static constexpr float kFixedFrameTime = 1.0f / 60.0f;
+};
+
+}  // namespace platform

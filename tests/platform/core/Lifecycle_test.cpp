@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "TestWorld.h"
+#include "platform/core/ComponentRegistry.h"
+
+using namespace platform;
+using testing_support::TestWorld;
+
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+void Note(const std::string& line) {
+    if (journal) journal->push_back(line);
+}
+
+struct Recorder : Component {
+    std::string label;
+    void Awake() override { Note(label + ".Awake"); }
+    void OnEnable() override { Note(label + ".OnEnable"); }
+    void Start() override { Note(label + ".Start"); }
+    void FixedUpdate() override { Note(label + ".FixedUpdate"); }
+    void Update() override { Note(label + ".Update"); }
+    void LateUpdate() override { Note(label + ".LateUpdate"); }
+    void OnDisable() override { Note(label + ".OnDisable"); }
+    void OnDestroy() override { Note(label + ".OnDestroy"); }
+};
+
+struct Idle : Component {};
+
+struct Linker : Component {
+    Ref<GameObject> other;
+    Ref<Linker> peer;
+};
+
+void RegisterLinker() {
+    ComponentRegistry::Get().Register<Linker>("TestLinker").Field("other", &Linker::other).Field("peer", &Linker::peer);
+}
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { journal = &lines; }
+    void TearDown() override { journal = nullptr; }
+    std::vector<std::string> lines;
+    TestWorld tw;
+};
+
+TEST_F(LifecycleTest, EveryCreationStepRunsBeforeAnyFirstFrameStep) {
+    tw.LoadBuilt([](Scene& s) {
+        s.CreateObject("a").AddComponent<Recorder>().label = "a";
+        s.CreateObject("b").AddComponent<Recorder>().label = "b";
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+    lines.clear();
+    tw.Step();  // 1/60 s: no whole physics step yet
+    EXPECT_EQ(lines, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate",
+                                               "b.LateUpdate"}));
+    lines.clear();
+    tw.Step();  // 2/60 s: one physics step of 0.02 s
+    EXPECT_EQ(lines, (std::vector<std::string>{"a.FixedUpdate", "b.FixedUpdate", "a.Update", "b.Update",
+                                               "a.LateUpdate", "b.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectsRunNoHooksUntilActivated) {
+    GameObject& o = tw.Create("o");
+    o.SetActive(false);
+    o.AddComponent<Recorder>().label = "o";
+    tw.Step(3);
+    EXPECT_TRUE(lines.empty());
+    o.SetActive(true);
+    EXPECT_EQ(lines, (std::vector<std::string>{"o.Awake", "o.OnEnable"}));
+    o.SetActive(false);
+    EXPECT_EQ(lines.back(), "o.OnDisable");
+}
+
+TEST_F(LifecycleTest, DisabledComponentSkipsFrameHooks) {
+    Recorder& r = tw.Create("o").AddComponent<Recorder>();
+    r.label = "r";
+    tw.Step();
+    r.SetEnabled(false);
+    lines.clear();
+    tw.Step(3);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndNullsRefs) {
+    GameObject& parent = tw.Create("parent");
+    GameObject& child = tw.Create("child", &parent);
+    child.AddComponent<Recorder>().label = "child";
+    Ref<GameObject> parentRef(&parent), childRef(&child);
+    tw.scene().Destroy(parent);
+    EXPECT_TRUE(childRef);  // still there until the frame ends
+    EXPECT_TRUE(parent.IsDestroying());
+    tw.Step();
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(lines.back(), "child.OnDestroy");
+    EXPECT_TRUE(tw.scene().roots().empty());
+}
+
+TEST_F(LifecycleTest, DestroyAfterDelayUsesGameTime) {
+    Ref<GameObject> o(&tw.Create("o"));
+    tw.scene().Destroy(*o, 0.5f);
+    tw.StepSeconds(0.45);
+    EXPECT_TRUE(o);
+    tw.StepSeconds(0.1);
+    EXPECT_FALSE(o);
+}
+
+TEST_F(LifecycleTest, InstantiateRepointsInnerReferencesAndKeepsOuterOnes) {
+    RegisterLinker();
+    GameObject& outside = tw.Create("outside");
+    GameObject& root = tw.Create("root");
+    GameObject& kid = tw.Create("kid", &root);
+    Linker& rl = root.AddComponent<Linker>();
+    Linker& kl = kid.AddComponent<Linker>();
+    rl.other = &kid;
+    rl.peer = &kl;
+    kl.other = &outside;
+    GameObject& copy = tw.scene().Instantiate(root);
+    ASSERT_EQ(copy.transform().childCount(), 1);
+    GameObject& copyKid = copy.transform().GetChild(0)->gameObject();
+    EXPECT_EQ(copy.GetComponent<Linker>()->other.Get(), &copyKid);
+    EXPECT_EQ(copy.GetComponent<Linker>()->peer.Get(), copyKid.GetComponent<Linker>());
+    EXPECT_EQ(copyKid.GetComponent<Linker>()->other.Get(), &outside);
+    EXPECT_EQ(copy.transform().GetSiblingIndex(), 2);
+}
+
+TEST_F(LifecycleTest, SetParentKeepsOrDropsWorldPosition) {
+    GameObject& a = tw.Create("a");
+    a.transform().SetLocalPosition({10, 0, 0});
+    GameObject& b = tw.Create("b");
+    b.transform().SetLocalPosition({1, 2, 3});
+    b.transform().SetParent(&a.transform(), true);
+    EXPECT_NEAR(b.transform().position().x, 1.0f, 1e-5);
+    EXPECT_NEAR(b.transform().localPosition().x, -9.0f, 1e-5);
+    GameObject& c = tw.Create("c");
+    c.transform().SetLocalPosition({1, 2, 3});
+    c.transform().SetParent(&a.transform(), false);
+    EXPECT_NEAR(c.transform().position().x, 11.0f, 1e-5);
+    EXPECT_EQ(c.transform().GetSiblingIndex(), 1);
+}
+
+TEST_F(LifecycleTest, DontDestroyOnLoadSurvivesSceneChange) {
+    Ref<GameObject> kept(&tw.Create("sdk"));
+    Ref<GameObject> dropped(&tw.Create("level"));
+    tw.scene().DontDestroyOnLoad(*kept);
+    tw.LoadBuilt([](Scene&) {});
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(dropped);
+    EXPECT_EQ(tw.scene().Find("sdk"), kept.Get());
+}
+
+TEST_F(LifecycleTest, IdleComponentsAreNotInFrameLists) {
+    static_assert(HookMaskOf<Idle>() == 0);
+    static_assert(HookMaskOf<Recorder>() == (kHookFixedUpdate | kHookUpdate | kHookLateUpdate));
+}
+
+}  // namespace
