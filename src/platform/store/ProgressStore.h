@@ -40,3 +40,12 @@ public:
 std::unique_ptr<ProgressStore> MakeMemoryStore();
 
 }  // namespace platform
+
+namespace platform {
+
+// Opens the store file "progress.sqlite" in `dataDir` (created if missing). A file that
+// cannot be opened or is corrupt is moved aside (the log says where) and the store starts
+// empty. Throws std::runtime_error with one clear line when `dataDir` is unusable.
+std::unique_ptr<ProgressStore> OpenSqliteStore(const std::string& dataDir, Log& log);
+
+}  // namespace platform

@@ -2,8 +2,11 @@
 
 namespace platform {
 
-TweenManager::~TweenManager() = default;
+struct TweenState {};
 
+TweenManager::TweenManager(World& world) : world_(world) {}
+TweenManager::~TweenManager() = default;
 void TweenManager::Update(float) {}
+size_t TweenManager::ActiveCount() const { return active_.size(); }
 
 }  // namespace platform
