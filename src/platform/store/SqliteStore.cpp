@@ -1,0 +1,329 @@
+#include "platform/store/SqliteStore.h"
+
+#include <bit>
+#include <charconv>
+#include <ctime>
+#include <stdexcept>
+#include <vector>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include "platform/log/Log.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFileName = "progress.sqlite";
+
+// An SQLite failure; `busy` when another program holds the file (never a reason to move it).
+struct SqliteError : std::runtime_error {
+    SqliteError(const std::string& what, bool busy) : std::runtime_error(what), busy(busy) {}
+    bool busy;
+};
+
+bool SameValue(const SqliteStore::Value& a, const SqliteStore::Value& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* fa = std::get_if<float>(&a))
+        return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return a == b;
+}
+
+// A float as JSON with its shortest exact decimal form (0.1f prints as 0.1).
+nlohmann::json FloatJson(float f) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
+    if (ec != std::errc()) return f;
+    return std::strtod(std::string(buf, end).c_str(), nullptr);
+}
+
+void CheckDataDir(const fs::path& dir) {
+    std::error_code ec;
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec))
+        throw std::runtime_error("data directory " + dir.string() + " is not a directory");
+    fs::create_directories(dir, ec);
+    if (ec) throw std::runtime_error("cannot create data directory " + dir.string() + ": " + ec.message());
+    if (::access(dir.c_str(), W_OK | X_OK) != 0)
+        throw std::runtime_error("data directory " + dir.string() + " is not writable");
+}
+
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// Renames `file` (and any journal beside it) to a free "<file>.corrupt-<timestamp>[-n]" name.
+fs::path MoveAside(const fs::path& file) {
+    const std::string base = file.string() + ".corrupt-" + Timestamp();
+    fs::path aside = base;
+    for (int n = 2; fs::exists(aside) || fs::exists(aside.string() + "-journal"); ++n) aside = base + "-" + std::to_string(n);
+    fs::rename(file, aside);
+    for (const char* side : {"-journal", "-wal", "-shm"}) {
+        std::error_code ec;
+        if (fs::exists(file.string() + side, ec)) fs::rename(file.string() + side, aside.string() + side, ec);
+    }
+    return aside;
+}
+
+}  // namespace
+
+// The connection and its prepared statements; lives on the writer thread.
+struct SqliteStore::Database {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+
+    ~Database() { Close(); }
+    void Close() {
+        sqlite3_finalize(upsert);
+        upsert = nullptr;
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    [[noreturn]] void Fail(const std::string& what, int rc) const {
+        const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        const int primary = rc & 0xff;
+        throw SqliteError(what + ": " + msg, primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
+    }
+    void Exec(const char* sql) const {
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) Fail(sql, rc);
+    }
+
+    // Opens the file, checks it and reads every entry into `out`.
+    void Open(const fs::path& path, Table& out, Log& log) {
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) Fail("cannot open", rc);
+        sqlite3_busy_timeout(db, 2000);
+        CheckIntegrity();
+        // Rollback journal with full sync: one file at rest, and a commit that returned is on disk.
+        Exec("PRAGMA journal_mode=DELETE");
+        Exec("PRAGMA synchronous=FULL");
+        Exec("CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)");
+        Load(out, log);
+        rc = sqlite3_prepare_v2(db,
+                                "INSERT INTO entries(key, type, value) VALUES(?1, ?2, ?3) "
+                                "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                                -1, &upsert, nullptr);
+        if (rc != SQLITE_OK) Fail("cannot prepare", rc);
+    }
+
+    void CheckIntegrity() const {
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr);
+        if (rc != SQLITE_OK) Fail("cannot read", rc);
+        rc = sqlite3_step(s);
+        std::string result = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : "";
+        sqlite3_finalize(s);
+        if (rc != SQLITE_ROW) Fail("cannot read", rc);
+        if (result != "ok") throw SqliteError("integrity check failed: " + result, false);
+    }
+
+    void Load(Table& out, Log& log) const {
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM entries", -1, &s, nullptr);
+        if (rc != SQLITE_OK) Fail("cannot read entries", rc);
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            if (type == "int") out[key] = static_cast<int>(sqlite3_column_int64(s, 2));
+            else if (type == "float") out[key] = static_cast<float>(sqlite3_column_double(s, 2));
+            else if (type == "string") out[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)));
+            else log.Warning("progress store: ignoring entry \"" + key + "\" of unknown type \"" + type + "\"");
+        }
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE) Fail("cannot read entries", rc);
+    }
+
+    void Put(const std::string& key, const Value& value) const {
+        sqlite3_reset(upsert);
+        sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (const int* i = std::get_if<int>(&value)) {
+            sqlite3_bind_text(upsert, 2, "int", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(upsert, 3, *i);
+        } else if (const float* f = std::get_if<float>(&value)) {
+            sqlite3_bind_text(upsert, 2, "float", -1, SQLITE_STATIC);
+            sqlite3_bind_double(upsert, 3, *f);
+        } else {
+            const std::string& str = std::get<std::string>(value);
+            sqlite3_bind_text(upsert, 2, "string", -1, SQLITE_STATIC);
+            sqlite3_bind_text(upsert, 3, str.data(), static_cast<int>(str.size()), SQLITE_TRANSIENT);
+        }
+        const int rc = sqlite3_step(upsert);
+        if (rc != SQLITE_DONE) Fail("cannot write \"" + key + "\"", rc);
+    }
+};
+
+std::unique_ptr<ProgressStore> OpenSqliteStore(const std::string& dataDir, Log& log) {
+    return std::make_unique<SqliteStore>(dataDir, log);
+}
+
+SqliteStore::SqliteStore(const std::string& dataDir, Log& log, std::chrono::milliseconds commitInterval)
+    : dir_(dataDir), path_(fs::path(dataDir) / kFileName), log_(log), commitInterval_(commitInterval) {
+    CheckDataDir(dir_);
+    std::promise<void> opened;
+    std::future<void> result = opened.get_future();
+    writer_ = std::thread([this, &opened] { WriterMain(&opened); });
+    try {
+        result.get();
+    } catch (...) {
+        writer_.join();
+        throw;
+    }
+}
+
+SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        RequestCommit();
+    }
+    wake_.notify_all();
+    writer_.join();
+}
+
+void SqliteStore::Set(const std::string& key, Value value) {
+    auto it = entries_.find(key);
+    if (it != entries_.end() && SameValue(it->second, value)) return;
+    if (it == entries_.end()) it = entries_.emplace(key, value).first;
+    else it->second = value;
+    bool first = false;
+    {
+        std::lock_guard lock(mutex_);
+        first = pending_.entries.empty() && !pending_.clearAll;
+        pending_.entries.insert_or_assign(key, std::move(value));
+    }
+    // The writer sleeps while nothing is pending; it is woken once per batch.
+    if (first) wake_.notify_one();
+}
+
+void SqliteStore::DeleteAll() {
+    entries_.clear();
+    {
+        std::lock_guard lock(mutex_);
+        pending_.entries.clear();
+        pending_.clearAll = true;
+        RequestCommit();
+    }
+    wake_.notify_all();
+}
+
+void SqliteStore::Commit() {
+    {
+        std::lock_guard lock(mutex_);
+        RequestCommit();
+    }
+    wake_.notify_all();
+}
+
+void SqliteStore::Flush() {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t seq = RequestCommit();
+    wake_.notify_all();
+    written_.wait(lock, [&] { return writtenSeq_ >= seq; });
+}
+
+std::uint64_t SqliteStore::RequestCommit() {
+    commitRequested_ = true;
+    return ++requestedSeq_;
+}
+
+long long SqliteStore::commitCount() const {
+    std::lock_guard lock(mutex_);
+    return commits_;
+}
+
+nlohmann::json SqliteStore::ToJson() const {
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& [key, value] : entries_) {
+        if (const float* f = std::get_if<float>(&value)) j[key] = FloatJson(*f);
+        else std::visit([&](const auto& v) { j[key] = v; }, value);
+    }
+    return j;
+}
+
+void SqliteStore::WriterMain(std::promise<void>* opened) {
+    Database db;
+    try {
+        try {
+            db.Open(path_, entries_, log_);
+        } catch (const SqliteError& e) {
+            if (e.busy) throw std::runtime_error("progress store " + path_.string() + " is in use by another program");
+            db.Close();
+            entries_.clear();
+            const fs::path aside = MoveAside(path_);
+            log_.Error("progress store " + path_.string() + " could not be read (" + e.what() + "); moved it to " +
+                       aside.string() + " and starting with empty progress");
+            db.Open(path_, entries_, log_);
+        }
+    } catch (const std::exception& e) {
+        opened->set_exception(std::make_exception_ptr(
+            std::runtime_error("cannot open progress store " + path_.string() + ": " + e.what())));
+        return;
+    }
+    opened->set_value();
+    WriterLoop(db);
+}
+
+void SqliteStore::WriterLoop(Database& db) {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastCommit = Clock::now();
+    bool failing = false;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stop_ || commitRequested_ || pending_.clearAll || !pending_.entries.empty(); });
+        // Changes without a request wait for the next periodic commit; a request cuts the wait short.
+        wake_.wait_until(lock, lastCommit + commitInterval_, [&] { return stop_ || commitRequested_; });
+        Batch batch = std::move(pending_);
+        pending_ = Batch{};
+        const std::uint64_t seq = requestedSeq_;
+        commitRequested_ = false;
+        lock.unlock();
+
+        bool ok = true;
+        if (batch.clearAll || !batch.entries.empty()) {
+            try {
+                WriteBatch(db, batch);
+                if (failing) log_.Info("progress store: saving works again");
+                failing = false;
+            } catch (const std::exception& e) {
+                ok = false;
+                if (!failing) log_.Error("progress store: cannot save to " + path_.string() + " (" + e.what() + "); will retry");
+                failing = true;
+            }
+            lastCommit = Clock::now();
+        }
+
+        lock.lock();
+        if (ok && (batch.clearAll || !batch.entries.empty())) ++commits_;
+        if (!ok) Requeue(std::move(batch));
+        writtenSeq_ = seq;
+        written_.notify_all();
+        if (stop_) return;
+    }
+}
+
+void SqliteStore::WriteBatch(Database& db, const Batch& batch) {
+    db.Exec("BEGIN IMMEDIATE");
+    try {
+        if (batch.clearAll) db.Exec("DELETE FROM entries");
+        for (const auto& [key, value] : batch.entries) db.Put(key, value);
+        db.Exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void SqliteStore::Requeue(Batch failed) {
+    if (pending_.clearAll) return;  // a later delete-all supersedes the failed changes
+    for (auto& [key, value] : pending_.entries) failed.entries.insert_or_assign(key, std::move(value));
+    pending_ = std::move(failed);
+}
+
+}  // namespace platform

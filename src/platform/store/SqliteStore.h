@@ -1,0 +1,100 @@
+#pragma once
+// SqliteStore: the progress store on one SQLite file, "progress.sqlite" in the data directory,
+// holding the table entries(key TEXT PRIMARY KEY, type TEXT, value) with type "int", "float"
+// or "string". Reads and writes go to an in-memory table on the game thread; a writer thread
+// owns the database (opening included), so the game thread never touches disk. Changed
+// entries are committed in one transaction at most every `commitInterval`, at once on
+// Commit() and DeleteAll(), and before the store is destroyed.
+// Every operation except the destructor is for the game thread only.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <variant>
+
+#include "platform/store/ProgressStore.h"
+
+namespace platform {
+
+class SqliteStore : public ProgressStore {
+public:
+    using Value = std::variant<int, float, std::string>;
+    static constexpr std::chrono::milliseconds kCommitInterval{100};
+
+    // Opens or creates the file (see OpenSqliteStore); throws std::runtime_error when the data
+    // directory is unusable or the file cannot be opened even after moving a bad one aside.
+    SqliteStore(const std::string& dataDir, Log& log, std::chrono::milliseconds commitInterval = kCommitInterval);
+    // Commits what is left and waits for it.
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    void SetInt(const std::string& key, int value) override { Set(key, Value(value)); }
+    void SetFloat(const std::string& key, float value) override { Set(key, Value(value)); }
+    void SetString(const std::string& key, const std::string& value) override { Set(key, Value(value)); }
+    int GetInt(const std::string& key, int fallback = 0) const override { return Read<int>(key, fallback); }
+    float GetFloat(const std::string& key, float fallback = 0.0f) const override { return Read<float>(key, fallback); }
+    std::string GetString(const std::string& key, const std::string& fallback = "") const override {
+        return Read<std::string>(key, fallback);
+    }
+    bool HasKey(const std::string& key) const override { return entries_.count(key) != 0; }
+    void DeleteAll() override;
+
+    void Commit() override;
+    void Flush() override;
+    nlohmann::json ToJson() const override;
+
+    // The store file.
+    const std::filesystem::path& path() const { return path_; }
+    // Transactions written so far (empty commits are not written and not counted).
+    long long commitCount() const;
+
+private:
+    using Table = std::unordered_map<std::string, Value>;
+    // Changes not yet handed to the database: a clear-all (first), then the entries.
+    struct Batch {
+        bool clearAll = false;
+        Table entries;
+    };
+    struct Database;
+
+    void Set(const std::string& key, Value value);
+    template <class T>
+    T Read(const std::string& key, const T& fallback) const {
+        auto it = entries_.find(key);
+        if (it == entries_.end()) return fallback;
+        const T* v = std::get_if<T>(&it->second);
+        return v ? *v : fallback;
+    }
+    std::uint64_t RequestCommit();  // under mutex_; returns the request's sequence number
+
+    void WriterMain(std::promise<void>* opened);
+    void WriterLoop(Database& db);
+    void WriteBatch(Database& db, const Batch& batch);
+    void Requeue(Batch failed);  // under mutex_
+
+    std::filesystem::path dir_;
+    std::filesystem::path path_;
+    Log& log_;
+    std::chrono::milliseconds commitInterval_;
+    Table entries_;  // game thread only
+
+    mutable std::mutex mutex_;  // guards everything below
+    std::condition_variable wake_;
+    std::condition_variable written_;
+    Batch pending_;
+    std::uint64_t requestedSeq_ = 0;
+    std::uint64_t writtenSeq_ = 0;
+    bool commitRequested_ = false;
+    bool stop_ = false;
+    long long commits_ = 0;
+    std::thread writer_;
+};
+
+}  // namespace platform

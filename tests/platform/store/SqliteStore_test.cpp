@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include <sqlite3.h>
+
+#include "DiskCallRecorder.h"
+#include "TestWorld.h"
+#include "platform/store/SqliteStore.h"
+
+using namespace platform;
+using testing_support::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Rows of the store file as "key|type|value", read through a connection of our own.
+std::vector<std::string> FileRows(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::vector<std::string> rows;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT key, type, value FROM entries ORDER BY key", -1, &s, nullptr);
+        while (s && sqlite3_step(s) == SQLITE_ROW) {
+            std::string row;
+            for (int c = 0; c < 3; ++c)
+                row += (c ? "|" : "") + std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+            rows.push_back(row);
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+class SqliteStoreTest : public ::testing::Test {
+protected:
+    std::unique_ptr<SqliteStore> Open(std::chrono::milliseconds interval = SqliteStore::kCommitInterval) {
+        return std::make_unique<SqliteStore>(dir.path().string(), log, interval);
+    }
+    fs::path File() const { return dir.path() / "progress.sqlite"; }
+
+    TempDir dir;
+    RecordingLog log;
+};
+
+TEST_F(SqliteStoreTest, TypedKeysDefaultsAndCrossTypeReads) {
+    auto store = Open();
+    store->SetInt("Money", 42);
+    store->SetFloat("Speed", 7.5f);
+    store->SetString("Guide", "OK");
+    struct Case {
+        const char* key;
+        int asInt;
+        float asFloat;
+        std::string asString;
+    };
+    // Reads with explicit fallbacks -1, -1.5 and "none": only the key's own type gives its value.
+    const Case cases[] = {
+        {"Money", 42, -1.5f, "none"},
+        {"Speed", -1, 7.5f, "none"},
+        {"Guide", -1, -1.5f, "OK"},
+        {"Missing", -1, -1.5f, "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(store->GetInt(c.key, -1), c.asInt);
+        EXPECT_EQ(store->GetFloat(c.key, -1.5f), c.asFloat);
+        EXPECT_EQ(store->GetString(c.key, "none"), c.asString);
+    }
+    // The store's own defaults.
+    EXPECT_EQ(store->GetInt("Missing"), 0);
+    EXPECT_EQ(store->GetFloat("Missing"), 0.0f);
+    EXPECT_EQ(store->GetString("Missing"), "");
+    EXPECT_TRUE(store->HasKey("Money"));
+    EXPECT_TRUE(store->HasKey("Guide"));
+    EXPECT_FALSE(store->HasKey("Missing"));
+    // A key takes the type of its last write.
+    store->SetString("Money", "lots");
+    EXPECT_EQ(store->GetInt("Money", -1), -1);
+    EXPECT_EQ(store->GetString("Money"), "lots");
+}
+
+TEST_F(SqliteStoreTest, ValuesSurviveReopenWithTheirTypes) {
+    {
+        auto store = Open();
+        store->SetInt("Money", -2147483647 - 1);
+        store->SetFloat("Speed", 0.1f);
+        store->SetString(" 3153", "Destroy");
+        store->SetString("Empty", "");
+    }  // destruction commits
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("Money"), -2147483647 - 1);
+    EXPECT_EQ(store->GetFloat("Speed"), 0.1f);
+    EXPECT_EQ(store->GetString(" 3153"), "Destroy");
+    EXPECT_TRUE(store->HasKey("Empty"));
+    EXPECT_EQ(store->ToJson().dump(), R"({" 3153":"Destroy","Empty":"","Money":-2147483648,"Speed":0.1})");
+}
+
+TEST_F(SqliteStoreTest, DeleteAllRemovesEveryKeyAndCommitsAtOnce) {
+    auto store = Open(1h);  // no periodic commit: only DeleteAll may write
+    store->SetInt("Money", 5);
+    store->Flush();
+    store->SetInt("Level", 3);
+    store->DeleteAll();
+    EXPECT_FALSE(store->HasKey("Money"));
+    EXPECT_FALSE(store->HasKey("Level"));
+    EXPECT_EQ(store->GetInt("Money", 9), 9);
+    for (int i = 0; i < 200 && store->commitCount() < 2; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(FileRows(File()), std::vector<std::string>{});
+    store->SetInt("Level", 2);  // written after the delete-all: kept
+    store->Flush();
+    EXPECT_EQ(FileRows(File()), std::vector<std::string>{"Level|int|2"});
+}
+
+TEST_F(SqliteStoreTest, UnchangedWritesDoNothing) {
+    auto store = Open(1h);
+    store->SetInt("Money", 5);
+    store->SetFloat("Speed", 7.0f);
+    store->SetString("Guide", "OK");
+    store->Flush();
+    ASSERT_EQ(store->commitCount(), 1);
+    for (int i = 0; i < 100; ++i) {
+        store->SetInt("Money", 5);
+        store->SetFloat("Speed", 7.0f);
+        store->SetString("Guide", "OK");
+    }
+    store->Flush();
+    store->Commit();
+    store->Flush();
+    EXPECT_EQ(store->commitCount(), 1);
+}
+
+TEST_F(SqliteStoreTest, ChangesAreBatchedIntoOneTransaction) {
+    auto store = Open(1h);
+    for (int round = 0; round < 50; ++round)
+        for (int k = 0; k < 10; ++k) store->SetInt("Stack" + std::to_string(k) + "MoneySpawner", round);
+    EXPECT_EQ(store->commitCount(), 0);
+    EXPECT_EQ(FileRows(File()).size(), 0u);
+    store->Flush();
+    EXPECT_EQ(store->commitCount(), 1);
+    const auto rows = FileRows(File());
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows[0], "Stack0MoneySpawner|int|49");
+}
+
+TEST_F(SqliteStoreTest, PeriodicCommitsComeWithoutARequestButAtMostEvery100ms) {
+    auto store = Open();
+    const auto start = std::chrono::steady_clock::now();
+    int frame = 0;
+    while (std::chrono::steady_clock::now() - start < 1s) {
+        store->SetInt("Money", ++frame);
+        std::this_thread::sleep_for(1ms);
+    }
+    const long long commits = store->commitCount();
+    EXPECT_GE(commits, 2);   // written without any Commit
+    EXPECT_LE(commits, 12);  // 1 s at one commit per 100 ms, plus the first
+    store->Flush();
+    EXPECT_EQ(FileRows(File()), std::vector<std::string>{"Money|int|" + std::to_string(frame)});
+}
+
+// A child writes, makes some of it durable, then dies by SIGKILL; the parent reopens.
+enum class Durability { Flush, CommitAndWait };
+
+void RunChildAndKill(const fs::path& dir, Durability how) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RecordingLog childLog;
+        SqliteStore store(dir.string(), childLog, 1h);
+        for (int i = 0; i < 100; ++i) store.SetInt("Piece" + std::to_string(i), i);
+        store.SetFloat("Speed", 9.5f);
+        store.SetString("Guide", "OK");
+        if (how == Durability::Flush) {
+            store.Flush();
+        } else {
+            store.Commit();
+            while (store.commitCount() < 1) std::this_thread::sleep_for(1ms);
+        }
+        store.SetInt("NotCommitted", 1);  // never handed to the writer before the kill
+        const char byte = 1;
+        if (write(ready[1], &byte, 1) != 1) _exit(3);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+TEST_F(SqliteStoreTest, SigkillAfterFlushOrCommitLosesNothingCommitted) {
+    for (Durability how : {Durability::Flush, Durability::CommitAndWait}) {
+        SCOPED_TRACE(how == Durability::Flush ? "Flush" : "Commit and wait");
+        TempDir childDir;
+        RunChildAndKill(childDir.path(), how);
+        SqliteStore store(childDir.path().string(), log);
+        for (int i = 0; i < 100; ++i) ASSERT_EQ(store.GetInt("Piece" + std::to_string(i), -1), i);
+        EXPECT_EQ(store.GetFloat("Speed"), 9.5f);
+        EXPECT_EQ(store.GetString("Guide"), "OK");
+        EXPECT_FALSE(store.HasKey("NotCommitted"));
+    }
+    EXPECT_FALSE(log.Contains("could not be read"));
+}
+
+TEST_F(SqliteStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsFresh) {
+    const std::string garbage(4096, '\x5a');
+    std::ofstream(File(), std::ios::binary) << "not a database at all" << garbage;
+    auto store = Open();
+    EXPECT_FALSE(store->HasKey("Money"));
+    ASSERT_TRUE(log.Contains("could not be read"));
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind("progress.sqlite.corrupt-", 0) == 0) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(fs::file_size(aside[0]), 21 + garbage.size());  // kept as it was
+    EXPECT_TRUE(log.Contains(aside[0].string()));
+    // The fresh store works and persists.
+    store->SetInt("Money", 7);
+    store.reset();
+    EXPECT_EQ(Open()->GetInt("Money"), 7);
+}
+
+TEST_F(SqliteStoreTest, UnusableDataDirectoryThrowsOneClearLine) {
+    const fs::path file = dir.path() / "plain-file";
+    std::ofstream(file) << "x";
+    for (const fs::path& bad : {file, file / "sub"}) {
+        SCOPED_TRACE(bad.string());
+        try {
+            SqliteStore store(bad.string(), log);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(bad.string()), std::string::npos) << what;
+            EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+        }
+    }
+    EXPECT_TRUE(fs::is_regular_file(file));  // nothing else is touched
+}
+
+TEST_F(SqliteStoreTest, FileIsReadableWithTheSqlite3Command) {
+    {
+        auto store = Open();
+        store->SetInt("Level", 2);
+    }
+    const std::string cmd = "sqlite3 '" + File().string() + "' \"SELECT key, type, value FROM entries\" 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[256] = {};
+    const size_t n = fread(buf, 1, sizeof buf - 1, p);
+    const int status = pclose(p);
+    if (WEXITSTATUS(status) == 127) GTEST_SKIP() << "no sqlite3 command";
+    EXPECT_EQ(std::string(buf, n), "Level|int|2\n");
+}
+
+TEST_F(SqliteStoreTest, TheFrameThreadMakesNoDiskCalls) {
+    testing_support::DiskCallRecorder disk;
+    testing_support::TestWorld tw(Open());
+    struct Writer : Component {
+        int frame = 0;
+        void Update() override {
+            ++frame;
+            for (int k = 0; k < 10; ++k) world().store().SetInt("Key" + std::to_string(k), frame * 10 + k);
+            if (frame % 20 == 0) world().store().Commit();
+        }
+    };
+    tw.Create("writer").AddComponent<Writer>();
+    tw.Step(120);
+    tw.store().DeleteAll();
+    tw.store().SetString("Guide", "OK");
+    tw.store().Flush();
+    EXPECT_GT(disk.TotalCalls(), 0);
+    EXPECT_EQ(disk.CallsFrom(std::this_thread::get_id()), 0);
+    EXPECT_EQ(FileRows(File()), std::vector<std::string>{"Guide|string|OK"});
+}
+
+}  // namespace
