@@ -1,1 +1,5 @@
-int main() { return 0; }
+#include <iostream>
+
+#include "app/HeadlessRunner.h"
+
+int main(int argc, char** argv) { return game::RunScraper({argv + 1, argv + argc}, std::cout, std::cerr); }

@@ -1,0 +1,136 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include <unistd.h>
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+template <class T>
+T ParseInteger(const std::string& option, const std::string& text, T min) {
+    T v{};
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || p != end || text.empty() || v < min)
+        throw CommandLineError(option + " needs a whole number of at least " + std::to_string(min) + ", not '" + text + "'");
+    return v;
+}
+
+double ParseSeconds(const std::string& text) {
+    double v = 0.0;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || p != end || text.empty() || !std::isfinite(v) || v < 0.0)
+        throw CommandLineError("--seconds needs a number of seconds of at least 0, not '" + text + "'");
+    return v;
+}
+
+fs::path ExecutableDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe.parent_path();
+}
+
+}  // namespace
+
+CommandLineDefaults DefaultsFromEnvironment() {
+    CommandLineDefaults d;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && fs::path(xdg).is_absolute()) d.dataDir = (fs::path(xdg) / "scraper").string();
+    else if (home && *home) d.dataDir = (fs::path(home) / ".local/share/scraper").string();
+
+    d.assetsDir = SCRAPER_SOURCE_ASSETS;
+    const fs::path exeDir = ExecutableDir();
+    if (exeDir.empty()) return d;
+    std::error_code ec;
+    for (const fs::path& installed : {exeDir / "assets", exeDir / "../share/scraper/assets"}) {
+        if (fs::is_directory(installed, ec)) {
+            d.assetsDir = fs::weakly_canonical(installed, ec).string();
+            break;
+        }
+    }
+    return d;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const CommandLineDefaults& defaults) {
+    CommandLine line;
+    line.dataDir = defaults.dataDir;
+    line.assetsDir = defaults.assetsDir;
+    bool dataDirGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string option = args[i];
+        std::optional<std::string> inlineValue;
+        if (const auto eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = option.substr(eq + 1);
+            option.erase(eq);
+        }
+        auto value = [&]() -> std::string {
+            if (inlineValue) return *inlineValue;
+            if (i + 1 >= args.size()) throw CommandLineError(option + " needs a value");
+            return args[++i];
+        };
+        auto flag = [&] {
+            if (inlineValue) throw CommandLineError(option + " takes no value");
+            return true;
+        };
+        if (option == "--headless") line.headless = flag();
+        else if (option == "--dump-store") line.dumpStore = flag();
+        else if (option == "--help" || option == "-h") line.help = flag();
+        else if (option == "--frames") line.frames = ParseInteger<long long>(option, value(), 0);
+        else if (option == "--seconds") line.seconds = ParseSeconds(value());
+        else if (option == "--seed") line.seed = ParseInteger<unsigned long long>(option, value(), 0);
+        else if (option == "--scene") line.scene = ParseInteger<int>(option, value(), 0);
+        else if (option == "--data-dir") {
+            line.dataDir = value();
+            dataDirGiven = true;
+            if (line.dataDir.empty()) throw CommandLineError("--data-dir needs a directory");
+        } else if (option == "--assets") {
+            line.assetsDir = value();
+            line.assetsGiven = true;
+            if (line.assetsDir.empty()) throw CommandLineError("--assets needs a directory");
+        } else if (option == "--input") {
+            line.inputFile = value();
+            if (line.inputFile.empty()) throw CommandLineError("--input needs a file");
+        } else if (option.rfind("-", 0) == 0) {
+            throw CommandLineError("unknown option " + option);
+        } else {
+            throw CommandLineError("unexpected argument '" + option + "'");
+        }
+    }
+    if (line.help) return line;
+    if (line.frames && line.seconds) throw CommandLineError("give --frames or --seconds, not both");
+    if (!dataDirGiven && line.dataDir.empty())
+        throw CommandLineError("no data directory: HOME is not set; give --data-dir DIR");
+    return line;
+}
+
+long long FramesToRun(const CommandLine& line) {
+    if (line.frames) return *line.frames;
+    const double seconds = line.seconds.value_or(kDefaultRunSeconds);
+    return static_cast<long long>(std::ceil(seconds * 60.0 - 1e-9));
+}
+
+std::string Usage() {
+    return "usage: scraper [--headless] [options]\n"
+           "  --headless         run without window or sound on the fixed 1/60 s clock\n"
+           "  --frames N         run N frames, then quit\n"
+           "  --seconds S        run S seconds of game time (60 frames a second), then quit\n"
+           "                     (without either: 10 seconds)\n"
+           "  --data-dir DIR     where the progress store lives (default $XDG_DATA_HOME/scraper\n"
+           "                     or ~/.local/share/scraper)\n"
+           "  --assets DIR       where scenes, sounds, sprites and settings are read from\n"
+           "  --scene N          start at scene N of the scene list (default 0)\n"
+           "  --seed N           seed of the random numbers (default 1)\n"
+           "  --input FILE       scripted pointer and stick input (format in README.md)\n"
+           "  --dump-store       print the progress store as JSON on stdout at exit\n"
+           "  --help             this text\n";
+}
+
+}  // namespace game

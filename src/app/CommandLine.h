@@ -1,0 +1,52 @@
+#pragma once
+// The scraper command line, parsed into a struct. See Usage() and README.md.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct CommandLine {
+    bool headless = false;          // --headless (the only mode until the window build)
+    std::optional<long long> frames;// --frames N
+    std::optional<double> seconds;  // --seconds S (game time at 60 frames a second)
+    std::string dataDir;            // --data-dir DIR: where the progress store lives
+    unsigned long long seed = 1;    // --seed N
+    std::string assetsDir;          // --assets DIR: scenes, sounds, sprites and settings
+    bool assetsGiven = false;       // --assets was on the command line
+    int scene = 0;                  // --scene N: index in the scene list to start at
+    bool dumpStore = false;         // --dump-store: the store as JSON on stdout at exit
+    std::string inputFile;          // --input FILE: scripted pointer and stick (empty: none)
+    bool help = false;              // --help
+};
+
+// Length of a run when neither --frames nor --seconds is given.
+constexpr double kDefaultRunSeconds = 10.0;
+
+// Defaults that come from the environment and the installation.
+struct CommandLineDefaults {
+    std::string dataDir;    // empty when there is no home to put it in
+    std::string assetsDir;
+};
+// $XDG_DATA_HOME/scraper or ~/.local/share/scraper; assets/ next to the binary or in
+// ../share/scraper beside it when installed, else the source tree's assets/.
+CommandLineDefaults DefaultsFromEnvironment();
+
+// A bad command line; what() is one line.
+struct CommandLineError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Parses the arguments after the program name; throws CommandLineError.
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const CommandLineDefaults& defaults);
+
+// Number of frames the run lasts (--frames, else --seconds at 60 a second rounded up, else
+// kDefaultRunSeconds).
+long long FramesToRun(const CommandLine& line);
+
+// The --help text.
+std::string Usage();
+
+}  // namespace game

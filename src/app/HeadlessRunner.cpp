@@ -1,0 +1,87 @@
+#include "app/HeadlessRunner.h"
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+
+#include "app/SceneStart.h"
+#include "game/GameRegistry.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/World.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/log/Log.h"
+#include "platform/store/ProgressStore.h"
+
+namespace game {
+namespace {
+
+// Everything a headless run needs, set up before the first frame; throws one-line errors.
+struct HeadlessSession {
+    platform::StderrLog log;
+    platform::ScriptedInput input;
+    platform::RecordingAudio audio;
+    platform::RecordingHaptics haptics;
+    std::unique_ptr<platform::ProgressStore> store;
+    std::unique_ptr<platform::World> world;
+
+    explicit HeadlessSession(const CommandLine& line) {
+        if (line.assetsGiven && !std::filesystem::is_directory(line.assetsDir))
+            throw std::runtime_error("assets directory " + line.assetsDir + " does not exist");
+        if (!line.inputFile.empty()) input = platform::ScriptedInput::Load(line.inputFile);
+        store = platform::OpenSqliteStore(line.dataDir, log);
+        RegisterAllComponents();
+        platform::WorldServices s;
+        s.store = store.get();
+        s.input = &input;
+        s.audio = &audio;
+        s.haptics = &haptics;
+        s.log = &log;
+        s.assetsDir = line.assetsDir;
+        s.seed = line.seed;
+        world = std::make_unique<platform::World>(s);
+        StartAtScene(*world, line.scene);
+    }
+};
+
+}  // namespace
+
+int RunHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    std::unique_ptr<HeadlessSession> session;
+    try {
+        session = std::make_unique<HeadlessSession>(line);
+    } catch (const std::exception& e) {
+        err << "scraper: " << e.what() << std::endl;
+        return kExitBadSetup;
+    }
+    int status = kExitOk;
+    try {
+        const long long frames = FramesToRun(line);
+        for (long long i = 0; i < frames; ++i) session->world->Frame(platform::GameTime::kFixedFrameTime);
+    } catch (const std::exception& e) {
+        err << "scraper: " << e.what() << std::endl;
+        status = kExitRunFailed;
+    }
+    session->world->Shutdown();
+    session->store->Flush();
+    if (line.dumpStore) out << session->store->ToJson().dump(2) << std::endl;
+    return status;
+}
+
+int RunScraper(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine line;
+    try {
+        line = ParseCommandLine(args, DefaultsFromEnvironment());
+    } catch (const CommandLineError& e) {
+        err << "scraper: " << e.what() << " (see scraper --help)" << std::endl;
+        return kExitBadSetup;
+    }
+    if (line.help) {
+        out << Usage();
+        return kExitOk;
+    }
+    if (!line.headless) err << "scraper: the window build comes later; running headless" << std::endl;
+    return RunHeadless(line, out, err);
+}
+
+}  // namespace game

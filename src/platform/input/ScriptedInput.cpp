@@ -1,0 +1,100 @@
+#include "platform/input/ScriptedInput.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace platform {
+namespace {
+
+// Game time a frame may fall short of a step's time and still reach it (the clock adds floats).
+constexpr double kTimeSlack = 1e-6;
+
+struct LineError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+bool ParseNumber(const std::string& word, double& out) {
+    const char* end = word.data() + word.size();
+    auto [p, ec] = std::from_chars(word.data(), end, out);
+    return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+double NextNumber(std::istringstream& words, const std::string& what) {
+    std::string word;
+    if (!(words >> word)) throw LineError(what + " is missing");
+    double v = 0.0;
+    if (!ParseNumber(word, v)) throw LineError(what + " must be a number, found '" + word + "'");
+    return v;
+}
+
+ScriptedInput::Step ParseLine(const std::string& text, double previousTime) {
+    std::istringstream words(text);
+    ScriptedInput::Step step;
+    step.time = NextNumber(words, "the time");
+    if (step.time < 0.0) throw LineError("the time must not be negative");
+    if (step.time < previousTime) throw LineError("the time goes back (the line before is later)");
+    bool pointerGiven = false, stickGiven = false;
+    std::string word;
+    while (words >> word) {
+        if (word == "hold" || word == "release") {
+            if (pointerGiven) throw LineError("'hold' or 'release' given twice");
+            pointerGiven = true;
+            step.held = word == "hold";
+            if (!step.held) continue;
+            step.position.x = static_cast<float>(NextNumber(words, "the x of 'hold'"));
+            step.position.y = static_cast<float>(NextNumber(words, "the y of 'hold'"));
+        } else if (word == "stick") {
+            if (stickGiven) throw LineError("'stick' given twice");
+            stickGiven = true;
+            for (int axis = 0; axis < 2; ++axis) {
+                const double v = NextNumber(words, axis == 0 ? "the x of 'stick'" : "the y of 'stick'");
+                if (v < -1.0 || v > 1.0) {
+                    std::ostringstream msg;
+                    msg << "stick axis " << v << " is outside -1..1";
+                    throw LineError(msg.str());
+                }
+                step.stick[axis] = static_cast<float>(v);
+            }
+        } else {
+            throw LineError("unknown word '" + word + "' (expected hold, release or stick)");
+        }
+    }
+    if (!pointerGiven && !stickGiven) throw LineError("expected hold, release or stick after the time");
+    return step;
+}
+
+}  // namespace
+
+ScriptedInput ScriptedInput::Parse(std::istream& in, const std::string& name) {
+    std::vector<Step> steps;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        try {
+            steps.push_back(ParseLine(line, steps.empty() ? 0.0 : steps.back().time));
+        } catch (const LineError& e) {
+            throw std::runtime_error(name + ":" + std::to_string(number) + ": " + e.what());
+        }
+    }
+    return ScriptedInput(std::move(steps));
+}
+
+ScriptedInput ScriptedInput::Load(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot read input file " + path);
+    return Parse(in, path);
+}
+
+void ScriptedInput::Sample(InputState& state, double time, long long) {
+    while (next_ < steps_.size() && steps_[next_].time <= time + kTimeSlack) current_ = steps_[next_++];
+    state.pointerPressed = current_.held && !state.pointerHeld;
+    state.pointerHeld = current_.held;
+    if (current_.held) state.pointerPosition = current_.position;
+    state.stickAxes = current_.stick;
+}
+
+}  // namespace platform
