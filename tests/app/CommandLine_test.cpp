@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+using namespace game;
+
+namespace {
+
+const CommandLineDefaults kDefaults{"/home/p/.local/share/scraper", "/src/assets"};
+
+CommandLine Parse(std::vector<std::string> args) { return ParseCommandLine(args, kDefaults); }
+
+TEST(CommandLineTest, DefaultsWhenNothingIsGiven) {
+    const CommandLine line = Parse({});
+    EXPECT_FALSE(line.headless);
+    EXPECT_EQ(line.dataDir, kDefaults.dataDir);
+    EXPECT_EQ(line.assetsDir, kDefaults.assetsDir);
+    EXPECT_EQ(line.seed, 1u);
+    EXPECT_EQ(line.scene, 0);
+    EXPECT_FALSE(line.dumpStore);
+    EXPECT_TRUE(line.inputFile.empty());
+    EXPECT_EQ(FramesToRun(line), 600);  // 10 s
+}
+
+TEST(CommandLineTest, EveryOptionInBothSpellings) {
+    for (const auto& args : {std::vector<std::string>{"--headless", "--frames", "90", "--data-dir", "/d", "--seed",
+                                                      "77", "--assets", "/a", "--scene", "3", "--dump-store",
+                                                      "--input", "run.txt"},
+                             std::vector<std::string>{"--headless", "--frames=90", "--data-dir=/d", "--seed=77",
+                                                      "--assets=/a", "--scene=3", "--dump-store", "--input=run.txt"}}) {
+        const CommandLine line = Parse(args);
+        EXPECT_TRUE(line.headless);
+        EXPECT_EQ(line.frames, 90);
+        EXPECT_EQ(line.dataDir, "/d");
+        EXPECT_EQ(line.seed, 77u);
+        EXPECT_EQ(line.assetsDir, "/a");
+        EXPECT_TRUE(line.assetsGiven);
+        EXPECT_EQ(line.scene, 3);
+        EXPECT_TRUE(line.dumpStore);
+        EXPECT_EQ(line.inputFile, "run.txt");
+        EXPECT_EQ(FramesToRun(line), 90);
+    }
+}
+
+TEST(CommandLineTest, SecondsBecomeFramesAtSixtyASecondRoundedUp) {
+    const struct {
+        const char* seconds;
+        long long frames;
+    } cases[] = {{"0", 0}, {"1", 60}, {"3", 180}, {"0.5", 30}, {"0.01", 1}, {"2.51", 151}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(FramesToRun(Parse({"--seconds", c.seconds})), c.frames);
+    }
+}
+
+TEST(CommandLineTest, BadArgumentsGiveOneLineErrors) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"stray"}, "unexpected argument 'stray'"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "ten"}, "--frames needs a whole number of at least 0, not 'ten'"},
+        {{"--frames", "-5"}, "--frames needs a whole number of at least 0, not '-5'"},
+        {{"--frames", "1.5"}, "--frames needs a whole number of at least 0, not '1.5'"},
+        {{"--seconds", "-1"}, "--seconds needs a number of seconds of at least 0, not '-1'"},
+        {{"--seconds", "inf"}, "--seconds needs a number of seconds of at least 0, not 'inf'"},
+        {{"--seed", "-1"}, "--seed needs a whole number of at least 0, not '-1'"},
+        {{"--scene", "x"}, "--scene needs a whole number of at least 0, not 'x'"},
+        {{"--frames", "5", "--seconds", "1"}, "give --frames or --seconds, not both"},
+        {{"--data-dir="}, "--data-dir needs a directory"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--input"}, "--input needs a value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        try {
+            Parse(c.args);
+            ADD_FAILURE() << "no error";
+        } catch (const CommandLineError& e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+    }
+}
+
+TEST(CommandLineTest, NoHomeNeedsADataDir) {
+    EXPECT_THROW(ParseCommandLine({"--headless"}, {"", "/a"}), CommandLineError);
+    EXPECT_EQ(ParseCommandLine({"--data-dir", "/d"}, {"", "/a"}).dataDir, "/d");
+}
+
+}  // namespace

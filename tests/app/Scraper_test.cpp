@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include "TestWorld.h"
+
+using testing_support::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProcessResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the built scraper with `args` (shell words) and collects its exit status and output.
+ProcessResult RunScraper(const std::string& args, const TempDir& tmp) {
+    const fs::path out = tmp.path() / "stdout", err = tmp.path() / "stderr";
+    const std::string cmd = std::string(SCRAPER_BINARY_DIR) + "/scraper " + args + " >'" + out.string() + "' 2>'" +
+                            err.string() + "' </dev/null";
+    const int raw = std::system(cmd.c_str());
+    ProcessResult r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = Slurp(out);
+    r.err = Slurp(err);
+    return r;
+}
+
+int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+TEST(ScraperTest, BadSetupGivesOneErrorLineAndStatus2) {
+    TempDir tmp;
+    std::ofstream(tmp.path() / "bad-input.txt") << "0 hold 1 2\n1 fly\n";
+    std::ofstream(tmp.path() / "file") << "x";
+    const std::string d = " --data-dir '" + (tmp.path() / "data").string() + "'";
+    const struct {
+        std::string args;
+        std::string fragment;
+    } cases[] = {
+        {"--headless --bogus", "unknown option --bogus"},
+        {"--headless --frames ten" + d, "--frames needs a whole number"},
+        {"--headless --frames 5 --data-dir '" + (tmp.path() / "file" / "sub").string() + "'", "data directory"},
+        {"--headless --frames 5 --input '" + (tmp.path() / "bad-input.txt").string() + "'" + d, "bad-input.txt:2: unknown word 'fly'"},
+        {"--headless --frames 5 --input '" + (tmp.path() / "none.txt").string() + "'" + d, "cannot read input file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ProcessResult r = RunScraper(c.args, tmp);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(Lines(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(c.fragment), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+TEST(ScraperTest, HeadlessRunDumpsTheStoreAsJson) {
+    TempDir tmp;
+    const fs::path data = tmp.path() / "data";
+    std::ofstream(tmp.path() / "input.txt") << "# press and drive\n0.1 hold 540 300 stick 0 1\n0.5 release\n";
+    const ProcessResult r = RunScraper("--headless --frames 60 --data-dir '" + data.string() + "' --input '" +
+                                 (tmp.path() / "input.txt").string() + "' --seed 5 --dump-store",
+                             tmp);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(nlohmann::json::parse(r.out).is_object()) << r.out;
+    EXPECT_TRUE(fs::is_regular_file(data / "progress.sqlite"));
+}
+
+TEST(ScraperTest, HelpListsEveryOption) {
+    TempDir tmp;
+    const ProcessResult r = RunScraper("--help", tmp);
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--headless", "--frames", "--seconds", "--data-dir", "--assets", "--scene", "--seed",
+                               "--input", "--dump-store"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace
