@@ -18,10 +18,13 @@ namespace fs = std::filesystem;
 
 constexpr const char* kFileName = "progress.sqlite";
 
-// An SQLite failure; `busy` when another program holds the file (never a reason to move it).
+// An SQLite failure, with its primary result code (SQLITE_CORRUPT for a failed check).
 struct SqliteError : std::runtime_error {
-    SqliteError(const std::string& what, bool busy) : std::runtime_error(what), busy(busy) {}
-    bool busy;
+    SqliteError(const std::string& what, int code) : std::runtime_error(what), code(code) {}
+    // Whether the file itself is at fault: not when another program holds it or the disk is
+    // full, which moving the file aside would not cure.
+    bool FileAtFault() const { return code != SQLITE_BUSY && code != SQLITE_LOCKED && code != SQLITE_FULL && code != SQLITE_NOMEM; }
+    int code;
 };
 
 bool SameValue(const SqliteStore::Value& a, const SqliteStore::Value& b) {
@@ -87,8 +90,7 @@ struct SqliteStore::Database {
     }
     [[noreturn]] void Fail(const std::string& what, int rc) const {
         const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        const int primary = rc & 0xff;
-        throw SqliteError(what + ": " + msg, primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
+        throw SqliteError(what + ": " + msg, rc & 0xff);
     }
     void Exec(const char* sql) const {
         const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
@@ -121,7 +123,7 @@ struct SqliteStore::Database {
         std::string result = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : "";
         sqlite3_finalize(s);
         if (rc != SQLITE_ROW) Fail("cannot read", rc);
-        if (result != "ok") throw SqliteError("integrity check failed: " + result, false);
+        if (result != "ok") throw SqliteError("integrity check failed: " + result, SQLITE_CORRUPT);
     }
 
     void Load(Table& out, Log& log) const {
@@ -253,7 +255,8 @@ void SqliteStore::WriterMain(std::promise<void>* opened) {
         try {
             db.Open(path_, entries_, log_);
         } catch (const SqliteError& e) {
-            if (e.busy) throw std::runtime_error("progress store " + path_.string() + " is in use by another program");
+            if (e.code == SQLITE_BUSY || e.code == SQLITE_LOCKED) throw std::runtime_error("it is in use by another program");
+            if (!e.FileAtFault()) throw;
             db.Close();
             entries_.clear();
             const fs::path aside = MoveAside(path_);

@@ -234,6 +234,23 @@ TEST_F(SqliteStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsFresh) {
     EXPECT_EQ(Open()->GetInt("Money"), 7);
 }
 
+TEST_F(SqliteStoreTest, FileLockedByAnotherProgramIsAnErrorAndStaysWhereItIs) {
+    Open()->SetInt("Money", 3);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        Open();
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("in use by another program"), std::string::npos) << e.what();
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_FALSE(log.Contains("could not be read"));
+    EXPECT_EQ(Open()->GetInt("Money"), 3);
+}
+
 TEST_F(SqliteStoreTest, UnusableDataDirectoryThrowsOneClearLine) {
     const fs::path file = dir.path() / "plain-file";
     std::ofstream(file) << "x";
