@@ -121,7 +121,7 @@ float Evaluate(Ease ease, float t) {
 }
 
 double TweenState::Length() const {
-    if (kind == Kind::Tween) return duration;
+    if (kind == Kind::Tween || steps.empty()) return duration;
     double end = 0.0;
     for (const Step& step : steps) end = std::max(end, step.at + StepSpan(step));
     return end;
@@ -164,6 +164,17 @@ void KillTween(TweenState& s) {
     s.killed = true;
     for (TweenState::Step& step : s.steps)
         if (step.tween) KillTween(*step.tween);
+}
+
+void ReleaseTween(TweenState& s) {
+    s.duration = static_cast<float>(s.Length());
+    std::vector<TweenState::Step> steps = std::move(s.steps);
+    s.steps.clear();
+    s.onComplete = nullptr;
+    s.onUpdate = nullptr;
+    s.track.reset();
+    for (TweenState::Step& step : steps)
+        if (step.tween) ReleaseTween(*step.tween);
 }
 
 Tween& Tween::SetEase(Ease ease) {

@@ -264,6 +264,8 @@ void TweenManager::Update(float deltaTime) {
         s->elapsed += deltaTime;
         DriveTween(*s, s->elapsed);
     }
+    for (const auto& s : active_)
+        if (s->over() && !s->parent) ReleaseTween(*s);
     active_.erase(std::remove_if(active_.begin(), active_.end(), [](const auto& s) { return s->parent || s->over(); }),
                   active_.end());
 }

@@ -60,5 +60,8 @@ void DriveTween(TweenState& s, double t);
 void CompleteTween(TweenState& s);
 // Stops `s` (and the steps of a sequence) where it is, with no callbacks.
 void KillTween(TweenState& s);
+// Frees the callbacks and steps of a tween that is over (none of them may be running), so
+// that a callback holding a handle to its own tween does not keep it alive.
+void ReleaseTween(TweenState& s);
 
 }  // namespace platform

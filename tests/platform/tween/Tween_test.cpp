@@ -423,3 +423,28 @@ TEST_F(TweenTest, KillingOrCompletingFromInsideCallbacksIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TweenTest, CallbackHoldingItsOwnHandleIsFreedOnceOver) {
+    std::weak_ptr<TweenState> watch;
+    {
+        Tween self = tweens().Value(o, 0, 1, 0.1f, [](int) {});
+        self.OnUpdate([self] { (void)self.IsActive(); });
+        watch = self.state();
+    }
+    tw.Step(10);
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(TweenTest, NestedSequencePlaysInsideItsStep) {
+    Sequence inner = tweens().NewSequence(o);
+    inner.AppendInterval(0.1f).AppendCallback(Note("inner"));
+    Sequence outer = tweens().NewSequence(o);
+    outer.AppendInterval(0.1f).Append(inner).AppendCallback(Note("outer")).OnComplete(Note("done"));
+    EXPECT_FLOAT_EQ(outer.Duration(), 0.2f);
+    tw.Step(15);
+    EXPECT_EQ(lines, (std::vector<std::string>{"inner@12", "outer@12", "done@12"}));
+}
+
+}  // namespace
