@@ -59,7 +59,9 @@ protected:
 };
 
 // A sequence plays its steps one after another; a joined step starts with the previous one.
-// A tween put into a sequence is driven by the sequence only.
+// A tween put into a sequence is driven by the sequence only (its own delay counts inside
+// its step); a tween already finished, killed or in another sequence is not added. A step
+// whose target is destroyed is skipped; a sequence whose own target is destroyed is dropped.
 class Sequence : public Tween {
 public:
     Sequence() = default;
@@ -74,7 +76,9 @@ public:
     // Adds a pause of `seconds` after everything added so far.
     Sequence& AppendInterval(float seconds);
 
+    // A sequence plays linearly unless given an ease, which then bends its whole timeline.
     Sequence& SetEase(Ease ease) { Tween::SetEase(ease); return *this; }
+    Sequence& SetDelay(float seconds) { Tween::SetDelay(seconds); return *this; }
     Sequence& OnComplete(std::function<void()> action) { Tween::OnComplete(std::move(action)); return *this; }
     Sequence& OnUpdate(std::function<void()> action) { Tween::OnUpdate(std::move(action)); return *this; }
 };

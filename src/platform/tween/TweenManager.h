@@ -1,6 +1,11 @@
 #pragma once
 // The tween library's entry point (world.tweens()): makes tweens and sequences and advances
 // them in step 4 of every frame, after Update and the timed routines.
+//
+// A tween reads its start value when it starts playing (its first update after its delay),
+// and its first update already advances it by that frame's time. Tweens made during an
+// update (in a completion action or another callback) start at the next update, so the
+// order of play never depends on where in the list a callback ran.
 
 #include <functional>
 #include <memory>
@@ -15,6 +20,7 @@ namespace platform {
 class World;
 class Object;
 class Transform;
+class TweenTrack;
 
 class TweenManager {
 public:
@@ -55,7 +61,8 @@ public:
     // An empty sequence, owned by `target` (its destruction drops the sequence).
     Sequence NewSequence(Object& target);
 
-    // Kills (or completes, with `complete`) every tween and sequence whose target is `target`.
+    // Kills (or completes, with `complete`) every tween and sequence whose target is `target`,
+    // steps of sequences included. The target of a transform tween is the Transform.
     void KillTweensOf(const Object& target, bool complete = false);
     // Number of live top-level tweens and sequences.
     size_t ActiveCount() const;
@@ -64,8 +71,10 @@ public:
     void Update(float deltaTime);
 
 private:
+    Tween Add(Object& target, float duration, std::unique_ptr<TweenTrack> track);
+
     World& world_;
-    std::vector<std::shared_ptr<TweenState>> active_;
+    std::vector<std::shared_ptr<TweenState>> active_;  // top-level tweens in the order they were made
 };
 
 }  // namespace platform
