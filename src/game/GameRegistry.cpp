@@ -1,6 +1,7 @@
 #include "game/GameRegistry.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/scenes/PlatformComponents.h"
 
 namespace game {
 
@@ -9,7 +10,7 @@ void RegisterAllComponents() {
     if (done) return;
     done = true;
     platform::ComponentRegistry& r = platform::ComponentRegistry::Get();
-    (void)r;
+    platform::RegisterPlatformComponents(r);
 }
 
 }  // namespace game

@@ -34,4 +34,13 @@ std::vector<std::string> ComponentRegistry::Names() const {
     return out;
 }
 
+void ComponentRegistry::RegisterTransformKind(std::string key, TransformKindReader read) {
+    transformKinds_[std::move(key)] = std::move(read);
+}
+
+const TransformKindReader* ComponentRegistry::FindTransformKind(std::string_view key) const {
+    auto it = transformKinds_.find(key);
+    return it == transformKinds_.end() ? nullptr : &it->second;
+}
+
 }  // namespace platform

@@ -28,6 +28,7 @@ namespace platform {
 class Component;
 class GameObject;
 class Object;
+class Transform;
 
 // Finds the objects a scene file refers to by id while its fields are read.
 class SceneRefResolver {
@@ -85,6 +86,11 @@ ComponentType& ComponentTypeOf();
 template <class T>
 class TypeBuilder;
 
+// Makes the transform of one kind for `owner` from its scene-file value (the object under the
+// kind's key, e.g. "rect"); throws FieldError naming the bad field.
+using TransformKindReader =
+    std::function<std::unique_ptr<Transform>(GameObject& owner, const nlohmann::json& value)>;
+
 class ComponentRegistry {
 public:
     // The process-wide table of component types (type metadata, like RTTI).
@@ -96,9 +102,15 @@ public:
     const ComponentType* Find(std::string_view name) const;
     std::vector<std::string> Names() const;
 
+    // A transform kind that scene objects may use under `key` instead of "transform"
+    // (the UI registers "rect" for its rect transforms). Registering a key again replaces it.
+    void RegisterTransformKind(std::string key, TransformKindReader read);
+    const TransformKindReader* FindTransformKind(std::string_view key) const;
+
 private:
     void Add(ComponentType& type);
     std::map<std::string, ComponentType*, std::less<>> types_;
+    std::map<std::string, TransformKindReader, std::less<>> transformKinds_;
 };
 
 }  // namespace platform

@@ -52,6 +52,11 @@ public:
     // Adds a component made from a registered type (used by the scene loader and Instantiate).
     Component& AddComponent(const ComponentType& type);
 
+    // An inactive prototype kept in its scene for Instantiate (a scene-file "template");
+    // Instantiate makes its copies active.
+    bool isTemplate() const { return template_; }
+    void SetTemplate(bool value) { template_ = value; }
+
     // True once Destroy was called on this object or an ancestor; it leaves at the end of the frame.
     bool IsDestroying() const { return destroying_; }
 
@@ -83,6 +88,7 @@ private:
     bool destroying_ = false;
     bool dead_ = false;        // being freed at this end of frame
     bool persistent_ = false;  // kept across scene loads
+    bool template_ = false;
 };
 
 }  // namespace platform

@@ -22,10 +22,27 @@ const Scene* Scene::persistentScene() const {
 }
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
-    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-    GameObject& o = *objects_.back();
-    o.transform().SetParent(parent ? &parent->transform() : nullptr, false);
+    GameObject& o = CreateUnlinked(std::move(name));
+    LinkLoaded(o, parent);
+    o.RefreshActive(parent ? parent->activeInHierarchy() : true);
     return o;
+}
+
+GameObject& Scene::CreateUnlinked(std::string name) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    return *objects_.back();
+}
+
+void Scene::ReplaceUnlinkedTransform(GameObject& object, std::unique_ptr<Transform> transform) {
+    object.transform_ = std::move(transform);
+}
+
+void Scene::LinkLoaded(GameObject& object, GameObject* parent) {
+    Transform& t = object.transform();
+    t.parent_ = parent ? &parent->transform() : nullptr;
+    if (parent) parent->transform().children_.push_back(&t);
+    else roots_.push_back(&object);
+    t.MarkDirty();
 }
 
 namespace {
@@ -66,7 +83,8 @@ GameObject& Scene::Instantiate(const GameObject& original, Transform* parent) {
     }
     for (const CloneJob& job : jobs)
         if (job.copy != &root) job.copy->activeSelf_ = job.original->activeSelf();
-    root.SetActive(original.activeSelf());
+    // A template waits inactive in its scene; its copies come to life.
+    root.SetActive(original.activeSelf() || original.isTemplate());
     return root;
 }
 

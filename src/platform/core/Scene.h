@@ -53,6 +53,13 @@ public:
     void BeginLoad() { loading_ = true; }
     void FinishLoad();
     bool loading() const { return loading_; }
+    // Loading: an object in scene order that is not yet in the hierarchy (no parent, not a
+    // root), so a scene file can list children before their parents. Until LinkLoaded places
+    // it, its transform may be replaced by another kind (a rect transform).
+    GameObject& CreateUnlinked(std::string name);
+    void ReplaceUnlinkedTransform(GameObject& object, std::unique_ptr<Transform> transform);
+    // Appends an unlinked object as the last child of `parent` (or as the last root).
+    void LinkLoaded(GameObject& object, GameObject* parent);
 
     // The frame steps, called by the World.
     void RunStarts();

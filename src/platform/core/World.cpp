@@ -48,6 +48,7 @@ void World::Frame(float deltaTime) {
 
     persistent_->ProcessDestroys(time_.time);
     scene_->ProcessDestroys(time_.time);
+    scenes_->EndOfFrame();
     inFrame_ = false;
     if (pending_) ActivatePendingScene();
 }

@@ -1,7 +1,178 @@
 #include "platform/scenes/SceneManager.h"
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Scene.h"
+#include "platform/log/Log.h"
+
 namespace platform {
 
+namespace {
+constexpr float kParsedProgress = 0.9f;  // loaded and parsed, waiting for activation
+constexpr float kReadShare = 0.45f;      // reading the file takes the first half of that
+}  // namespace
+
+SceneManager::SceneManager(World& world) : world_(world) {}
+
+// Waits for the workers still reading (the futures join them).
 SceneManager::~SceneManager() = default;
+
+int SceneManager::GetActiveSceneIndex() const { return world_.scene().buildIndex(); }
+
+int SceneManager::sceneCount() const {
+    ReadList();
+    return static_cast<int>(files_.size());
+}
+
+std::string SceneManager::ScenePath(int index) const {
+    ReadList();
+    return index >= 0 && index < static_cast<int>(files_.size()) ? files_[static_cast<size_t>(index)] : "";
+}
+
+const std::string& SceneManager::listError() const {
+    ReadList();
+    return listError_;
+}
+
+void SceneManager::UseSceneList(const std::string& listPath) {
+    listPath_ = listPath;
+    listRead_ = false;
+    ReadList();
+}
+
+void SceneManager::ReadList() const {
+    if (listRead_) return;
+    listRead_ = true;
+    files_.clear();
+    listError_.clear();
+    if (listPath_.empty()) listPath_ = world_.assetsDir() + "/scenes/list.json";
+    const std::filesystem::path dir = std::filesystem::path(listPath_).parent_path();
+    try {
+        std::ifstream in(listPath_);
+        if (!in) throw SceneLoadError(listPath_ + ": cannot open the scene list");
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const nlohmann::json root = ParseSceneText(text, listPath_).root;
+        auto scenes = root.is_object() ? root.find("scenes") : root.end();
+        if (!root.is_object() || scenes == root.end() || !scenes->is_array())
+            throw SceneLoadError(listPath_ + ": expected {\"scenes\": [file names]}");
+        std::vector<std::string> files;
+        for (const nlohmann::json& f : *scenes) {
+            if (!f.is_string()) throw SceneLoadError(listPath_ + ": every scene in the list is a file name (a string)");
+            files.push_back((dir / f.get<std::string>()).string());
+        }
+        files_ = std::move(files);
+    } catch (const SceneLoadError& e) {
+        listError_ = e.what();
+    }
+}
+
+std::string SceneManager::SceneName(int index) const {
+    return std::filesystem::path(ScenePath(index)).stem().string();
+}
+
+bool SceneManager::CheckIndex(int index, const char* operation) {
+    if (index >= 0 && index < sceneCount()) return true;
+    std::string message = std::string(operation) + ": scene index " + std::to_string(index) + " is out of range";
+    message += listError_.empty() ? " (the scene list has " + std::to_string(files_.size()) + " scenes)"
+                                  : " (" + listError_ + ")";
+    lastError_ = message;
+    return false;
+}
+
+bool SceneManager::LoadScene(int index) {
+    if (!CheckIndex(index, "LoadScene")) {
+        Failed(lastError_, nullptr);
+        return false;
+    }
+    std::shared_ptr<const SceneDocument> doc;
+    try {
+        doc = std::make_shared<const SceneDocument>(ReadSceneFile(ScenePath(index)));
+    } catch (const SceneLoadError& e) {
+        Failed(e.what(), nullptr);
+        return false;
+    }
+    lastError_.clear();
+    Request(index, std::move(doc), nullptr);
+    return lastError_.empty();  // between frames the scene was built at once
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int index) {
+    auto load = std::make_shared<AsyncLoad>();
+    load->sceneIndex = index;
+    if (!CheckIndex(index, "LoadSceneAsync")) {
+        Failed(lastError_, load.get());
+        return load;
+    }
+    // The worker holds the handle's state only; the future stays here, so it is joined at
+    // the latest when the manager goes away.
+    Pending p;
+    p.load = load;
+    p.parsing = std::async(std::launch::async, [load, path = ScenePath(index)] {
+        SceneDocument doc = ReadSceneFile(path, [&](float f) { load->progress = kReadShare * f; });
+        load->progress = kParsedProgress;
+        return doc;
+    });
+    pending_.push_back(std::move(p));
+    return load;
+}
+
+void SceneManager::LoadSceneNow(int index) {
+    if (world_.inFrame()) throw SceneLoadError("LoadSceneNow: called during a frame (use LoadScene)");
+    if (!CheckIndex(index, "LoadSceneNow")) throw SceneLoadError(lastError_);
+    auto doc = std::make_shared<const SceneDocument>(ReadSceneFile(ScenePath(index)));
+    // No error handler: between frames RequestScene builds at once and lets the error through.
+    world_.RequestScene(index, SceneName(index), [doc](Scene& s) { BuildScene(*doc, s); });
+    lastError_.clear();
+}
+
+void SceneManager::EndOfFrame() {
+    for (size_t i = 0; i < pending_.size();) {
+        Pending& p = pending_[i];
+        if (!p.parsed) {
+            if (p.parsing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                ++i;
+                continue;
+            }
+            try {
+                p.parsed = std::make_shared<const SceneDocument>(p.parsing.get());
+            } catch (const std::exception& e) {
+                std::shared_ptr<AsyncLoad> load = p.load;
+                pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+                Failed(e.what(), load.get());
+                continue;
+            }
+        }
+        if (!p.load->allowSceneActivation) {
+            ++i;
+            continue;
+        }
+        std::shared_ptr<AsyncLoad> load = p.load;
+        std::shared_ptr<const SceneDocument> doc = p.parsed;
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+        Request(load->sceneIndex, std::move(doc), std::move(load));
+        return;  // one scene change per frame
+    }
+}
+
+void SceneManager::Request(int index, std::shared_ptr<const SceneDocument> doc, std::shared_ptr<AsyncLoad> async) {
+    auto build = [doc, async](Scene& s) {
+        BuildScene(*doc, s);
+        if (!async) return;
+        async->progress = 1.0f;
+        async->isDone = true;
+    };
+    auto onError = [this, async](const std::exception& e) { Failed(e.what(), async.get()); };
+    world_.RequestScene(index, SceneName(index), build, onError);
+}
+
+void SceneManager::Failed(const std::string& message, AsyncLoad* async) {
+    lastError_ = message;
+    world_.log().Error(message);
+    if (!async) return;
+    async->error = message;
+    async->failed = true;
+}
 
 }  // namespace platform

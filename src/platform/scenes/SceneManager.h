@@ -1,17 +1,89 @@
 #pragma once
-// The scene list and loading by index (synchronous and asynchronous).
+// The scene list and loading by index. assets/scenes/list.json names the scene files in
+// order: {"scenes": ["boot.json", "loader.json", "level1.json", ...]} (0 boot, 1 loader,
+// 2 and up the levels). A scene's name is its file name without ".json".
+//
+// A failed load (index out of range, unreadable or bad file) writes one line to world.log()
+// and keeps the current scene; the error is also returned or kept in the load's handle.
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scenes/SceneFile.h"
 
 namespace platform {
 
 class World;
 
+// Shared state of one asynchronous load. The file is read and parsed on a worker thread
+// while `progress` runs 0..0.9; the scene is built and activated on the main thread at the
+// end of a frame once `allowSceneActivation` is true; `progress` is then 1 and `isDone` true.
+struct AsyncLoad {
+    std::atomic<float> progress{0.0f};
+    std::atomic<bool> allowSceneActivation{true};
+    std::atomic<bool> isDone{false};
+    // True when the load failed (the current scene stays); `error` then holds the line.
+    std::atomic<bool> failed{false};
+    std::string error;  // read it on the main thread once `failed` is true
+    int sceneIndex = -1;
+};
+
 class SceneManager {
 public:
-    explicit SceneManager(World& world) : world_(world) {}
+    explicit SceneManager(World& world);
     ~SceneManager();
 
+    // The active scene's index in the list (-1 for a scene built in code).
+    int GetActiveSceneIndex() const;
+    // Number of scenes in the list (0 when the list cannot be read; listError() says why).
+    int sceneCount() const;
+    // The file of scene `index` (a path under the assets folder), or "" out of range.
+    std::string ScenePath(int index) const;
+
+    // Reads and parses scene `index` now; the scene is replaced at the end of the frame (at
+    // once between frames). False when the index or the file is bad (logged; lastError()).
+    bool LoadScene(int index);
+    // Starts reading scene `index` off the main thread; see AsyncLoad. An index out of range
+    // gives a handle that has failed already.
+    std::shared_ptr<AsyncLoad> LoadSceneAsync(int index);
+    // Loads scene `index` and makes it active before returning (between frames only, e.g. at
+    // start-up). Throws SceneLoadError with the one-line message; the current scene stays.
+    void LoadSceneNow(int index);
+
+    // The last load error ("" after a successful load).
+    const std::string& lastError() const { return lastError_; }
+    const std::string& listError() const;
+
+    // Reads the scene list from another file (tests and tools); the scene files are then
+    // looked up beside it.
+    void UseSceneList(const std::string& listPath);
+
+    // End of frame (called by the World): activates the asynchronous loads that are ready.
+    void EndOfFrame();
+
 private:
+    void ReadList() const;
+    std::string SceneName(int index) const;
+    bool CheckIndex(int index, const char* operation);
+    void Request(int index, std::shared_ptr<const SceneDocument> doc, std::shared_ptr<AsyncLoad> async);
+    void Failed(const std::string& message, AsyncLoad* async);
+
+    struct Pending {
+        std::shared_ptr<AsyncLoad> load;
+        std::future<SceneDocument> parsing;
+        std::shared_ptr<const SceneDocument> parsed;  // set once the worker is done
+    };
+
     World& world_;
+    mutable bool listRead_ = false;
+    mutable std::string listPath_;
+    mutable std::vector<std::string> files_;  // full paths, in list order
+    mutable std::string listError_;
+    std::string lastError_;
+    std::vector<Pending> pending_;
 };
 
 }  // namespace platform

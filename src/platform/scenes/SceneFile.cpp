@@ -1,0 +1,558 @@
+#include "platform/scenes/SceneFile.h"
+
+#include <algorithm>
+#include <fstream>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+
+namespace platform {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr size_t kMaxGenerated = 1'000'000;  // per generator: a typo in "count" should not eat the memory
+
+using FieldSet = std::vector<std::pair<const FieldInfo*, const json*>>;
+
+struct ComponentPlan {
+    const ComponentType* type = nullptr;
+    bool enabled = true;
+    FieldSet fields;  // in file order
+};
+
+struct OverridePlan {
+    const std::string* name = nullptr;
+    const std::string* tag = nullptr;
+    int active = -1;                                  // -1: as the generator says
+    std::vector<std::pair<size_t, FieldSet>> fields;  // component index -> fields
+};
+
+// One element of "objects": a plain object or a generator of many.
+struct EntryPlan {
+    const json* desc = nullptr;
+    size_t index = 0;
+    std::string id;  // "" when the file gives none
+    std::string name = "GameObject";
+    std::string tag = "Untagged";
+    bool active = true;
+    bool isTemplate = false;
+    const json* parent = nullptr;
+    int parentPlan = -1;
+    std::string kindKey;  // "" for a plain transform
+    const TransformKindReader* kind = nullptr;
+    const json* kindValue = nullptr;
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    std::vector<ComponentPlan> components;
+    bool generated = false;
+    std::vector<glm::vec3> positions;  // of the generated instances
+    std::vector<OverridePlan> overrides;
+    std::vector<int> overrideOf;  // instance -> index into overrides, or -1 (empty: none)
+    int firstPlan = -1;
+};
+
+// One object to build.
+struct ObjectPlan {
+    int entry;
+    int instance;  // -1 for a plain object
+    int parent = -1;
+    GameObject* object = nullptr;
+};
+
+std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::string IdKey(const json& id) {
+    if (id.is_string()) return id.get<std::string>();
+    if (id.is_number_integer()) return std::to_string(id.get<long long>());
+    throw FieldError("an id is a string or an int, got " + codec::Describe(id));
+}
+
+class Builder : public SceneRefResolver {
+public:
+    Builder(const SceneDocument& doc, Scene& scene, const ComponentRegistry& registry)
+        : doc_(doc), scene_(scene), registry_(registry) {}
+
+    void Run() {
+        ReadEntries();
+        PlanObjects();
+        ResolveParents();
+        CreateObjects();
+        for (ObjectPlan& p : plans_)
+            scene_.LinkLoaded(*p.object, p.parent >= 0 ? plans_[static_cast<size_t>(p.parent)].object : nullptr);
+        ReadFields();
+        ApplyOverrides();
+    }
+
+    GameObject& ObjectById(const json& id) override {
+        auto it = ids_.find(IdKey(id));
+        if (it == ids_.end()) throw FieldError("no object has the id " + Quote(IdKey(id)));
+        return *plans_[static_cast<size_t>(it->second)].object;
+    }
+
+private:
+    // ---- messages
+
+    std::string Describe(const EntryPlan& e, int instance) const {
+        std::string name = e.name;
+        if (instance >= 0 && !e.overrideOf.empty() && e.overrideOf[static_cast<size_t>(instance)] >= 0) {
+            const OverridePlan& o = e.overrides[static_cast<size_t>(e.overrideOf[static_cast<size_t>(instance)])];
+            if (o.name) name = *o.name;
+        }
+        std::string who;
+        if (!e.id.empty()) who = Quote(instance >= 0 ? e.id + "." + std::to_string(instance) : e.id);
+        else who = "#" + std::to_string(e.index) + (instance >= 0 ? "[" + std::to_string(instance) + "]" : "");
+        return "object " + who + " (" + name + ")";
+    }
+
+    [[noreturn]] void Fail(const EntryPlan& e, int instance, const std::string& field, const std::string& what) const {
+        throw SceneLoadError(doc_.file + ": " + Describe(e, instance) + ", " + field + ": " + what);
+    }
+    [[noreturn]] void Fail(const EntryPlan& e, const std::string& field, const std::string& what) const {
+        Fail(e, -1, field, what);
+    }
+    static std::string Field(std::string_view key) { return "field " + Quote(key); }
+    static std::string Field(const ComponentType& t, std::string_view key) { return t.name + " field " + Quote(key); }
+
+    // ---- reading the entries
+
+    void ReadEntries() {
+        const json& root = doc_.root;
+        if (!root.is_object()) throw SceneLoadError(doc_.file + ": expected an object with \"objects\", got " +
+                                                    codec::Describe(root));
+        for (auto it = root.begin(); it != root.end(); ++it)
+            if (it.key() != "objects") throw SceneLoadError(doc_.file + ": unknown top-level key " + Quote(it.key()));
+        auto objects = root.find("objects");
+        if (objects == root.end()) throw SceneLoadError(doc_.file + ": missing \"objects\"");
+        if (!objects->is_array())
+            throw SceneLoadError(doc_.file + ": \"objects\": expected a list, got " + codec::Describe(*objects));
+        entries_.resize(objects->size());
+        for (size_t i = 0; i < objects->size(); ++i) ReadEntry((*objects)[i], i, entries_[i]);
+    }
+
+    void ReadEntry(const json& d, size_t index, EntryPlan& e) {
+        e.desc = &d;
+        e.index = index;
+        if (!d.is_object()) Fail(e, "entry", "expected an object, got " + codec::Describe(d));
+        // The id and the name first, so that every later message can name the object.
+        if (auto it = d.find("id"); it != d.end()) {
+            try {
+                e.id = IdKey(*it);
+            } catch (const FieldError& ex) {
+                Fail(e, Field("id"), ex.what());
+            }
+        }
+        if (auto it = d.find("name"); it != d.end()) e.name = String(e, "name", *it);
+        const json* grid = nullptr;
+        const json* positions = nullptr;
+        const json* overrides = nullptr;
+        const json* transform = nullptr;
+        for (auto it = d.begin(); it != d.end(); ++it) {
+            const std::string& key = it.key();
+            const json& v = it.value();
+            if (key == "id" || key == "name") continue;
+            if (key == "tag") e.tag = String(e, key, v);
+            else if (key == "active") e.active = Bool(e, key, v);
+            else if (key == "template") e.isTemplate = Bool(e, key, v);
+            else if (key == "parent") e.parent = v.is_null() ? nullptr : &v;
+            else if (key == "transform") transform = &v;
+            else if (key == "components") ReadComponents(e, v);
+            else if (key == "grid") grid = &v;
+            else if (key == "positions") positions = &v;
+            else if (key == "overrides") overrides = &v;
+            else if (const TransformKindReader* kind = registry_.FindTransformKind(key)) {
+                if (e.kind) Fail(e, Field(key), "the object already has a " + Quote(e.kindKey) + " transform");
+                e.kind = kind;
+                e.kindKey = key;
+                e.kindValue = &v;
+            } else {
+                Fail(e, Field(key), "unknown key");
+            }
+        }
+        if (e.kind && transform) Fail(e, Field(e.kindKey), "the object already has a \"transform\"");
+        if (grid && positions) Fail(e, Field("positions"), "an object is generated by \"grid\" or by \"positions\", not both");
+        e.generated = grid || positions;
+        if (grid) ReadGrid(e, *grid);
+        if (positions) ReadPositions(e, *positions);
+        if (transform) ReadTransform(e, *transform);
+        if (overrides) ReadOverrides(e, *overrides);
+    }
+
+    std::string String(const EntryPlan& e, std::string_view key, const json& v) const {
+        if (!v.is_string()) Fail(e, Field(key), "expected a string, got " + codec::Describe(v));
+        return v.get<std::string>();
+    }
+    bool Bool(const EntryPlan& e, std::string_view key, const json& v) const {
+        if (!v.is_boolean()) Fail(e, Field(key), "expected a bool, got " + codec::Describe(v));
+        return v.get<bool>();
+    }
+    template <class T>
+    void Read(const EntryPlan& e, const std::string& field, const json& v, T& out) {
+        try {
+            FieldCodec<T>::Read(v, out, *this);
+        } catch (const std::exception& ex) {
+            Fail(e, field, ex.what());
+        }
+    }
+
+    void ReadTransform(EntryPlan& e, const json& t) {
+        if (!t.is_object()) Fail(e, Field("transform"), "expected an object, got " + codec::Describe(t));
+        for (auto it = t.begin(); it != t.end(); ++it) {
+            const std::string field = Field("transform." + it.key());
+            if (it.key() == "position") {
+                if (e.generated) Fail(e, field, "a generated object takes its position from \"grid\" or \"positions\"");
+                Read(e, field, it.value(), e.position);
+            } else if (it.key() == "rotation") {
+                Read(e, field, it.value(), e.rotation);
+            } else if (it.key() == "scale") {
+                Read(e, field, it.value(), e.scale);
+            } else {
+                Fail(e, field, "unknown key (a transform has position, rotation and scale)");
+            }
+        }
+    }
+
+    void ReadGrid(EntryPlan& e, const json& g) {
+        if (!g.is_object()) Fail(e, Field("grid"), "expected an object, got " + codec::Describe(g));
+        glm::vec3 origin{0.0f};
+        glm::vec2 step{1.0f};
+        int count[2] = {-1, -1};
+        for (auto it = g.begin(); it != g.end(); ++it) {
+            const std::string field = Field("grid." + it.key());
+            const json& v = it.value();
+            if (it.key() == "origin") {
+                Read(e, field, v, origin);
+            } else if (it.key() == "step") {
+                Read(e, field, v, step);
+            } else if (it.key() == "count") {
+                if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer() ||
+                    v[0].get<long long>() < 0 || v[1].get<long long>() < 0)
+                    Fail(e, field, "expected [nx, nz] (two ints of 0 or more), got " + codec::Describe(v));
+                if (v[0].get<unsigned long long>() * v[1].get<unsigned long long>() > kMaxGenerated)
+                    Fail(e, field, "more than " + std::to_string(kMaxGenerated) + " objects");
+                count[0] = v[0].get<int>();
+                count[1] = v[1].get<int>();
+            } else {
+                Fail(e, field, "unknown key (a grid has origin, count and step)");
+            }
+        }
+        if (count[0] < 0) Fail(e, Field("grid.count"), "missing");
+        e.positions.reserve(static_cast<size_t>(count[0]) * static_cast<size_t>(count[1]));
+        for (int z = 0; z < count[1]; ++z)
+            for (int x = 0; x < count[0]; ++x)
+                e.positions.push_back(origin + glm::vec3(static_cast<float>(x) * step.x, 0.0f,
+                                                         static_cast<float>(z) * step.y));
+    }
+
+    void ReadPositions(EntryPlan& e, const json& list) {
+        if (!list.is_array()) Fail(e, Field("positions"), "expected a list, got " + codec::Describe(list));
+        if (list.size() > kMaxGenerated) Fail(e, Field("positions"), "more than " + std::to_string(kMaxGenerated) + " objects");
+        e.positions.resize(list.size());
+        for (size_t i = 0; i < list.size(); ++i) Read(e, Field("positions") + " element " + std::to_string(i), list[i], e.positions[i]);
+    }
+
+    void ReadComponents(EntryPlan& e, const json& list) {
+        if (!list.is_array()) Fail(e, Field("components"), "expected a list, got " + codec::Describe(list));
+        e.components.resize(list.size());
+        for (size_t k = 0; k < list.size(); ++k) ReadComponent(e, list[k], k, e.components[k]);
+    }
+
+    void ReadComponent(EntryPlan& e, const json& c, size_t k, ComponentPlan& plan) {
+        const std::string at = "component " + std::to_string(k);
+        if (!c.is_object()) Fail(e, at, "expected an object, got " + codec::Describe(c));
+        auto type = c.find("type");
+        if (type == c.end() || !type->is_string()) Fail(e, at, "missing \"type\" (a component type name)");
+        plan.type = registry_.Find(type->get<std::string>());
+        if (!plan.type) Fail(e, at, "unknown component type " + Quote(type->get<std::string>()));
+        const ComponentType& t = *plan.type;
+        if (!t.create) Fail(e, at, t.name + " cannot be created from a scene (it is abstract)");
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            if (it.key() == "type") continue;
+            if (it.key() == "enabled") {
+                if (!it->is_boolean()) Fail(e, t.name + " " + Field("enabled"), "expected a bool, got " + codec::Describe(*it));
+                plan.enabled = it->get<bool>();
+            } else if (it.key() == "fields") {
+                plan.fields = ReadFieldSet(e, t, *it);
+            } else {
+                Fail(e, at + " (" + t.name + ")", "unknown key " + Quote(it.key()) + " (a component has type, enabled and fields)");
+            }
+        }
+        for (const FieldInfo& f : t.fields) {
+            if (!f.required) continue;
+            bool given = std::any_of(plan.fields.begin(), plan.fields.end(), [&](auto& p) { return p.first == &f; });
+            if (!given) Fail(e, Field(t, f.name), "missing required " + f.typeName);
+        }
+    }
+
+    FieldSet ReadFieldSet(const EntryPlan& e, const ComponentType& t, const json& fields) const {
+        if (!fields.is_object()) Fail(e, t.name + " " + Field("fields"), "expected an object, got " + codec::Describe(fields));
+        FieldSet out;
+        out.reserve(fields.size());
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            const FieldInfo* f = t.FindField(it.key());
+            if (!f) Fail(e, Field(t, it.key()), "unknown field (" + KnownFields(t) + ")");
+            out.emplace_back(f, &it.value());
+        }
+        return out;
+    }
+
+    static std::string KnownFields(const ComponentType& t) {
+        if (t.fields.empty()) return t.name + " has no scene fields";
+        std::string s = t.name + " has ";
+        for (size_t i = 0; i < t.fields.size(); ++i) s += (i ? ", " : "") + t.fields[i].name;
+        return s;
+    }
+
+    void ReadOverrides(EntryPlan& e, const json& list) {
+        if (!e.generated) Fail(e, Field("overrides"), "only a generated object (\"grid\" or \"positions\") has overrides");
+        if (!list.is_array()) Fail(e, Field("overrides"), "expected a list, got " + codec::Describe(list));
+        e.overrideOf.assign(e.positions.size(), -1);
+        e.overrides.resize(list.size());
+        for (size_t k = 0; k < list.size(); ++k) {
+            const json& o = list[k];
+            const std::string at = Field("overrides") + " element " + std::to_string(k);
+            if (!o.is_object()) Fail(e, at, "expected an object, got " + codec::Describe(o));
+            auto index = o.find("index");
+            if (index == o.end() || !index->is_number_integer() || index->get<long long>() < 0 ||
+                index->get<unsigned long long>() >= e.positions.size())
+                Fail(e, at, "\"index\" must be an instance index from 0 to " + std::to_string(e.positions.size()) + " (excluded)");
+            const size_t i = index->get<size_t>();
+            if (e.overrideOf[i] >= 0) Fail(e, at, "instance " + std::to_string(i) + " is overridden twice");
+            e.overrideOf[i] = static_cast<int>(k);
+            ReadOverride(e, o, at, e.overrides[k]);
+        }
+    }
+
+    void ReadOverride(const EntryPlan& e, const json& o, const std::string& at, OverridePlan& plan) const {
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            const std::string& key = it.key();
+            const json& v = it.value();
+            if (key == "index") continue;
+            if (key == "name" || key == "tag") {
+                if (!v.is_string()) Fail(e, at + " " + Quote(key), "expected a string, got " + codec::Describe(v));
+                (key == "name" ? plan.name : plan.tag) = v.get_ptr<const std::string*>();
+            } else if (key == "active") {
+                if (!v.is_boolean()) Fail(e, at + " \"active\"", "expected a bool, got " + codec::Describe(v));
+                plan.active = v.get<bool>() ? 1 : 0;
+            } else if (key == "components") {
+                if (!v.is_object()) Fail(e, at + " \"components\"", "expected {\"Type\": {fields}}, got " + codec::Describe(v));
+                for (auto c = v.begin(); c != v.end(); ++c) {
+                    auto match = std::find_if(e.components.begin(), e.components.end(),
+                                              [&](const ComponentPlan& p) { return p.type->name == c.key(); });
+                    if (match == e.components.end()) Fail(e, at, "the object has no " + c.key() + " component");
+                    const size_t k = static_cast<size_t>(match - e.components.begin());
+                    plan.fields.emplace_back(k, ReadFieldSet(e, *match->type, c.value()));
+                }
+            } else {
+                Fail(e, at, "unknown key " + Quote(key) + " (an override has index, name, tag, active and components)");
+            }
+        }
+    }
+
+    // ---- objects, ids and parents
+
+    void PlanObjects() {
+        size_t total = 0;
+        for (const EntryPlan& e : entries_) total += e.generated ? e.positions.size() : 1;
+        plans_.reserve(total);
+        for (size_t ei = 0; ei < entries_.size(); ++ei) {
+            EntryPlan& e = entries_[ei];
+            e.firstPlan = static_cast<int>(plans_.size());
+            if (!e.generated) {
+                AddId(e, -1, e.id);
+                plans_.push_back({static_cast<int>(ei), -1});
+                continue;
+            }
+            for (size_t i = 0; i < e.positions.size(); ++i) {
+                if (!e.id.empty()) AddId(e, static_cast<int>(i), e.id + "." + std::to_string(i));
+                plans_.push_back({static_cast<int>(ei), static_cast<int>(i)});
+            }
+        }
+    }
+
+    void AddId(const EntryPlan& e, int instance, const std::string& id) {
+        if (id.empty()) return;
+        auto [it, fresh] = ids_.emplace(id, static_cast<int>(plans_.size()));
+        if (fresh) return;
+        const ObjectPlan& first = plans_[static_cast<size_t>(it->second)];
+        Fail(e, instance, Field("id"),
+             "duplicate id " + Quote(id) + ", already used by " +
+                 Describe(entries_[static_cast<size_t>(first.entry)], first.instance));
+    }
+
+    void ResolveParents() {
+        for (EntryPlan& e : entries_) {
+            if (!e.parent) continue;
+            std::string key;
+            try {
+                key = IdKey(*e.parent);
+            } catch (const FieldError& ex) {
+                Fail(e, Field("parent"), ex.what());
+            }
+            auto it = ids_.find(key);
+            if (it == ids_.end()) Fail(e, Field("parent"), "no object has the id " + Quote(key));
+            e.parentPlan = it->second;
+        }
+        for (ObjectPlan& p : plans_) p.parent = entries_[static_cast<size_t>(p.entry)].parentPlan;
+        // Walk each parent chain once; a chain that meets itself is a cycle.
+        std::vector<char> state(plans_.size(), 0);  // 0 unseen, 1 on the current chain, 2 fine
+        std::vector<int> chain;
+        for (size_t i = 0; i < plans_.size(); ++i) {
+            chain.clear();
+            int j = static_cast<int>(i);
+            while (j >= 0 && state[static_cast<size_t>(j)] == 0) {
+                state[static_cast<size_t>(j)] = 1;
+                chain.push_back(j);
+                j = plans_[static_cast<size_t>(j)].parent;
+            }
+            if (j >= 0 && state[static_cast<size_t>(j)] == 1) {
+                const ObjectPlan& p = plans_[static_cast<size_t>(j)];
+                Fail(entries_[static_cast<size_t>(p.entry)], p.instance, Field("parent"),
+                     "the chain of parents leads back to this object");
+            }
+            for (int c : chain) state[static_cast<size_t>(c)] = 2;
+        }
+    }
+
+    void CreateObjects() {
+        for (ObjectPlan& p : plans_) {
+            const EntryPlan& e = entries_[static_cast<size_t>(p.entry)];
+            const OverridePlan* o = OverrideOf(e, p.instance);
+            GameObject& obj = scene_.CreateUnlinked(o && o->name ? *o->name : e.name);
+            p.object = &obj;
+            obj.SetTag(o && o->tag ? *o->tag : e.tag);
+            const bool active = o && o->active >= 0 ? o->active == 1 : e.active;
+            if (!active || e.isTemplate) obj.SetActive(false);
+            obj.SetTemplate(e.isTemplate);
+            if (e.kind) {
+                try {
+                    scene_.ReplaceUnlinkedTransform(obj, (*e.kind)(obj, *e.kindValue));
+                } catch (const std::exception& ex) {
+                    Fail(e, p.instance, Field(e.kindKey), ex.what());
+                }
+            }
+            Transform& t = obj.transform();
+            if (!e.kind || e.generated) t.SetLocalPosition(p.instance >= 0 ? e.positions[static_cast<size_t>(p.instance)] : e.position);
+            if (!e.kind) {
+                t.SetLocalRotation(e.rotation);
+                t.SetLocalScale(e.scale);
+            }
+            for (const ComponentPlan& c : e.components) {
+                Component& component = obj.AddComponent(*c.type);
+                if (!c.enabled) component.SetEnabled(false);
+            }
+        }
+    }
+
+    static const OverridePlan* OverrideOf(const EntryPlan& e, int instance) {
+        if (instance < 0 || e.overrideOf.empty()) return nullptr;
+        const int k = e.overrideOf[static_cast<size_t>(instance)];
+        return k < 0 ? nullptr : &e.overrides[static_cast<size_t>(k)];
+    }
+
+    // ---- fields (every object exists now, so references resolve)
+
+    void ReadFields() {
+        for (ObjectPlan& p : plans_) {
+            const EntryPlan& e = entries_[static_cast<size_t>(p.entry)];
+            const auto& components = p.object->components();
+            if (p.instance > 0) {
+                // Later instances of a generator copy what the first one read.
+                const auto& first = plans_[static_cast<size_t>(e.firstPlan)].object->components();
+                for (size_t k = 0; k < e.components.size(); ++k)
+                    for (const auto& [f, v] : e.components[k].fields) f->copy(*first[k], *components[k]);
+                continue;
+            }
+            for (size_t k = 0; k < e.components.size(); ++k)
+                ReadFieldSet(e, p.instance, *e.components[k].type, e.components[k].fields, *components[k]);
+        }
+    }
+
+    void ApplyOverrides() {
+        for (const EntryPlan& e : entries_) {
+            if (e.overrideOf.empty()) continue;
+            for (size_t i = 0; i < e.overrideOf.size(); ++i) {
+                const OverridePlan* o = OverrideOf(e, static_cast<int>(i));
+                if (!o) continue;
+                GameObject& obj = *plans_[static_cast<size_t>(e.firstPlan) + i].object;
+                for (const auto& [k, fields] : o->fields)
+                    ReadFieldSet(e, static_cast<int>(i), *e.components[k].type, fields, *obj.components()[k]);
+            }
+        }
+    }
+
+    void ReadFieldSet(const EntryPlan& e, int instance, const ComponentType& t, const FieldSet& fields, Component& c) {
+        for (const auto& [f, v] : fields) {
+            try {
+                f->read(c, *v, *this);
+            } catch (const std::exception& ex) {
+                Fail(e, instance, Field(t, f->name), ex.what());
+            }
+        }
+    }
+
+    const SceneDocument& doc_;
+    Scene& scene_;
+    const ComponentRegistry& registry_;
+    std::vector<EntryPlan> entries_;
+    std::vector<ObjectPlan> plans_;
+    std::unordered_map<std::string, int> ids_;  // id -> index into plans_
+};
+
+}  // namespace
+
+SceneDocument ParseSceneText(std::string_view text, std::string file) {
+    SceneDocument doc;
+    doc.file = std::move(file);
+    try {
+        doc.root = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+        // Line and column of the offending character (e.byte counts from 1).
+        const size_t at = std::min(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        const size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        const size_t lineStart = text.rfind('\n', at == 0 ? 0 : at - 1);
+        const size_t column = lineStart == std::string_view::npos || at == 0 ? at + 1 : at - lineStart;
+        std::string what = e.what();
+        if (size_t p = what.find("column "); p != std::string::npos)
+            if (size_t q = what.find(": ", p); q != std::string::npos) what = what.substr(q + 2);
+        throw SceneLoadError(doc.file + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
+                             ": malformed JSON: " + what);
+    }
+    return doc;
+}
+
+SceneDocument ReadSceneFile(const std::string& path, const std::function<void(float)>& progress) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SceneLoadError(path + ": cannot open the scene file");
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::string text(static_cast<size_t>(std::max<std::streamoff>(size, 0)), '\0');
+    constexpr size_t kChunk = 1 << 18;
+    for (size_t done = 0; done < text.size();) {
+        const size_t n = std::min(kChunk, text.size() - done);
+        if (!in.read(text.data() + done, static_cast<std::streamsize>(n)))
+            throw SceneLoadError(path + ": cannot read the scene file");
+        done += n;
+        if (progress) progress(static_cast<float>(done) / static_cast<float>(text.size()));
+    }
+    if (progress) progress(1.0f);
+    return ParseSceneText(text, path);
+}
+
+void BuildScene(const SceneDocument& doc, Scene& scene, const ComponentRegistry& registry) {
+    try {
+        Builder(doc, scene, registry).Run();
+    } catch (const SceneLoadError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw SceneLoadError(doc.file + ": " + e.what());
+    }
+}
+
+}  // namespace platform
