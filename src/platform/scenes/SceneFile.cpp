@@ -140,6 +140,7 @@ private:
         e.index = index;
         if (!d.is_object()) Fail(e, "entry", "expected an object, got " + codec::Describe(d));
         // The id and the name first, so that every later message can name the object.
+        if (auto it = d.find("name"); it != d.end()) e.name = String(e, "name", *it);
         if (auto it = d.find("id"); it != d.end()) {
             try {
                 e.id = IdKey(*it);
@@ -147,7 +148,6 @@ private:
                 Fail(e, Field("id"), ex.what());
             }
         }
-        if (auto it = d.find("name"); it != d.end()) e.name = String(e, "name", *it);
         const json* grid = nullptr;
         const json* positions = nullptr;
         const json* overrides = nullptr;

@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include "TestWorld.h"
+#include "platform/core/CallbackList.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/scenes/SceneFile.h"
+
+using namespace platform;
+using testing_support::TestWorld;
+
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+struct Probe : Component {
+    bool flag = false;
+    int count = 0;
+    float speed = 0.0f;
+    std::string label;
+    glm::vec2 offset{0.0f};
+    glm::vec3 size{1.0f};
+    glm::vec4 colour{1.0f};
+    glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+    Ref<GameObject> target;
+    Ref<Transform> anchor;
+    Ref<Probe> peer;
+    std::vector<int> numbers;
+    std::vector<Ref<GameObject>> list;
+    CallbackList onPress;
+
+    int hits = 0;
+    std::string heard;
+    int peerCountAtAwake = -1;
+
+    void Awake() override {
+        if (journal) journal->push_back(gameObject().name());
+        if (peer) peerCountAtAwake = peer->count;
+    }
+    void Hit(int n) { hits += n; }
+    void Say(std::string s) { heard += s; }
+    void Ping() { hits += 100; }
+};
+
+struct Needy : Component {
+    Ref<GameObject> target;
+};
+
+struct Anchored : Transform {
+    using Transform::Transform;
+    glm::vec2 sizeDelta{0.0f};
+};
+
+void RegisterTestComponents() {
+    ComponentRegistry& r = ComponentRegistry::Get();
+    r.Register<Probe>("Probe")
+        .Field("flag", &Probe::flag)
+        .Field("count", &Probe::count)
+        .Field("speed", &Probe::speed)
+        .Field("label", &Probe::label)
+        .Field("offset", &Probe::offset)
+        .Field("size", &Probe::size)
+        .Field("colour", &Probe::colour)
+        .Field("turn", &Probe::turn)
+        .Field("target", &Probe::target)
+        .Field("anchor", &Probe::anchor)
+        .Field("peer", &Probe::peer)
+        .Field("numbers", &Probe::numbers)
+        .Field("list", &Probe::list)
+        .Field("onPress", &Probe::onPress)
+        .Method("Hit", &Probe::Hit)
+        .Method("Say", &Probe::Say)
+        .Method("Ping", &Probe::Ping);
+    r.Register<Needy>("Needy").Required("target", &Needy::target);
+    r.RegisterTransformKind("anchored", [](GameObject& owner, const nlohmann::json& v) -> std::unique_ptr<Transform> {
+        auto t = std::make_unique<Anchored>(owner);
+        if (!v.is_object()) throw FieldError("expected an object");
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (it.key() != "sizeDelta") throw FieldError("unknown key \"" + it.key() + "\"");
+            codec::ReadFloats(it.value(), &t->sizeDelta.x, 2, 2, "sizeDelta");
+        }
+        return t;
+    });
+}
+
+class SceneFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterTestComponents();
+        journal = &awakes;
+    }
+    void TearDown() override { journal = nullptr; }
+
+    void Load(const std::string& text) {
+        SceneDocument doc = ParseSceneText(text, "good.json");
+        tw.LoadBuilt([&](Scene& s) { BuildScene(doc, s); }, 5, "good");
+    }
+    GameObject& Named(std::string_view name) {
+        for (const auto& o : tw.scene().objects())
+            if (o->name() == name) return *o;
+        throw std::runtime_error("no object " + std::string(name));
+    }
+
+    std::vector<std::string> awakes;
+    TestWorld tw;
+};
+
+// ---- bad files: one line each, and the running scene is left as it was
+
+struct BadCase {
+    const char* label;
+    const char* text;
+    const char* error;  // the whole line, or its start when it ends in "..."
+};
+
+const BadCase kBadCases[] = {
+    {"malformed JSON", "{\"objects\": [\n  {\"id\": \"a\",, \"name\": \"A\"}\n]}",
+     "bad.json: line 2, column 14: malformed JSON: syntax error while parsing object key..."},
+    {"truncated JSON", "{\"objects\": [", "bad.json: line 1, column 14: malformed JSON: ..."},
+    {"top level not an object", "[]", "bad.json: expected an object with \"objects\", got a list"},
+    {"unknown top-level key", R"({"objects": [], "grids": []})", "bad.json: unknown top-level key \"grids\""},
+    {"unknown component", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Nope"}]}]})",
+     "bad.json: object \"a\" (A), component 0: unknown component type \"Nope\""},
+    {"unknown field", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Probe", "fields": {"sped": 1}}]}]})",
+     "bad.json: object \"a\" (A), Probe field \"sped\": unknown field (Probe has flag, count, speed, label, ..."},
+    {"wrong type", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Probe", "fields": {"count": "three"}}]}]})",
+     "bad.json: object \"a\" (A), Probe field \"count\": expected an int, got a string"},
+    {"wrong vector size", R"({"objects": [{"id": 7, "name": "A", "components": [{"type": "Probe", "fields": {"size": [1, 2]}}]}]})",
+     "bad.json: object \"7\" (A), Probe field \"size\": expected vec3 (a list of 3 numbers), got a list"},
+    {"wrong list element", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"numbers": [1, 2.5]}}]}]})",
+     "bad.json: object #0 (A), Probe field \"numbers\": element 1: expected an int, got a number"},
+    {"dangling reference", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Probe", "fields": {"target": {"ref": "ghost"}}}]}]})",
+     "bad.json: object \"a\" (A), Probe field \"target\": no object has the id \"ghost\""},
+    {"component reference to an object without it",
+     R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Probe", "fields": {"peer": {"ref": "b"}}}]}, {"id": "b", "name": "B"}]})",
+     "bad.json: object \"a\" (A), Probe field \"peer\": object 'B' has no Probe component"},
+    {"missing required reference", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Needy"}]}]})",
+     "bad.json: object \"a\" (A), Needy field \"target\": missing required object reference"},
+    {"null required reference", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Needy", "fields": {"target": null}}]}]})",
+     "bad.json: object \"a\" (A), Needy field \"target\": a required reference is null"},
+    {"duplicate id", R"({"objects": [{"id": "a", "name": "A"}, {"id": "a", "name": "B"}]})",
+     "bad.json: object \"a\" (B), field \"id\": duplicate id \"a\", already used by object \"a\" (A)"},
+    {"duplicate id across int and string", R"({"objects": [{"id": 3, "name": "A"}, {"id": "3", "name": "B"}]})",
+     "bad.json: object \"3\" (B), field \"id\": duplicate id \"3\", already used by object \"3\" (A)"},
+    {"dangling parent", R"({"objects": [{"id": "a", "name": "A", "parent": "nowhere"}]})",
+     "bad.json: object \"a\" (A), field \"parent\": no object has the id \"nowhere\""},
+    {"parent cycle", R"({"objects": [{"id": "a", "name": "A", "parent": "b"}, {"id": "b", "name": "B", "parent": "a"}]})",
+     "bad.json: object \"a\" (A), field \"parent\": the chain of parents leads back to this object"},
+    {"own parent", R"({"objects": [{"id": "a", "name": "A", "parent": "a"}]})",
+     "bad.json: object \"a\" (A), field \"parent\": the chain of parents leads back to this object"},
+    {"unknown object key", R"({"objects": [{"id": "a", "name": "A", "colour": [1, 0, 0]}]})",
+     "bad.json: object \"a\" (A), field \"colour\": unknown key"},
+    {"wrong object value type", R"({"objects": [{"id": "a", "name": "A", "active": "yes"}]})",
+     "bad.json: object \"a\" (A), field \"active\": expected a bool, got a string"},
+    {"bad id type", R"({"objects": [{"id": [1], "name": "A"}]})",
+     "bad.json: object #0 (A), field \"id\": an id is a string or an int, got a list"},
+    {"unknown transform key", R"({"objects": [{"id": "a", "name": "A", "transform": {"postion": [0, 0, 0]}}]})",
+     "bad.json: object \"a\" (A), field \"transform.postion\": unknown key (a transform has position, rotation and scale)"},
+    {"two transform kinds", R"({"objects": [{"id": "a", "name": "A", "transform": {}, "anchored": {}}]})",
+     "bad.json: object \"a\" (A), field \"anchored\": the object already has a \"transform\""},
+    {"bad transform kind value", R"({"objects": [{"id": "a", "name": "A", "anchored": {"pivot": [0, 0]}}]})",
+     "bad.json: object \"a\" (A), field \"anchored\": unknown key \"pivot\""},
+    {"callback with an unknown method",
+     R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Probe", "fields": {"onPress": [{"target": {"ref": "a"}, "component": "Probe", "method": "Jump"}]}}]}]})",
+     "bad.json: object \"a\" (A), Probe field \"onPress\": callback 0: Probe has no scene-callable method \"Jump\""},
+    {"callback with a wrong argument",
+     R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Probe", "fields": {"onPress": [{"target": {"ref": "a"}, "component": "Probe", "method": "Hit", "arg": "x"}]}}]}]})",
+     "bad.json: object \"a\" (A), Probe field \"onPress\": callback 0: Hit takes an int argument"},
+    {"grid without count", R"({"objects": [{"id": "p", "name": "P", "grid": {"step": [1, 1]}}]})",
+     "bad.json: object \"p\" (P), field \"grid.count\": missing"},
+    {"grid with a negative count", R"({"objects": [{"id": "p", "name": "P", "grid": {"count": [-1, 2]}}]})",
+     "bad.json: object \"p\" (P), field \"grid.count\": expected [nx, nz] (two ints of 0 or more), got a list"},
+    {"override out of range", R"({"objects": [{"id": "p", "name": "P", "positions": [[0, 0, 0]], "overrides": [{"index": 1}]}]})",
+     "bad.json: object \"p\" (P), field \"overrides\" element 0: \"index\" must be an instance index from 0 to 1 (excluded)"},
+    {"override of a missing component", R"({"objects": [{"id": "p", "name": "P", "positions": [[0, 0, 0]], "overrides": [{"index": 0, "components": {"Probe": {}}}]}]})",
+     "bad.json: object \"p\" (P), field \"overrides\" element 0: the object has no Probe component"},
+    {"override with a wrong field type",
+     R"({"objects": [{"id": "p", "name": "P", "positions": [[0, 0, 0], [1, 0, 0]], "components": [{"type": "Probe"}], "overrides": [{"index": 1, "components": {"Probe": {"flag": 1}}}]}]})",
+     "bad.json: object \"p.1\" (P), Probe field \"flag\": expected a bool, got an int"},
+    {"generated object with its own position", R"({"objects": [{"name": "P", "positions": [], "transform": {"position": [1, 0, 0]}}]})",
+     "bad.json: object #0 (P), field \"transform.position\": a generated object takes its position from \"grid\" or \"positions\""},
+};
+
+class BadSceneFile : public SceneFileTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadSceneFile, GivesOneLineAndKeepsTheRunningScene) {
+    const BadCase& c = GetParam();
+    tw.LoadBuilt([](Scene& s) { s.CreateObject("Old"); }, 3, "old");
+    Scene* before = &tw.scene();
+    awakes.clear();
+    std::string error;
+    tw.world().RequestScene(4, "bad", [&](Scene& s) { BuildScene(ParseSceneText(c.text, "bad.json"), s); },
+                            [&](const std::exception& e) { error = e.what(); });
+    std::string expected = c.error;
+    if (expected.size() > 3 && expected.substr(expected.size() - 3) == "...")
+        EXPECT_EQ(error.substr(0, expected.size() - 3), expected.substr(0, expected.size() - 3)) << error;
+    else
+        EXPECT_EQ(error, expected);
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_EQ(&tw.scene(), before);
+    EXPECT_EQ(tw.scene().buildIndex(), 3);
+    ASSERT_EQ(tw.scene().objects().size(), 1u);
+    EXPECT_TRUE(awakes.empty()) << "a hook of the dropped scene ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadSceneFile, ::testing::ValuesIn(kBadCases), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.label; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+});
+
+// ---- a good file, every feature once
+
+const char* kGoodFile = R"({"objects": [
+  {"id": "level", "name": "Level", "tag": "Level"},
+  {"id": "late", "name": "Late Child", "parent": "hub"},
+  {"id": "hub", "name": "Hub", "parent": "level",
+   "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2]},
+   "components": [
+     {"type": "Probe", "fields": {
+       "flag": true, "count": 4, "speed": 2.5, "label": "hub", "offset": [1, 2], "size": [3, 4, 5],
+       "colour": [0.5, 0.25, 0], "turn": [0, 180, 0],
+       "target": {"ref": "late"}, "anchor": {"ref": 12}, "peer": {"ref": "button", "component": "Probe"},
+       "numbers": [1, 2, 3], "list": [{"ref": "level"}, null, {"ref": "late"}],
+       "onPress": [{"target": {"ref": "button"}, "component": "Probe", "method": "Hit", "arg": 3},
+                   {"target": {"ref": "button"}, "component": "Probe", "method": "Say", "arg": "go"},
+                   {"target": {"ref": "hub"}, "component": "Probe", "method": "Ping"}]}},
+     {"type": "Probe", "enabled": false}]},
+  {"id": 12, "name": "Twelve", "parent": "level", "active": false, "tag": "Hidden"},
+  {"id": "button", "name": "Button", "anchored": {"sizeDelta": [200, 80]},
+   "components": [{"type": "Probe", "fields": {"count": 9, "peer": {"ref": "hub"}}}]},
+  {"id": "coin", "name": "Coin", "template": true,
+   "components": [{"type": "Probe", "fields": {"target": {"ref": "coinChild"}, "peer": {"ref": "button"}}}]},
+  {"id": "coinChild", "name": "Coin Child", "parent": "coin",
+   "components": [{"type": "Probe", "fields": {"peer": {"ref": "coin"}}}]}
+]})";
+
+TEST_F(SceneFileTest, GoodFileBuildsObjectsHierarchyAndFields) {
+    Load(kGoodFile);
+    Scene& s = tw.scene();
+    EXPECT_EQ(s.buildIndex(), 5);
+    std::vector<std::string> order;
+    for (const auto& o : s.objects()) order.push_back(o->name());
+    EXPECT_EQ(order, (std::vector<std::string>{"Level", "Late Child", "Hub", "Twelve", "Button", "Coin", "Coin Child"}));
+
+    GameObject& level = Named("Level");
+    GameObject& hub = Named("Hub");
+    GameObject& late = Named("Late Child");
+    GameObject& twelve = Named("Twelve");
+    ASSERT_EQ(s.roots().size(), 3u);  // Level, Button, Coin
+    EXPECT_EQ(s.roots()[1]->name(), "Button");
+    EXPECT_EQ(hub.transform().parent(), &level.transform());
+    EXPECT_EQ(hub.transform().GetSiblingIndex(), 0);
+    EXPECT_EQ(twelve.transform().GetSiblingIndex(), 1);
+    EXPECT_EQ(late.transform().parent(), &hub.transform());  // listed before its parent
+    EXPECT_EQ(level.tag(), "Level");
+    EXPECT_EQ(hub.tag(), "Untagged");
+    EXPECT_FALSE(twelve.activeSelf());
+    EXPECT_TRUE(late.activeInHierarchy());
+
+    EXPECT_NEAR(hub.transform().position().y, 2.0f, 1e-5f);
+    EXPECT_NEAR(hub.transform().localEulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_NEAR(late.transform().lossyScale().x, 2.0f, 1e-5f);
+    EXPECT_NE(dynamic_cast<Anchored*>(&Named("Button").transform()), nullptr);
+    EXPECT_EQ(static_cast<Anchored&>(Named("Button").transform()).sizeDelta, glm::vec2(200, 80));
+
+    auto probes = hub.GetComponents<Probe>();
+    ASSERT_EQ(probes.size(), 2u);
+    Probe& p = *probes[0];
+    EXPECT_TRUE(p.flag);
+    EXPECT_EQ(p.count, 4);
+    EXPECT_FLOAT_EQ(p.speed, 2.5f);
+    EXPECT_EQ(p.label, "hub");
+    EXPECT_EQ(p.offset, glm::vec2(1, 2));
+    EXPECT_EQ(p.size, glm::vec3(3, 4, 5));
+    EXPECT_EQ(p.colour, glm::vec4(0.5f, 0.25f, 0.0f, 1.0f));  // alpha defaults to 1
+    EXPECT_NEAR(std::abs(p.turn.y), 1.0f, 1e-5f);
+    EXPECT_EQ(p.target.Get(), &late);
+    EXPECT_EQ(p.anchor.Get(), &twelve.transform());
+    EXPECT_EQ(p.peer.Get(), Named("Button").GetComponent<Probe>());
+    EXPECT_EQ(p.numbers, (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(p.list.size(), 3u);
+    EXPECT_EQ(p.list[0].Get(), &level);
+    EXPECT_EQ(p.list[1].Get(), nullptr);
+    EXPECT_FALSE(probes[1]->enabled());
+
+    Probe& button = *Named("Button").GetComponent<Probe>();
+    p.onPress.Invoke();
+    EXPECT_EQ(button.hits, 3);
+    EXPECT_EQ(button.heard, "go");
+    EXPECT_EQ(p.hits, 100);
+}
+
+TEST_F(SceneFileTest, HooksRunInFileOrderAfterEveryObjectIsBuilt) {
+    Load(kGoodFile);
+    // Only active objects wake; the template and its child wait.
+    EXPECT_EQ(awakes, (std::vector<std::string>{"Hub", "Hub", "Button"}));
+    // Hub wakes first, yet sees the fields of the Button's Probe, listed after it.
+    EXPECT_EQ(Named("Hub").GetComponent<Probe>()->peerCountAtAwake, 9);
+}
+
+TEST_F(SceneFileTest, TemplatesWaitInactiveAndInstantiateWithRefsRepointed) {
+    Load(kGoodFile);
+    GameObject& coin = Named("Coin");
+    EXPECT_TRUE(coin.isTemplate());
+    EXPECT_FALSE(coin.activeInHierarchy());
+    EXPECT_EQ(tw.scene().FindObjectOfType<Probe>(), Named("Hub").GetComponent<Probe>());
+    awakes.clear();
+    GameObject& copy = tw.scene().Instantiate(coin);
+    EXPECT_TRUE(copy.activeInHierarchy());
+    EXPECT_FALSE(copy.isTemplate());
+    ASSERT_EQ(copy.transform().childCount(), 1);
+    GameObject& copyChild = copy.transform().GetChild(0)->gameObject();
+    EXPECT_EQ(copy.GetComponent<Probe>()->target.Get(), &copyChild);
+    EXPECT_EQ(copyChild.GetComponent<Probe>()->peer.Get(), copy.GetComponent<Probe>());
+    EXPECT_EQ(copy.GetComponent<Probe>()->peer.Get(), Named("Button").GetComponent<Probe>());  // outside: kept
+    EXPECT_EQ(awakes, (std::vector<std::string>{"Coin", "Coin Child"}));
+    EXPECT_FALSE(coin.activeInHierarchy());
+}
+
+// ---- the compact form
+
+TEST_F(SceneFileTest, GridAndPositionsGenerateObjectsInOrderWithOverrides) {
+    Load(R"({"objects": [
+      {"id": "floor", "name": "Floor"},
+      {"id": "p", "name": "Piece", "tag": "Piece", "parent": "floor", "transform": {"scale": [0.5, 0.1, 0.5]},
+       "grid": {"origin": [10, 0, 20], "count": [3, 2], "step": [1, 2]},
+       "components": [{"type": "Probe", "fields": {"count": 7, "target": {"ref": "floor"}}}],
+       "overrides": [{"index": 4, "name": "Hard Piece", "active": false, "components": {"Probe": {"flag": true, "count": 13}}}]},
+      {"name": "Marker", "parent": "floor", "positions": [[0, 1, 0], [5, 1, 5]],
+       "components": [{"type": "Probe", "fields": {"target": {"ref": "p.4"}}}]}
+    ]})");
+    GameObject& floor = Named("Floor");
+    ASSERT_EQ(floor.transform().childCount(), 8);
+    const glm::vec3 expected[] = {{10, 0, 20}, {11, 0, 20}, {12, 0, 20}, {10, 0, 22}, {11, 0, 22}, {12, 0, 22}};
+    for (int i = 0; i < 6; ++i) {
+        Transform& t = *floor.transform().GetChild(i);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(t.GetSiblingIndex(), i);
+        EXPECT_EQ(t.localPosition(), expected[i]);
+        EXPECT_EQ(t.localScale(), glm::vec3(0.5f, 0.1f, 0.5f));
+        EXPECT_EQ(t.gameObject().tag(), "Piece");
+        Probe& probe = *t.gameObject().GetComponent<Probe>();
+        EXPECT_EQ(probe.target.Get(), &floor);
+        EXPECT_EQ(probe.count, i == 4 ? 13 : 7);
+        EXPECT_EQ(probe.flag, i == 4);
+        EXPECT_EQ(t.gameObject().name(), i == 4 ? "Hard Piece" : "Piece");
+        EXPECT_EQ(t.gameObject().activeSelf(), i != 4);
+    }
+    GameObject& marker = floor.transform().GetChild(7)->gameObject();
+    EXPECT_EQ(marker.transform().localPosition(), glm::vec3(5, 1, 5));
+    EXPECT_EQ(marker.GetComponent<Probe>()->target.Get(), &floor.transform().GetChild(4)->gameObject());
+}
+
+TEST_F(SceneFileTest, MalformedJsonNamesLineAndColumnOfTheFault) {
+    try {
+        ParseSceneText("{\"objects\": [\n  {\"id\": \"a\"}\n  {\"id\": \"b\"}\n]}", "level.json");
+        FAIL() << "no error";
+    } catch (const SceneLoadError& e) {
+        EXPECT_EQ(std::string(e.what()).substr(0, 40), "level.json: line 3, column 3: malformed ");
+    }
+}
+
+}  // namespace
