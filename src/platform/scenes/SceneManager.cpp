@@ -150,8 +150,9 @@ void SceneManager::EndOfFrame() {
         }
         std::shared_ptr<AsyncLoad> load = p.load;
         std::shared_ptr<const SceneDocument> doc = p.parsed;
+        const int index = load->sceneIndex;
         pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
-        Request(load->sceneIndex, std::move(doc), std::move(load));
+        Request(index, std::move(doc), std::move(load));
         return;  // one scene change per frame
     }
 }

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "TestWorld.h"
+#include "platform/scenes/SceneManager.h"
+
+using namespace platform;
+using testing_support::TempDir;
+using testing_support::TestWorld;
+
+namespace {
+
+// Asks for a scene change from inside a frame and notes what it saw right after asking.
+struct Switcher : Component {
+    int target = 1;
+    int* indexRightAfter = nullptr;  // outlives the component, which goes with its scene
+    bool asked = false;
+    void Update() override {
+        if (asked) return;
+        asked = true;
+        world().scenes().LoadScene(target);
+        if (indexRightAfter) *indexRightAfter = world().scenes().GetActiveSceneIndex();
+    }
+};
+
+class SceneManagerTest : public ::testing::Test {
+protected:
+    SceneManager& scenes() { return tw.world().scenes(); }
+
+    // A scene list in a temporary folder: `files` are (name, text) pairs in list order.
+    void UseList(const std::vector<std::pair<std::string, std::string>>& files) {
+        std::string list = "{\"scenes\": [";
+        for (size_t i = 0; i < files.size(); ++i) {
+            std::ofstream(dir.path() / files[i].first) << files[i].second;
+            list += (i ? ", \"" : "\"") + files[i].first + "\"";
+        }
+        std::ofstream(dir.path() / "list.json") << list << "]}";
+        scenes().UseSceneList((dir.path() / "list.json").string());
+    }
+
+    // Frames until `done` holds (the worker thread runs meanwhile); false after 5 s.
+    template <class Pred>
+    bool StepUntil(Pred done) {
+        for (int i = 0; i < 5000 && !done(); ++i) {
+            tw.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    TempDir dir;
+    TestWorld tw;
+};
+
+TEST_F(SceneManagerTest, SceneListOfTheAssetsHasBootLoaderAndALevel) {
+    EXPECT_EQ(scenes().listError(), "");
+    EXPECT_EQ(scenes().sceneCount(), 3);
+    EXPECT_EQ(scenes().GetActiveSceneIndex(), -1);
+    for (int i = 0; i < scenes().sceneCount(); ++i) {
+        scenes().LoadSceneNow(i);
+        EXPECT_EQ(scenes().GetActiveSceneIndex(), i);
+    }
+    EXPECT_EQ(tw.scene().name(), "level1");
+    EXPECT_NE(tw.scene().Find("Floor"), nullptr);
+}
+
+TEST_F(SceneManagerTest, LoadSceneReplacesTheSceneAtTheEndOfTheFrame) {
+    scenes().LoadSceneNow(0);
+    GameObject& sdk = tw.Create("SDK");
+    tw.scene().DontDestroyOnLoad(sdk);
+    Ref<GameObject> kept(&sdk);
+    Ref<GameObject> bootObject(tw.scene().Find("Boot"));
+    int indexRightAfter = -2;
+    Switcher& s = tw.Create("switch").AddComponent<Switcher>();
+    s.indexRightAfter = &indexRightAfter;
+    Ref<Switcher> switcher(&s);
+    tw.Step();
+    EXPECT_EQ(indexRightAfter, 0);  // still the boot scene inside the frame
+    EXPECT_FALSE(switcher);         // gone with the boot scene at its end
+    EXPECT_EQ(scenes().GetActiveSceneIndex(), 1);
+    EXPECT_FALSE(bootObject);
+    EXPECT_TRUE(kept);
+    EXPECT_NE(tw.scene().Find("Loader"), nullptr);
+    EXPECT_EQ(scenes().lastError(), "");
+}
+
+TEST_F(SceneManagerTest, LoadSceneFromAFrameBuildsTheLevelFile) {
+    scenes().LoadSceneNow(0);
+    Switcher& s = tw.Create("switch").AddComponent<Switcher>();
+    s.target = 2;
+    Ref<Switcher> watch(&s);
+    tw.Step();
+    EXPECT_EQ(scenes().GetActiveSceneIndex(), 2);
+    EXPECT_FALSE(watch);
+    EXPECT_EQ(tw.scene().Find("Floor")->transform().childCount(), 25);
+}
+
+TEST_F(SceneManagerTest, OutOfRangeIndexIsLoggedAndKeepsTheScene) {
+    scenes().LoadSceneNow(1);
+    const std::string expected = "LoadScene: scene index 7 is out of range (the scene list has 3 scenes)";
+    EXPECT_FALSE(scenes().LoadScene(7));
+    EXPECT_EQ(scenes().lastError(), expected);
+    EXPECT_TRUE(tw.log().Contains(expected));
+    EXPECT_FALSE(scenes().LoadScene(-1));
+    tw.Step();
+    EXPECT_EQ(scenes().GetActiveSceneIndex(), 1);
+    try {
+        scenes().LoadSceneNow(3);
+        FAIL() << "no error";
+    } catch (const SceneLoadError& e) {
+        EXPECT_EQ(std::string(e.what()), "LoadSceneNow: scene index 3 is out of range (the scene list has 3 scenes)");
+    }
+}
+
+TEST_F(SceneManagerTest, BadSceneFileIsLoggedAndKeepsTheScene) {
+    UseList({{"good.json", R"({"objects": [{"name": "Good"}]})"},
+             {"broken.json", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Nope"}]}]})"},
+             {"malformed.json", "{\"objects\": ["}});
+    scenes().LoadSceneNow(0);
+    const std::string broken = (dir.path() / "broken.json").string() +
+                               ": object \"a\" (A), component 0: unknown component type \"Nope\"";
+    // In a frame: the file is fine as JSON, so the request stands until the build fails.
+    tw.Create("switch").AddComponent<Switcher>().target = 1;
+    tw.Step(2);
+    EXPECT_EQ(scenes().GetActiveSceneIndex(), 0);
+    EXPECT_EQ(scenes().lastError(), broken);
+    EXPECT_TRUE(tw.log().Contains(broken));
+    // Between frames: malformed JSON is refused in the call.
+    EXPECT_FALSE(scenes().LoadScene(2));
+    EXPECT_NE(scenes().lastError().find("malformed.json: line 1, column 14: malformed JSON"), std::string::npos);
+    EXPECT_THROW(scenes().LoadSceneNow(1), SceneLoadError);
+    EXPECT_NE(tw.scene().Find("Good"), nullptr);
+}
+
+TEST_F(SceneManagerTest, MissingSceneListGivesNoScenesAndAClearReason) {
+    scenes().UseSceneList((dir.path() / "none.json").string());
+    EXPECT_EQ(scenes().sceneCount(), 0);
+    EXPECT_EQ(scenes().listError(), (dir.path() / "none.json").string() + ": cannot open the scene list");
+    EXPECT_FALSE(scenes().LoadScene(0));
+    EXPECT_NE(scenes().lastError().find("cannot open the scene list"), std::string::npos);
+}
+
+TEST_F(SceneManagerTest, AsyncLoadHoldsAtPointNineUntilActivationIsAllowed) {
+    // A file big enough that reading and parsing take a little while.
+    std::string level = R"({"objects": [{"id": "floor", "name": "Floor"})";
+    for (int i = 0; i < 2000; ++i)
+        level += R"(, {"name": "Piece", "parent": "floor", "transform": {"position": [)" + std::to_string(i) + ", 0, 0]}}";
+    level += "]}";
+    UseList({{"boot.json", R"({"objects": [{"name": "Boot"}]})"}, {"level.json", level}});
+    scenes().LoadSceneNow(0);
+
+    std::shared_ptr<AsyncLoad> load = scenes().LoadSceneAsync(1);
+    load->allowSceneActivation = false;
+    std::vector<float> seen;
+    ASSERT_TRUE(StepUntil([&] {
+        seen.push_back(load->progress);
+        return load->progress >= 0.9f;
+    }));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_GE(seen[i], 0.0f);
+        EXPECT_LE(seen[i], 0.9f);
+        if (i) EXPECT_GE(seen[i], seen[i - 1]);
+    }
+    tw.Step(30);  // held: nothing changes
+    EXPECT_FLOAT_EQ(load->progress, 0.9f);
+    EXPECT_FALSE(load->isDone);
+    EXPECT_EQ(scenes().GetActiveSceneIndex(), 0);
+
+    load->allowSceneActivation = true;
+    tw.Step();
+    EXPECT_TRUE(load->isDone);
+    EXPECT_FLOAT_EQ(load->progress, 1.0f);
+    EXPECT_FALSE(load->failed);
+    EXPECT_EQ(scenes().GetActiveSceneIndex(), 1);
+    EXPECT_EQ(tw.scene().Find("Floor")->transform().childCount(), 2000);
+}
+
+TEST_F(SceneManagerTest, AsyncLoadOfABadFileFailsAndKeepsTheScene) {
+    UseList({{"boot.json", R"({"objects": [{"name": "Boot"}]})"}, {"bad.json", R"({"objects": [{"nam": "x"}]})"}});
+    scenes().LoadSceneNow(0);
+    std::shared_ptr<AsyncLoad> load = scenes().LoadSceneAsync(1);
+    ASSERT_TRUE(StepUntil([&] { return load->failed || load->isDone; }));
+    EXPECT_TRUE(load->failed);
+    EXPECT_FALSE(load->isDone);
+    EXPECT_EQ(load->error, (dir.path() / "bad.json").string() + ": object #0 (GameObject), field \"nam\": unknown key");
+    EXPECT_TRUE(tw.log().Contains(load->error));
+    EXPECT_EQ(scenes().GetActiveSceneIndex(), 0);
+
+    std::shared_ptr<AsyncLoad> outOfRange = scenes().LoadSceneAsync(9);
+    EXPECT_TRUE(outOfRange->failed);
+    EXPECT_EQ(outOfRange->error, "LoadSceneAsync: scene index 9 is out of range (the scene list has 2 scenes)");
+}
+
+}  // namespace
