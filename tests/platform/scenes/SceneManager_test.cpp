@@ -162,7 +162,9 @@ TEST_F(SceneManagerTest, AsyncLoadHoldsAtPointNineUntilActivationIsAllowed) {
     for (size_t i = 0; i < seen.size(); ++i) {
         EXPECT_GE(seen[i], 0.0f);
         EXPECT_LE(seen[i], 0.9f);
-        if (i) EXPECT_GE(seen[i], seen[i - 1]);
+        if (i) {
+            EXPECT_GE(seen[i], seen[i - 1]);
+        }
     }
     tw.Step(30);  // held: nothing changes
     EXPECT_FLOAT_EQ(load->progress, 0.9f);
