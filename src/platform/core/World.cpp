@@ -8,6 +8,7 @@
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/UiSystem.h"
 
 namespace platform {
 
@@ -18,6 +19,7 @@ World::World(WorldServices services)
       routines_(std::make_unique<RoutineScheduler>(*this)),
       physics_(std::make_unique<PhysicsWorld>(*this)),
       scenes_(std::make_unique<SceneManager>(*this)),
+      ui_(std::make_unique<UiSystem>(services_.assetsDir)),
       persistent_(std::make_unique<Scene>(*this, -1, "DontDestroyOnLoad")),
       scene_(std::make_unique<Scene>(*this, -1, "empty")) {}
 

@@ -30,6 +30,7 @@ class TweenManager;
 class RoutineScheduler;
 class PhysicsWorld;
 class SceneManager;
+class UiSystem;
 
 // What a world runs on; every pointer must outlive the world.
 struct WorldServices {
@@ -62,6 +63,7 @@ public:
     RoutineScheduler& routines() const { return *routines_; }
     PhysicsWorld& physics() const { return *physics_; }
     SceneManager& scenes() const { return *scenes_; }
+    UiSystem& ui() const { return *ui_; }
 
     Scene& scene() const { return *scene_; }
     Scene& persistentScene() const { return *persistent_; }
@@ -104,6 +106,7 @@ private:
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<PendingScene> pending_;

@@ -1,10 +1,15 @@
 #include "platform/scenes/PlatformComponents.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/ui/UiComponents.h"
 
 namespace platform {
 
 // One line per engine subsystem that has scene-visible components.
-void RegisterPlatformComponents(ComponentRegistry& r) { (void)r; }
+void RegisterPlatformComponents(ComponentRegistry& r) {
+    RegisterUiComponents(r);
+    RegisterRenderComponents(r);
+}
 
 }  // namespace platform

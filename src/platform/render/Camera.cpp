@@ -1,0 +1,24 @@
+#include "platform/render/Camera.h"
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Scene.h"
+
+namespace platform {
+
+Camera* FindMainCamera(const Scene& scene) {
+    Camera* best = nullptr;
+    for (Camera* c : scene.FindObjectsOfType<Camera>())
+        if (c->enabled() && (!best || c->priority > best->priority)) best = c;
+    return best;
+}
+
+void RegisterCamera(ComponentRegistry& r) {
+    r.Register<Camera>("Camera")
+        .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("near", &Camera::nearPlane)
+        .Field("far", &Camera::farPlane)
+        .Field("priority", &Camera::priority)
+        .Method("SetEnabled", &Camera::SetEnabled);
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// Camera: a perspective view from its object along the object's forward axis. Of the enabled
+// cameras on active objects, the one with the highest priority draws (ties: first in scene
+// order); switching camera objects on and off switches the view.
+
+#include "platform/core/Component.h"
+
+namespace platform {
+
+class ComponentRegistry;
+class Scene;
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearPlane = 0.3f;     // scene field "near"
+    float farPlane = 1000.0f;   // scene field "far"
+    int priority = 0;
+};
+
+// The camera that draws: see above. Searches the scene, then the persistent scene; null if none.
+Camera* FindMainCamera(const Scene& scene);
+
+void RegisterCamera(ComponentRegistry& r);
+
+}  // namespace platform

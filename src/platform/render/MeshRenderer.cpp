@@ -1,0 +1,81 @@
+#include "platform/render/MeshRenderer.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kMeshNames = {"cube", "cylinder", "sphere", "plane", "quad"};
+
+const Material& DefaultMaterial() {
+    static const Material m;
+    return m;
+}
+
+}  // namespace
+
+void FieldCodec<PrimitiveMesh>::Read(const nlohmann::json& j, PrimitiveMesh& out, SceneRefResolver&) {
+    if (!j.is_string()) codec::Fail("a mesh name", j);
+    const std::string name = j.get<std::string>();
+    for (size_t i = 0; i < kMeshNames.size(); ++i) {
+        if (kMeshNames[i] != name) continue;
+        out = static_cast<PrimitiveMesh>(i);
+        return;
+    }
+    throw FieldError("unknown mesh '" + name + "' (cube, cylinder, sphere, plane or quad)");
+}
+
+SharedMaterial& MeshRenderer::Slot(size_t index) {
+    if (index >= materials.size()) {
+        if (!warned_)
+            world().log().Warning("MeshRenderer on '" + gameObject().name() + "' has no material " +
+                                  std::to_string(index) + "; using a default one");
+        warned_ = true;
+        materials.resize(index + 1);
+    }
+    if (ownCopy_.size() < materials.size()) ownCopy_.resize(materials.size(), false);
+    SharedMaterial& slot = materials[index];
+    if (!slot) {
+        slot = std::make_shared<Material>();
+        ownCopy_[index] = true;  // nobody else can hold a material made here
+    }
+    return slot;
+}
+
+Material& MeshRenderer::material(size_t index) {
+    SharedMaterial& slot = Slot(index);
+    if (!ownCopy_[index]) {
+        slot = std::make_shared<Material>(*slot);
+        ownCopy_[index] = true;
+    }
+    return *slot;
+}
+
+const Material& MeshRenderer::sharedMaterial(size_t index) const {
+    if (index >= materials.size() || !materials[index]) return DefaultMaterial();
+    return *materials[index];
+}
+
+void MeshRenderer::SetSharedMaterial(size_t index, SharedMaterial m) {
+    if (materials.size() <= index) materials.resize(index + 1);
+    if (ownCopy_.size() < materials.size()) ownCopy_.resize(materials.size(), false);
+    materials[index] = std::move(m);
+    ownCopy_[index] = false;
+}
+
+bool MeshRenderer::hasOwnCopy(size_t index) const { return index < ownCopy_.size() && ownCopy_[index]; }
+
+void RegisterMeshRenderer(ComponentRegistry& r) {
+    r.Register<MeshRenderer>("MeshRenderer")
+        .Field("mesh", &MeshRenderer::mesh)
+        .Field("materials", &MeshRenderer::materials)
+        .Method("SetEnabled", &MeshRenderer::SetEnabled);
+}
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#include "platform/render/ParticleEffect.h"
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/World.h"
+
+namespace platform {
+
+void ParticleEffect::Awake() {
+    if (playOnAwake) Play();
+}
+
+void ParticleEffect::Play() {
+    if (!gameObject().activeInHierarchy()) return;
+    playing_ = true;
+    playCount_ += 1;
+    startTime_ = world().time().time;
+}
+
+void ParticleEffect::Stop() { playing_ = false; }
+
+bool ParticleEffect::isPlaying() const { return playing_ && world().time().time < startTime_ + duration; }
+
+void RegisterParticleEffect(ComponentRegistry& r) {
+    r.Register<ParticleEffect>("ParticleEffect")
+        .Field("burstCount", &ParticleEffect::burstCount)
+        .Field("color", &ParticleEffect::color)
+        .Field("duration", &ParticleEffect::duration)
+        .Field("playOnAwake", &ParticleEffect::playOnAwake)
+        .Method("Play", &ParticleEffect::Play)
+        .Method("Stop", &ParticleEffect::Stop);
+}
+
+}  // namespace platform

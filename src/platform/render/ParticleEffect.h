@@ -1,0 +1,40 @@
+#pragma once
+// ParticleEffect: a burst of `burstCount` particles of one colour from its object's position,
+// lasting `duration` seconds. Play starts a burst (again from the start when one runs).
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+
+namespace platform {
+
+class ComponentRegistry;
+
+class ParticleEffect : public Component {
+public:
+    int burstCount = 20;
+    glm::vec4 color{1.0f};
+    float duration = 1.0f;     // seconds
+    bool playOnAwake = false;
+
+    void Awake() override;
+
+    // Starts a burst; does nothing on an inactive object.
+    void Play();
+    void Stop();
+    // True from Play until Stop or the end of the burst.
+    bool isPlaying() const;
+    // Bursts started so far.
+    int playCount() const { return playCount_; }
+    // Game time at the last Play.
+    double startTime() const { return startTime_; }
+
+private:
+    bool playing_ = false;
+    int playCount_ = 0;
+    double startTime_ = 0.0;
+};
+
+void RegisterParticleEffect(ComponentRegistry& r);
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+// Image: a rectangle of the UI filled with a sprite (or a plain colour when it has none),
+// tinted by `color`. A disabled image is not drawn and takes no taps.
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+
+namespace platform {
+
+class ComponentRegistry;
+
+class Image : public Component {
+public:
+    std::string sprite;             // name of a PNG under assets/sprites, without ".png"; empty: plain colour
+    glm::vec4 color{1.0f};          // multiplies the sprite
+    bool raycastTarget = true;      // takes taps (and so hides what lies under it from them)
+
+    void SetSprite(std::string name) { sprite = std::move(name); }
+    void SetColor(glm::vec4 c) { color = c; }
+    // Resizes the rectangle to the sprite's size in pixels (anchors collapse to anchorMin). A
+    // sprite without a known size leaves the size as it is, with one warning.
+    void SetNativeSize();
+
+private:
+    std::string warnedSprite_;
+};
+
+void RegisterImage(ComponentRegistry& r);
+
+}  // namespace platform

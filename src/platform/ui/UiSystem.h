@@ -1,0 +1,35 @@
+#pragma once
+// UiSystem (world.ui()): what the UI needs to know about the screen it is shown on, and the
+// pixel sizes of the sprites images may show.
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace platform {
+
+class UiSystem {
+public:
+    // Sprites are read from `assetsDir`/sprites/<name>.png.
+    explicit UiSystem(std::string assetsDir);
+
+    // The screen (window or phone) in pixels; 1080 x 1920 until the window says otherwise.
+    // Canvases pick a change up in their next Update.
+    glm::vec2 screenSize() const { return screenSize_; }
+    void SetScreenSize(glm::vec2 pixels);
+
+    // The pixel size of a sprite: a registered size first, else the PNG header of the file
+    // (read once, then cached). Empty when neither exists.
+    std::optional<glm::vec2> SpriteSize(const std::string& name);
+    // Gives a sprite a size without a file (sprites made in code, tests).
+    void RegisterSpriteSize(const std::string& name, glm::vec2 pixels);
+
+private:
+    std::string assetsDir_;
+    glm::vec2 screenSize_{1080.0f, 1920.0f};
+    std::map<std::string, std::optional<glm::vec2>, std::less<>> sizes_;
+};
+
+}  // namespace platform
