@@ -44,6 +44,7 @@ void Canvas::Refresh() {
     rt->SetPivot(glm::vec2(0.5f));
     rt->SetSizeDelta(screenSize_ / scaleFactor_);
     rt->SetPosition(glm::vec3(screenSize_ * 0.5f, 0.0f));
+    rt->Relayout();  // places the rectangles a scene load left waiting for their parents
 }
 
 void RegisterCanvas(ComponentRegistry& r) {

@@ -33,11 +33,24 @@ glm::vec2 RectTransform::AnchorReference() const {
     return parent.position + parent.size * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
 }
 
-glm::vec2 RectTransform::anchoredPosition() const { return glm::vec2(localPosition()) - AnchorReference(); }
+glm::vec2 RectTransform::anchoredPosition() const {
+    if (deferredAnchored_) return *deferredAnchored_;
+    return glm::vec2(localPosition()) - AnchorReference();
+}
 
 void RectTransform::PlaceAt(glm::vec2 anchored) {
+    deferredAnchored_.reset();
     const glm::vec2 p = anchored + AnchorReference();
     SetLocalPosition({p.x, p.y, localPosition().z});
+}
+
+void RectTransform::DeferAnchoredPosition(glm::vec2 anchored) {
+    deferredAnchored_ = anchored;
+    SetLocalPosition({anchored.x, anchored.y, localPosition().z});  // right already at a root
+}
+
+void RectTransform::Relayout() {
+    ChangeLayout([] {});
 }
 
 Rect RectTransform::rect() const {
@@ -118,6 +131,7 @@ void RectTransform::CopyLocalFrom(const Transform& other) {
     anchorMax_ = r->anchorMax_;
     pivot_ = r->pivot_;
     sizeDelta_ = r->sizeDelta_;
+    deferredAnchored_ = r->deferredAnchored_;
 }
 
 namespace {
@@ -135,42 +149,65 @@ glm::vec3 ReadVec(const nlohmann::json& j, const char* key, const char* what, in
 
 }  // namespace
 
-RectTransform& ReadRectTransform(GameObject& object, const nlohmann::json& rect) {
+namespace {
+
+struct RectValues {
+    glm::vec2 anchorMin, anchorMax, pivot, anchored, sizeDelta;
+    glm::vec3 scale, euler;
+};
+
+// Reads and checks every value of a "rect" block before anything is touched.
+RectValues ReadRectValues(const nlohmann::json& rect, const RectTransform* current) {
     if (!rect.is_object()) throw FieldError("rect: expected an object, got " + codec::Describe(rect));
     static const char* const kKeys[] = {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta",
                                         "scale",     "rotation"};
     for (const auto& [key, value] : rect.items())
         if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }))
             throw FieldError(key + ": not a rect transform field");
-    if (!RectOf(object) && object.transform().childCount() > 0)
-        throw std::logic_error("a rect transform must be installed before the object has children");
-
-    // Read and check every value before the object is touched.
-    const RectTransform* current = RectOf(object);
     auto vec2 = [&](const char* key, glm::vec2 fallback) {
         return rect.contains(key) ? glm::vec2(ReadVec(rect[key], key, "vec2", 2)) : fallback;
     };
-    const glm::vec2 anchorMin = vec2("anchorMin", current ? current->anchorMin() : glm::vec2(0.5f));
-    const glm::vec2 anchorMax = vec2("anchorMax", current ? current->anchorMax() : glm::vec2(0.5f));
-    if (anchorMin.x > anchorMax.x || anchorMin.y > anchorMax.y)
+    RectValues v;
+    v.anchorMin = vec2("anchorMin", current ? current->anchorMin() : glm::vec2(0.5f));
+    v.anchorMax = vec2("anchorMax", current ? current->anchorMax() : glm::vec2(0.5f));
+    if (v.anchorMin.x > v.anchorMax.x || v.anchorMin.y > v.anchorMax.y)
         throw FieldError("anchorMin: must not exceed anchorMax on either axis");
-    const glm::vec2 pivot = vec2("pivot", current ? current->pivot() : glm::vec2(0.5f));
-    const glm::vec2 anchored = vec2("anchoredPosition", glm::vec2(0.0f));
-    const glm::vec2 sizeDelta = vec2("sizeDelta", current ? current->sizeDelta() : glm::vec2(100.0f));
-    const glm::vec3 scale = rect.contains("scale") ? ReadVec(rect["scale"], "scale", "vec3", 3) : glm::vec3(1.0f);
-    const glm::vec3 euler =
-        rect.contains("rotation") ? ReadVec(rect["rotation"], "rotation", "rotation", 3) : glm::vec3(0.0f);
+    v.pivot = vec2("pivot", current ? current->pivot() : glm::vec2(0.5f));
+    v.anchored = vec2("anchoredPosition", glm::vec2(0.0f));
+    v.sizeDelta = vec2("sizeDelta", current ? current->sizeDelta() : glm::vec2(100.0f));
+    v.scale = rect.contains("scale") ? ReadVec(rect["scale"], "scale", "vec3", 3) : glm::vec3(1.0f);
+    v.euler = rect.contains("rotation") ? ReadVec(rect["rotation"], "rotation", "rotation", 3) : glm::vec3(0.0f);
+    return v;
+}
 
+void ApplyFields(RectTransform& rt, const RectValues& v) {
+    rt.SetAnchorMin(v.anchorMin);
+    rt.SetAnchorMax(v.anchorMax);
+    rt.SetPivot(v.pivot);
+    rt.SetSizeDelta(v.sizeDelta);
+    rt.SetLocalScale(v.scale);
+    rt.SetLocalRotation(codec::EulerDegrees(v.euler));
+}
+
+}  // namespace
+
+RectTransform& ReadRectTransform(GameObject& object, const nlohmann::json& rect) {
+    const RectValues v = ReadRectValues(rect, RectOf(object));
+    if (!RectOf(object) && object.transform().childCount() > 0)
+        throw std::logic_error("a rect transform must be installed before the object has children");
     RectTransform* rt = RectOf(object);
     if (!rt) rt = &object.UseTransform<RectTransform>();
-    rt->SetAnchorMin(anchorMin);
-    rt->SetAnchorMax(anchorMax);
-    rt->SetPivot(pivot);
-    rt->SetSizeDelta(sizeDelta);
-    rt->SetAnchoredPosition(anchored);
-    rt->SetLocalScale(scale);
-    rt->SetLocalRotation(codec::EulerDegrees(euler));
+    ApplyFields(*rt, v);
+    rt->SetAnchoredPosition(v.anchored);
     return *rt;
+}
+
+std::unique_ptr<RectTransform> MakeRectTransform(GameObject& owner, const nlohmann::json& rect) {
+    const RectValues v = ReadRectValues(rect, nullptr);
+    auto rt = std::make_unique<RectTransform>(owner);
+    ApplyFields(*rt, v);
+    rt->DeferAnchoredPosition(v.anchored);
+    return rt;
 }
 
 }  // namespace platform

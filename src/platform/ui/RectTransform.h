@@ -13,6 +13,7 @@
 // Installed on an object with GameObject::UseTransform<RectTransform>().
 
 #include <memory>
+#include <optional>
 
 #include <glm/glm.hpp>
 #include <nlohmann/json_fwd.hpp>
@@ -66,6 +67,13 @@ public:
     // The parent's rect transform, or null at a root or under a plain Transform.
     RectTransform* parentRect() const;
 
+    // Scene loading builds objects before it links them to their parents: the anchored
+    // position is kept until the rectangle is laid out (by any layout change, such as the
+    // canvas laying itself out when it is created).
+    void DeferAnchoredPosition(glm::vec2 anchored);
+    // Lays this rectangle and every one below it out again, keeping their anchored positions.
+    void Relayout();
+
     std::unique_ptr<Transform> Clone(GameObject& owner) const override;
     void CopyLocalFrom(const Transform& other) override;
 
@@ -83,6 +91,7 @@ private:
     glm::vec2 anchorMax_{0.5f};
     glm::vec2 pivot_{0.5f};
     glm::vec2 sizeDelta_{100.0f};
+    std::optional<glm::vec2> deferredAnchored_;  // set while the parent chain is not linked yet
 };
 
 // The object's rect transform, or null when it has a plain Transform.
@@ -93,5 +102,8 @@ RectTransform* RectOf(const GameObject& object);
 // plus optional "scale" (vec3) and "rotation" (Euler degrees). Throws FieldError naming the
 // key for a bad or unknown value.
 RectTransform& ReadRectTransform(GameObject& object, const nlohmann::json& rect);
+// The same for the scene loader's "rect" transform kind: a fresh rect transform for `owner`,
+// which is not linked to its parent yet (the anchored position is deferred).
+std::unique_ptr<RectTransform> MakeRectTransform(GameObject& owner, const nlohmann::json& rect);
 
 }  // namespace platform
