@@ -122,6 +122,7 @@ void Transform::CopyLocalFrom(const Transform& other) {
 void Transform::MarkDirty() {
     if (dirty_) return;  // a dirty transform's descendants are dirty already
     dirty_ = true;
+    if (observer_) observer_->OnTransformChanged(*this);
     for (Transform* c : children_) c->MarkDirty();
 }
 

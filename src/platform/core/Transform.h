@@ -14,6 +14,18 @@
 namespace platform {
 
 class GameObject;
+class Transform;
+
+// Told when a watched transform's world matrix goes stale (it, or something up its chain,
+// moved, turned or scaled) after the matrix was last read. The physics world tracks moved
+// colliders this way instead of scanning every collider each step.
+class TransformObserver {
+public:
+    virtual void OnTransformChanged(Transform& changed) = 0;
+
+protected:
+    ~TransformObserver() = default;
+};
 
 class Transform : public Object {
 public:
@@ -62,6 +74,9 @@ public:
     int GetSiblingIndex() const;
     bool IsChildOf(const Transform& ancestor) const;
 
+    // At most one observer per transform (null: none). Not copied by Clone.
+    void SetObserver(TransformObserver* observer) { observer_ = observer; }
+
     // A transform of the same kind for `owner`, with this one's local values (no parent).
     virtual std::unique_ptr<Transform> Clone(GameObject& owner) const;
     // Copies the local values (and, in derived kinds, their own layout fields).
@@ -82,6 +97,7 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
     mutable bool dirty_ = true;
+    TransformObserver* observer_ = nullptr;
 };
 
 }  // namespace platform

@@ -1,8 +1,335 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <algorithm>
+
+#include <btBulletCollisionCommon.h>
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+
 namespace platform {
 
-PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::Step() {}
+namespace {
+
+// Broadphase filter groups: static colliders only pair with moving ones.
+constexpr int kStaticGroup = 1;
+constexpr int kMovingGroup = 2;
+
+btVector3 ToBt(glm::vec3 v) { return btVector3(v.x, v.y, v.z); }
+glm::vec3 ToGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
+
+PhysicsBody* BodyOf(const btCollisionObject* object) {
+    return object ? static_cast<PhysicsBody*>(object->getUserPointer()) : nullptr;
+}
+
+// Solid colliders a query may hit: registered, not triggers, not `self`, not on their way out.
+bool IsSolidFor(const btCollisionObject* object, const btCollisionObject* self) {
+    if (object == self) return false;
+    PhysicsBody* body = BodyOf(object);
+    return body && !body->collider->isTrigger && !body->collider->gameObject().IsDestroying();
+}
+
+struct SolidSweep : btCollisionWorld::ConvexResultCallback {
+    const btCollisionObject* self = nullptr;
+    btVector3 direction{0, 0, 0};
+    btVector3 normal{0, 0, 0};
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return IsSolidFor(static_cast<const btCollisionObject*>(proxy->m_clientObject), self);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // A surface the motion leaves or runs along does not stop it.
+        if (n.dot(direction) >= -1e-4f) return m_closestHitFraction;
+        if (r.m_hitFraction < m_closestHitFraction) {
+            m_closestHitFraction = r.m_hitFraction;
+            normal = n;
+        }
+        return m_closestHitFraction;
+    }
+};
+
+struct SolidContacts : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* probe = nullptr;
+    const btCollisionObject* self = nullptr;
+    btVector3 push{0, 0, 0};
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return IsSolidFor(static_cast<const btCollisionObject*>(proxy->m_clientObject), self);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        const btScalar depth = -cp.getDistance();
+        if (depth <= 0) return 0;
+        // The normal points from the second object to the first: away from the other one
+        // when the probe comes first.
+        const btVector3 out = w0->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        const btVector3 candidate = out * depth;
+        if (candidate.length2() > push.length2()) push = candidate;
+        return 0;
+    }
+};
+
+}  // namespace
+
+PhysicsBody::PhysicsBody() = default;
+PhysicsBody::~PhysicsBody() = default;
+
+PhysicsWorld::PhysicsWorld(World& world)
+    : world_(world),
+      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      collision_(std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get())) {
+    // Keep the static tree out of per-step work: no per-step re-balancing passes over it,
+    // and every pair checked for separation on each step (pairs are few: only what moves).
+    broadphase_->m_fupdates = 0;
+    broadphase_->m_dupdates = 0;
+    broadphase_->m_cupdates = 100;
+    collision_->setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Colliders still registered (a world torn down without unloading) let go of their bodies.
+    std::vector<Collider*> left;
+    for (auto& [transform, bodies] : watched_)
+        for (PhysicsBody* b : bodies) left.push_back(b->collider);
+    for (Collider* c : left) Unregister(*c);
+}
+
+void PhysicsWorld::Register(Collider& c) {
+    if (c.body_) return;
+    if (c.serial_ == 0) c.serial_ = nextSerial_++;
+    c.generation_ += 1;
+    c.physics_ = this;
+    c.body_ = std::make_unique<PhysicsBody>();
+    PhysicsBody& body = *c.body_;
+    body.collider = &c;
+    body.transform = &c.transform();
+    std::vector<PhysicsBody*>& onTransform = watched_[body.transform];
+    if (onTransform.empty()) body.transform->SetObserver(this);
+    onTransform.push_back(&body);
+    bodyCount_ += 1;
+    if (c.moving_) movingCount_ += 1;
+    Queue(body);
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    PhysicsBody* body = c.body_.get();
+    if (!body) return;
+    if (body->inWorld) collision_->removeCollisionObject(body->object.get());
+    if (body->queued) syncList_[body->syncIndex] = nullptr;
+    auto it = watched_.find(body->transform);
+    if (it != watched_.end()) {
+        std::vector<PhysicsBody*>& list = it->second;
+        list.erase(std::remove(list.begin(), list.end(), body), list.end());
+        if (list.empty()) {
+            body->transform->SetObserver(nullptr);
+            watched_.erase(it);
+        }
+    }
+    // Its overlaps end here, without exit callbacks.
+    std::erase_if(overlaps_, [&](const auto& entry) {
+        return entry.first.first == c.serial_ || entry.first.second == c.serial_;
+    });
+    bodyCount_ -= 1;
+    if (c.moving_) movingCount_ -= 1;
+    c.body_.reset();
+    c.physics_ = nullptr;
+}
+
+void PhysicsWorld::OnTransformChanged(Transform& changed) {
+    auto it = watched_.find(&changed);
+    if (it == watched_.end()) return;
+    for (PhysicsBody* body : it->second) {
+        SetMoving(*body);
+        Queue(*body);
+    }
+}
+
+void PhysicsWorld::Queue(PhysicsBody& body) {
+    if (body.queued) return;
+    body.queued = true;
+    body.syncIndex = syncList_.size();
+    syncList_.push_back(&body);
+}
+
+void PhysicsWorld::SetMoving(PhysicsBody& body) {
+    Collider& c = *body.collider;
+    if (c.moving_) return;
+    c.moving_ = true;
+    movingCount_ += 1;
+}
+
+void PhysicsWorld::Sync() {
+    // Syncing only reads transforms, so the list does not grow while it is walked.
+    for (size_t i = 0; i < syncList_.size(); ++i) {
+        PhysicsBody* body = syncList_[i];
+        if (!body) continue;
+        body->queued = false;
+        SyncBody(*body);
+    }
+    syncList_.clear();
+}
+
+void PhysicsWorld::SyncBody(PhysicsBody& body) {
+    Collider& c = *body.collider;
+    Transform& t = *body.transform;
+    const glm::vec3 scale = glm::abs(t.lossyScale());
+    const glm::vec4 key = c.ShapeKey();
+    const bool reshape = !body.shape || key != body.shapeKey || scale != body.shapeScale;
+    // A new shape or a new filter group: the object goes back into the broadphase afresh,
+    // so that its pairs are found again from scratch.
+    if (body.inWorld && (reshape || body.filedMoving != c.moving_)) {
+        collision_->removeCollisionObject(body.object.get());
+        body.inWorld = false;
+    }
+    if (!body.object) {
+        body.object = std::make_unique<btCollisionObject>();
+        body.object->setUserPointer(&body);
+        body.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    }
+    if (reshape) {
+        body.shape = c.MakeShape(scale);
+        body.shapeKey = key;
+        body.shapeScale = scale;
+        body.object->setCollisionShape(body.shape.get());
+    }
+    const glm::quat r = t.rotation();
+    body.object->setWorldTransform(btTransform(btQuaternion(r.x, r.y, r.z, r.w), ToBt(t.TransformPoint(c.center))));
+    if (body.inWorld) {
+        collision_->updateSingleAabb(body.object.get());
+        return;
+    }
+    body.filedMoving = c.moving_;
+    const int group = c.moving_ ? kMovingGroup : kStaticGroup;
+    const int mask = c.moving_ ? (kMovingGroup | kStaticGroup) : kMovingGroup;
+    collision_->addCollisionObject(body.object.get(), group, mask);
+    body.inWorld = true;
+}
+
+void PhysicsWorld::Step() {
+    stepCount_ += 1;
+    Sync();
+    broadphase_->calculateOverlappingPairs(dispatcher_.get());
+    FindOverlaps();
+    Dispatch();
+}
+
+bool PhysicsWorld::Overlapping(btBroadphasePair& pair) {
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
+    if (!pair.m_algorithm) pair.m_algorithm = dispatcher_->findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!pair.m_algorithm) return false;
+    // Fresh contacts only: what overlaps now, not what the manifold remembers.
+    btManifoldArray manifolds;
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+    btManifoldResult result(&wa, &wb);
+    pair.m_algorithm->processCollision(&wa, &wb, collision_->getDispatchInfo(), &result);
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+        for (int k = 0; k < manifolds[i]->getNumContacts(); ++k)
+            if (manifolds[i]->getContactPoint(k).getDistance() < 0) return true;
+    return false;
+}
+
+void PhysicsWorld::FindOverlaps() {
+    btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphasePair& pair = pairs[i];
+        Collider& a = *BodyOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject))->collider;
+        Collider& b = *BodyOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject))->collider;
+        if (!a.isTrigger && !b.isTrigger) continue;
+        if (!a.moving_ && !b.moving_) continue;  // two colliders that came to rest as static
+        if (a.gameObject().IsDestroying() || b.gameObject().IsDestroying()) continue;
+        if (!Overlapping(pair)) continue;
+        Collider& first = a.serial_ < b.serial_ ? a : b;
+        Collider& second = &first == &a ? b : a;
+        auto [it, fresh] = overlaps_.try_emplace(PairKey{first.serial_, second.serial_});
+        PairState& state = it->second;
+        if (fresh) {
+            state.a = Ref<Collider>(&first);
+            state.b = Ref<Collider>(&second);
+            state.genA = first.generation_;
+            state.genB = second.generation_;
+            state.firstStep = stepCount_;
+        }
+        state.lastStep = stepCount_;
+    }
+    // One pass in pair order gathers the step's events.
+    for (auto it = overlaps_.begin(); it != overlaps_.end();) {
+        PairState& s = it->second;
+        if (s.lastStep != stepCount_) {
+            // A collider on an object being destroyed leaves without an exit.
+            if (s.a && s.b && !s.a->gameObject().IsDestroying() && !s.b->gameObject().IsDestroying())
+                events_.push_back({TriggerEvent::Exit, s.a, s.b, s.genA, s.genB});
+            it = overlaps_.erase(it);
+            continue;
+        }
+        if (s.firstStep == stepCount_) events_.push_back({TriggerEvent::Enter, s.a, s.b, s.genA, s.genB});
+        events_.push_back({TriggerEvent::Stay, s.a, s.b, s.genA, s.genB});
+        ++it;
+    }
+}
+
+namespace {
+
+// Still the same registration, on an object that is staying.
+bool Live(const Ref<Collider>& ref, std::uint32_t generation, std::uint32_t current) {
+    return ref && ref->registered() && current == generation && !ref->gameObject().IsDestroying();
+}
+
+void Send(TriggerEvent kind, GameObject& to, Collider& other) {
+    switch (kind) {
+        case TriggerEvent::Enter: to.SendTriggerEnter(other); break;
+        case TriggerEvent::Stay: to.SendTriggerStay(other); break;
+        case TriggerEvent::Exit: to.SendTriggerExit(other); break;
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld::Dispatch() {
+    std::vector<PendingEvent> events;
+    events.swap(events_);
+    auto live = [](const PendingEvent& e) {
+        return Live(e.a, e.genA, e.a ? e.a->generation_ : 0) && Live(e.b, e.genB, e.b ? e.b->generation_ : 0);
+    };
+    for (const PendingEvent& e : events) {
+        if (!live(e)) continue;
+        Send(e.kind, e.a->gameObject(), *e.b);
+        if (!live(e)) continue;
+        Send(e.kind, e.b->gameObject(), *e.a);
+    }
+}
+
+float PhysicsWorld::SweepSolid(const btConvexShape& shape, glm::vec3 from, glm::vec3 to, const Collider& self,
+                               glm::vec3& hitNormal) {
+    if (glm::all(glm::equal(from, to))) return 1.0f;
+    SolidSweep sweep;
+    sweep.self = self.body_ ? self.body_->object.get() : nullptr;
+    sweep.direction = ToBt(to - from);
+    const btQuaternion upright(0, 0, 0, 1);
+    collision_->convexSweepTest(&shape, btTransform(upright, ToBt(from)), btTransform(upright, ToBt(to)), sweep);
+    if (!sweep.hasHit()) return 1.0f;
+    hitNormal = glm::normalize(ToGlm(sweep.normal));
+    return sweep.m_closestHitFraction;
+}
+
+glm::vec3 PhysicsWorld::SolidPenetration(btCollisionShape& shape, glm::vec3 position, const Collider& self) {
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(btTransform(btQuaternion(0, 0, 0, 1), ToBt(position)));
+    SolidContacts contacts;
+    contacts.probe = &probe;
+    contacts.self = self.body_ ? self.body_->object.get() : nullptr;
+    collision_->contactTest(&probe, contacts);
+    return ToGlm(contacts.push);
+}
 
 }  // namespace platform

@@ -1,20 +1,121 @@
 #pragma once
 // The collision world: colliders register here; the World runs one Step per fixed step.
+//
+// A collider is static until its transform moves; from then on it is moving. Static colliders
+// are never tested against each other, and a step only touches what moved and what the
+// moving colliders overlap, so a level of 100,000 static pieces costs what the few moving
+// colliders touch. Bullet's broadphase (a dynamic AABB tree) finds the candidate pairs; the
+// world never runs Bullet's per-object passes over every collider.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+
+class btCollisionWorld;
+class btCollisionObject;
+class btCollisionShape;
+class btConvexShape;
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btDbvtBroadphase;
+struct btBroadphasePair;
 
 namespace platform {
 
 class World;
+class Collider;
 
-class PhysicsWorld {
+// A collider's presence in the collision world.
+struct PhysicsBody {
+    PhysicsBody();
+    ~PhysicsBody();
+
+    Collider* collider = nullptr;
+    Transform* transform = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;
+    glm::vec4 shapeKey{-1.0f};
+    glm::vec3 shapeScale{0.0f};
+    bool inWorld = false;  // false until the first sync after registration
+    bool queued = false;   // waiting in the sync list
+    bool filedMoving = false;  // broadphase filter group it was added with
+    size_t syncIndex = 0;
+};
+
+// One callback of a step's dispatch, between the colliders of a pair.
+enum class TriggerEvent { Enter, Stay, Exit };
+
+class PhysicsWorld : private TransformObserver {
 public:
-    explicit PhysicsWorld(World& world) : world_(world) {}
+    explicit PhysicsWorld(World& world);
     ~PhysicsWorld();
+
     // One collision step: updates moved colliders, finds trigger overlaps, then dispatches
-    // enter / stay / exit callbacks in a deterministic order.
+    // enter / stay / exit callbacks in a deterministic order (by the colliders' creation order).
     void Step();
 
+    // Brings newly registered and moved colliders up to date (queries call it first).
+    void Sync();
+
+    // Sweeps `shape` from `from` to `to` (world positions, no rotation) against solid colliders
+    // other than `self`. Returns the fraction of the way travelled before a hit (1: no hit) and
+    // the hit's surface normal.
+    float SweepSolid(const btConvexShape& shape, glm::vec3 from, glm::vec3 to, const Collider& self,
+                     glm::vec3& hitNormal);
+    // Push that moves `shape` at `position` out of the solid colliders it overlaps (zero if none).
+    glm::vec3 SolidPenetration(btCollisionShape& shape, glm::vec3 position, const Collider& self);
+
+    // Number of registered colliders, and of moving ones (for tests and benchmarks).
+    size_t colliderCount() const { return bodyCount_; }
+    size_t movingCount() const { return movingCount_; }
+
 private:
+    friend class Collider;
+
+    struct PairState {
+        Ref<Collider> a, b;          // a has the lower creation serial
+        std::uint32_t genA = 0, genB = 0;
+        std::uint64_t firstStep = 0;  // the step that first saw the overlap
+        std::uint64_t lastStep = 0;   // the step that last saw the overlap
+    };
+    struct PendingEvent {
+        TriggerEvent kind;
+        Ref<Collider> a, b;
+        std::uint32_t genA, genB;
+    };
+    using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    void OnTransformChanged(Transform& changed) override;
+    void Queue(PhysicsBody& body);
+    void SyncBody(PhysicsBody& body);
+    void SetMoving(PhysicsBody& body);
+    void FindOverlaps();
+    bool Overlapping(btBroadphasePair& pair);
+    void Dispatch();
+
     World& world_;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btCollisionWorld> collision_;
+    std::unordered_map<Transform*, std::vector<PhysicsBody*>> watched_;
+    std::vector<PhysicsBody*> syncList_;
+    std::map<PairKey, PairState> overlaps_;
+    std::vector<PendingEvent> events_;
+    std::uint64_t nextSerial_ = 1;
+    std::uint64_t stepCount_ = 0;
+    size_t bodyCount_ = 0;
+    size_t movingCount_ = 0;
 };
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/scenes/PlatformComponents.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/physics/CharacterMover.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/UiComponents.h"
 
@@ -10,6 +12,8 @@ namespace platform {
 void RegisterPlatformComponents(ComponentRegistry& r) {
     RegisterUiComponents(r);
     RegisterRenderComponents(r);
+    RegisterColliders(r);
+    RegisterCharacterMover(r);
 }
 
 }  // namespace platform

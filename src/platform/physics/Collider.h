@@ -1,0 +1,57 @@
+#pragma once
+// Collider: a shape on a GameObject that trigger zones and the CharacterMover see.
+// It takes part in the collision world while it is enabled on an active object: it joins in
+// OnEnable and leaves in OnDisable (so a switched-off collider, a deactivated object and a
+// destroyed one leave at once, ending their overlaps without an exit callback).
+// Sizes are in the object's local space: they scale with the object's lossy scale.
+
+#include <cstdint>
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/physics/PhysicsWorld.h"
+
+class btCollisionShape;
+
+namespace platform {
+
+class ComponentRegistry;
+
+class Collider : public Component {
+public:
+    glm::vec3 center{0.0f};
+    bool isTrigger = false;
+
+    ~Collider() override;
+
+    // True while the collider is in the collision world (enabled on an active object).
+    bool registered() const { return body_ != nullptr; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // The collision shape for the given lossy scale (centre not applied).
+    virtual std::unique_ptr<btCollisionShape> MakeShape(glm::vec3 scale) const = 0;
+    // A value that changes whenever the shape fields change (the world rebuilds the shape then).
+    virtual glm::vec4 ShapeKey() const = 0;
+
+private:
+    friend class PhysicsWorld;
+
+    PhysicsWorld* physics_ = nullptr;  // set while registered
+    std::unique_ptr<PhysicsBody> body_;  // managed by the physics world
+    std::uint64_t serial_ = 0;         // creation order in the physics world (0: never registered)
+    std::uint32_t generation_ = 0;     // bumped on every registration
+    bool moving_ = false;              // its transform moved once: tested against static colliders
+
+protected:
+    // Marks the collider as moving from the start (the character's own capsule).
+    void MarkMoving() { moving_ = true; }
+};
+
+// Registers BoxCollider, SphereCollider and CapsuleCollider.
+void RegisterColliders(ComponentRegistry& r);
+
+}  // namespace platform
