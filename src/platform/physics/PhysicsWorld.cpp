@@ -143,7 +143,8 @@ void PhysicsWorld::OnTransformChanged(Transform& changed) {
     auto it = watched_.find(&changed);
     if (it == watched_.end()) return;
     for (PhysicsBody* body : it->second) {
-        SetMoving(*body);
+        // Placing a collider before its first step is not moving it.
+        if (body->inWorld) SetMoving(*body);
         Queue(*body);
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The collision world: colliders register here; the World runs one Step per fixed step.
 //
-// A collider is static until its transform moves; from then on it is moving. Static colliders
+// A collider is static until its transform moves after its first step in the world; from
+// then on it is moving. Static colliders
 // are never tested against each other, and a step only touches what moved and what the
 // moving colliders overlap, so a level of 100,000 static pieces costs what the few moving
 // colliders touch. Bullet's broadphase (a dynamic AABB tree) finds the candidate pairs; the

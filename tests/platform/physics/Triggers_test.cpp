@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include "TestWorld.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/SphereCollider.h"
+
+using namespace platform;
+using testing_support::TestWorld;
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+// Writes "<object>.<event>(<other object>)" for every trigger callback it gets.
+struct TriggerLog : Component {
+    Journal* journal = nullptr;
+    std::string label;
+    std::function<void(TriggerLog&, const std::string& kind, Collider& other)> react;
+
+    void Note(const std::string& kind, Collider& other) {
+        journal->push_back(label + "." + kind + "(" + other.gameObject().name() + ")");
+        if (react) react(*this, kind, other);
+    }
+    void OnTriggerEnter(Collider& other) override { Note("Enter", other); }
+    void OnTriggerStay(Collider& other) override { Note("Stay", other); }
+    void OnTriggerExit(Collider& other) override { Note("Exit", other); }
+};
+
+class TriggersTest : public ::testing::Test {
+protected:
+    // An object at `position` with a unit box collider and a logger labelled with its name.
+    GameObject& Box(const std::string& name, glm::vec3 position, bool trigger) {
+        GameObject& o = tw.Create(name);
+        o.transform().SetPosition(position);
+        o.AddComponent<BoxCollider>().isTrigger = trigger;
+        Log(o, name);
+        return o;
+    }
+    TriggerLog& Log(GameObject& o, const std::string& label) {
+        auto& log = o.AddComponent<TriggerLog>();
+        log.journal = &journal;
+        log.label = label;
+        return log;
+    }
+    // Runs one physics step and returns what it reported.
+    Journal StepPhysics() {
+        journal.clear();
+        tw.world().physics().Step();
+        return journal;
+    }
+
+    TestWorld tw;
+    Journal journal;
+};
+
+TEST_F(TriggersTest, MovingTriggerOverStaticBoxEntersStaysAndExits) {
+    Box("floor", {0, 0, 0}, false);
+    GameObject& zone = Box("zone", {-3, 0, 0}, true);
+    struct Row {
+        float x;
+        Journal expected;
+    };
+    const std::vector<Row> rows = {
+        {-3.0f, {}},
+        {-0.9f, {"floor.Enter(zone)", "zone.Enter(floor)", "floor.Stay(zone)", "zone.Stay(floor)"}},
+        {0.0f, {"floor.Stay(zone)", "zone.Stay(floor)"}},
+        {0.9f, {"floor.Stay(zone)", "zone.Stay(floor)"}},
+        {3.0f, {"floor.Exit(zone)", "zone.Exit(floor)"}},
+        {3.0f, {}},
+        {0.5f, {"floor.Enter(zone)", "zone.Enter(floor)", "floor.Stay(zone)", "zone.Stay(floor)"}},
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        zone.transform().SetPosition({rows[i].x, 0, 0});
+        EXPECT_EQ(StepPhysics(), rows[i].expected) << "step " << i << " at x " << rows[i].x;
+    }
+}
+
+TEST_F(TriggersTest, PairsNeedATriggerAndAMovingCollider) {
+    struct Row {
+        bool aTrigger, bTrigger, aMoves;
+        bool reported;
+    };
+    const std::vector<Row> rows = {
+        {true, true, true, true},     // trigger against trigger
+        {false, true, true, true},    // moving solid into a trigger
+        {true, false, true, true},    // moving trigger over a solid
+        {false, false, true, false},  // two solids: no trigger callbacks
+        {true, true, false, false},   // two static triggers are never tested
+        {false, true, false, false},
+    };
+    for (const Row& row : rows) {
+        TestWorld local;
+        Journal j;
+        auto make = [&](const std::string& name, glm::vec3 at, bool trigger) -> GameObject& {
+            GameObject& o = local.Create(name);
+            o.transform().SetPosition(at);
+            o.AddComponent<BoxCollider>().isTrigger = trigger;
+            auto& log = o.AddComponent<TriggerLog>();
+            log.journal = &j;
+            log.label = name;
+            return o;
+        };
+        GameObject& a = make("a", {0.2f, 0, 0}, row.aTrigger);
+        make("b", {0, 0, 0}, row.bTrigger);
+        for (int step = 0; step < 3; ++step) {
+            if (row.aMoves && step > 0) a.transform().SetPosition({0.2f + 0.01f * step, 0, 0});
+            local.world().physics().Step();
+        }
+        EXPECT_EQ(!j.empty(), row.reported) << "a trigger " << row.aTrigger << ", b trigger " << row.bTrigger
+                                            << ", a moves " << row.aMoves;
+    }
+}
+
+TEST_F(TriggersTest, StaticTriggersStartReportingOnceOneMoves) {
+    Box("a", {0, 0, 0}, true);
+    GameObject& b = Box("b", {0.5f, 0, 0}, true);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(StepPhysics().empty());
+    EXPECT_EQ(tw.world().physics().movingCount(), 0u);
+    b.transform().SetPosition({0.4f, 0, 0});
+    EXPECT_EQ(StepPhysics(), (Journal{"a.Enter(b)", "b.Enter(a)", "a.Stay(b)", "b.Stay(a)"}));
+    EXPECT_EQ(tw.world().physics().movingCount(), 1u);
+}
+
+TEST_F(TriggersTest, ColliderOnAChildMovesWithItsParent) {
+    GameObject& carrier = tw.Create("carrier");
+    carrier.transform().SetPosition({-5, 0, 0});
+    GameObject& load = tw.Create("load", &carrier);
+    load.AddComponent<SphereCollider>().isTrigger = true;
+    Log(load, "load");
+    Box("wall", {0, 0, 0}, false);
+    EXPECT_TRUE(StepPhysics().empty());
+    carrier.transform().SetPosition({0.5f, 0, 0});
+    EXPECT_EQ(StepPhysics(), (Journal{"load.Enter(wall)", "wall.Enter(load)", "load.Stay(wall)", "wall.Stay(load)"}));
+}
+
+TEST_F(TriggersTest, SizesFollowShapeAndLossyScale) {
+    struct Row {
+        const char* shape;
+        glm::vec3 scale;
+        float gap;  // distance between the centres along x
+        bool overlaps;
+    };
+    // Each probe is moved next to a unit solid box at the origin (its face at x = 0.5).
+    const std::vector<Row> rows = {
+        {"box", {1, 1, 1}, 0.9f, true},       {"box", {1, 1, 1}, 1.1f, false},
+        {"box", {3, 1, 1}, 1.9f, true},       {"sphere", {1, 1, 1}, 0.95f, true},
+        {"sphere", {1, 1, 1}, 1.05f, false},  {"sphere", {1, 2, 1}, 1.4f, true},
+        {"capsule-x", {1, 1, 1}, 1.4f, true}, {"capsule-y", {1, 1, 1}, 1.4f, false},
+    };
+    for (const Row& row : rows) {
+        TestWorld local;
+        Journal j;
+        GameObject& wall = local.Create("wall");
+        wall.AddComponent<BoxCollider>();
+        GameObject& probe = local.Create("probe");
+        probe.transform().SetLocalScale(row.scale);
+        const std::string shape = row.shape;
+        Collider* c = nullptr;
+        if (shape == "box") c = &probe.AddComponent<BoxCollider>();
+        if (shape == "sphere") c = &probe.AddComponent<SphereCollider>();
+        if (shape.starts_with("capsule")) {
+            auto& capsule = probe.AddComponent<CapsuleCollider>();
+            capsule.radius = 0.5f;
+            capsule.height = 2.0f;
+            capsule.direction = shape == "capsule-x" ? 0 : 1;
+            c = &capsule;
+        }
+        c->isTrigger = true;
+        auto& log = probe.AddComponent<TriggerLog>();
+        log.journal = &j;
+        log.label = "probe";
+        local.world().physics().Step();
+        probe.transform().SetPosition({row.gap, 0, 0});
+        local.world().physics().Step();
+        EXPECT_EQ(!j.empty(), row.overlaps) << row.shape << " at " << row.gap;
+    }
+}
+
+TEST_F(TriggersTest, SwitchingAColliderOffEndsItsOverlapsWithoutExit) {
+    Box("floor", {0, 0, 0}, false);
+    GameObject& zone = Box("zone", {0.2f, 0, 0}, true);
+    StepPhysics();
+    zone.transform().SetPosition({0.1f, 0, 0});
+    StepPhysics();
+    auto* collider = zone.GetComponent<BoxCollider>();
+    collider->SetEnabled(false);
+    EXPECT_TRUE(StepPhysics().empty());
+    EXPECT_TRUE(StepPhysics().empty());
+    collider->SetEnabled(true);
+    EXPECT_EQ(StepPhysics(), (Journal{"floor.Enter(zone)", "zone.Enter(floor)", "floor.Stay(zone)", "zone.Stay(floor)"}));
+}
+
+TEST_F(TriggersTest, DeactivatingAnObjectEndsItsOverlapsWithoutExit) {
+    GameObject& floor = Box("floor", {0, 0, 0}, true);
+    GameObject& zone = Box("zone", {0.2f, 0, 0}, true);
+    StepPhysics();
+    zone.transform().SetPosition({0.1f, 0, 0});
+    StepPhysics();
+    floor.SetActive(false);
+    EXPECT_TRUE(StepPhysics().empty());
+    floor.SetActive(true);
+    EXPECT_EQ(StepPhysics(), (Journal{"floor.Enter(zone)", "zone.Enter(floor)", "floor.Stay(zone)", "zone.Stay(floor)"}));
+}
+
+TEST_F(TriggersTest, DestroyingAnObjectEndsItsOverlapsWithoutExit) {
+    Box("floor", {0, 0, 0}, true);
+    GameObject& zone = Box("zone", {0.2f, 0, 0}, true);
+    StepPhysics();
+    zone.transform().SetPosition({0.1f, 0, 0});
+    StepPhysics();
+    tw.scene().Destroy(zone);
+    EXPECT_TRUE(StepPhysics().empty()) << "marked for destruction: out of the step already";
+    journal.clear();
+    tw.Step(6);  // the object leaves at the end of the first frame; later frames run steps
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(tw.world().physics().colliderCount(), 1u);
+}
+
+TEST_F(TriggersTest, CallbacksReachEveryComponentOfBothObjects) {
+    GameObject& floor = Box("floor", {0, 0, 0}, false);
+    Log(floor, "floor2");
+    GameObject& zone = Box("zone", {0.2f, 0, 0}, true);
+    Log(zone, "zone2");
+    StepPhysics();
+    zone.transform().SetPosition({0.1f, 0, 0});
+    EXPECT_EQ(StepPhysics(), (Journal{"floor.Enter(zone)", "floor2.Enter(zone)", "zone.Enter(floor)",
+                                      "zone2.Enter(floor)", "floor.Stay(zone)", "floor2.Stay(zone)",
+                                      "zone.Stay(floor)", "zone2.Stay(floor)"}));
+}
+
+TEST_F(TriggersTest, EventsFollowCreationOrderWhateverTheLayout) {
+    // Created in the order c, a, b, far from each other's scene order and positions.
+    Box("c", {2, 0, 0}, true);
+    Box("a", {-2, 0, 0}, true);
+    Box("b", {0, 0, 0}, true);
+    GameObject& sweeper = tw.Create("sweeper");
+    auto& long_box = sweeper.AddComponent<BoxCollider>();
+    long_box.size = {6, 1, 1};
+    StepPhysics();
+    sweeper.transform().SetPosition({0, 0.1f, 0});
+    Journal stays;
+    for (const std::string& line : StepPhysics())
+        if (line.find("Stay") != std::string::npos) stays.push_back(line);
+    EXPECT_EQ(stays, (Journal{"c.Stay(sweeper)", "a.Stay(sweeper)", "b.Stay(sweeper)"}));
+}
+
+TEST_F(TriggersTest, CallbackThatSwitchesAnotherColliderOffStopsItsEvents) {
+    GameObject& first = Box("first", {-1, 0, 0}, true);
+    GameObject& second = Box("second", {1, 0, 0}, true);
+    first.GetComponent<TriggerLog>()->react = [&](TriggerLog&, const std::string& kind, Collider&) {
+        if (kind == "Enter") second.GetComponent<BoxCollider>()->SetEnabled(false);
+    };
+    GameObject& sweeper = tw.Create("sweeper");
+    sweeper.AddComponent<BoxCollider>().size = {4, 1, 1};
+    Log(sweeper, "sweeper");
+    StepPhysics();
+    sweeper.transform().SetPosition({0, 0.1f, 0});
+    EXPECT_EQ(StepPhysics(), (Journal{"first.Enter(sweeper)", "sweeper.Enter(first)", "first.Stay(sweeper)",
+                                      "sweeper.Stay(first)"}));
+}
+
+TEST_F(TriggersTest, CallbackThatDestroysItsOwnObjectStopsItsEvents) {
+    Box("piece", {0, 0, 0}, true)
+        .GetComponent<TriggerLog>()
+        ->react = [&](TriggerLog& self, const std::string&, Collider& other) {
+        if (other.gameObject().CompareTag("Player")) self.scene().Destroy(self.gameObject());
+    };
+    GameObject& player = Box("player", {0.3f, 0, 0}, false);
+    player.SetTag("Player");
+    StepPhysics();
+    player.transform().SetPosition({0.2f, 0, 0});
+    EXPECT_EQ(StepPhysics(), (Journal{"piece.Enter(player)"}));
+}
+
+}  // namespace
