@@ -87,6 +87,9 @@ PhysicsWorld::PhysicsWorld(World& world)
     broadphase_->m_fupdates = 0;
     broadphase_->m_dupdates = 0;
     broadphase_->m_cupdates = 100;
+    // A moving collider's tree leaf stretches ahead of it by its half size, so that it goes
+    // back into the tree (a walk of the big static tree) every few steps, not on every one.
+    broadphase_->m_prediction = 1.0f;
     collision_->setForceUpdateAllAabbs(false);
 }
 
@@ -214,6 +217,9 @@ void PhysicsWorld::Step() {
     stepCount_ += 1;
     Sync();
     broadphase_->calculateOverlappingPairs(dispatcher_.get());
+    // The static tree is built once, as colliders join; re-balancing it a leaf per step
+    // (Bullet's default after anything comes to rest) walks the whole big tree for nothing.
+    broadphase_->m_fixedleft = 0;
     FindOverlaps();
     Dispatch();
 }
