@@ -274,10 +274,20 @@ void Scene::DestroyNow(std::vector<GameObject*>& doomed, bool runHooks) {
             for (auto& c : o->components_)
                 if (c->awoken_) c->OnDestroy();
     }
+    // Unhook the doomed from the survivors in one pass per list (a large unload stays linear).
+    std::vector<Transform*> survivingParents;
     for (GameObject* o : doomed) {
         Transform* p = o->transform().parent();
-        if (!p || !p->gameObject().dead_) o->transform().DetachFromParent();
+        if (p && !p->gameObject().dead_) survivingParents.push_back(p);
     }
+    std::sort(survivingParents.begin(), survivingParents.end());
+    survivingParents.erase(std::unique(survivingParents.begin(), survivingParents.end()), survivingParents.end());
+    for (Transform* p : survivingParents) {
+        auto& kids = p->children_;
+        kids.erase(std::remove_if(kids.begin(), kids.end(), [](Transform* t) { return t->gameObject().dead_; }),
+                   kids.end());
+    }
+    roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](GameObject* o) { return o->dead_; }), roots_.end());
     auto gone = [](Component* c) { return c->gameObject_->dead_; };
     for (auto* list : {&pendingStart_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
         list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
