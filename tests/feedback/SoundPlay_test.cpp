@@ -36,7 +36,7 @@ protected:
         s.failSound = "fail.wav";
         return s;
     }
-    std::vector<std::string> Played() const {
+    std::vector<std::string> Played() {
         std::vector<std::string> out;
         for (const auto& p : tw.audio().plays) out.push_back(p.clip);
         return out;
