@@ -1,0 +1,30 @@
+#include "platform/analytics/FileProgressionAnalytics.h"
+
+#include <chrono>
+
+namespace platform {
+
+namespace {
+
+long long UnixMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+FileProgressionAnalytics::FileProgressionAnalytics(const std::filesystem::path& dataDir, Log& log)
+    : file_(dataDir / kProgressionEventsFile, log) {}
+
+void FileProgressionAnalytics::NewProgressionEvent(ProgressionStatus status, const std::string& progression) {
+    file_.Append({{"event", "progression"},
+                  {"status", ToString(status)},
+                  {"progression", progression},
+                  {"unixMs", UnixMs()}});
+}
+
+void FileProgressionAnalytics::NewDesignEvent(const std::string& eventId) {
+    file_.Append({{"event", "design"}, {"id", eventId}, {"unixMs", UnixMs()}});
+}
+
+}  // namespace platform

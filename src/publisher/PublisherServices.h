@@ -1,0 +1,33 @@
+#pragma once
+// The outside services the publisher facades send to, as the app runs them: created from the
+// data directory and installed into BrindleSDK; destroying the handle uninstalls them and
+// writes out what is still queued.
+
+#include <filesystem>
+#include <memory>
+
+namespace platform {
+class Log;
+class FileProgressionAnalytics;
+}  // namespace platform
+
+namespace game {
+
+class PublisherServices {
+public:
+    PublisherServices(const std::filesystem::path& dataDir, platform::Log& log);
+    ~PublisherServices();
+    PublisherServices(const PublisherServices&) = delete;
+    PublisherServices& operator=(const PublisherServices&) = delete;
+
+    platform::FileProgressionAnalytics& progression() { return *progression_; }
+
+private:
+    std::unique_ptr<platform::FileProgressionAnalytics> progression_;
+};
+
+// Creates the file-backed services in `dataDir` and installs them; keep the handle for the
+// lifetime of the game.
+std::unique_ptr<PublisherServices> InstallPublisherServices(const std::filesystem::path& dataDir, platform::Log& log);
+
+}  // namespace game
