@@ -3,6 +3,7 @@
 #include "feedback/Oscillator.h"
 #include "feedback/SoundPlay.h"
 #include "feedback/VibrationOnOff.h"
+#include "levels/LevelComponents.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/scenes/PlatformComponents.h"
 #include "scraping/GPS.h"
@@ -25,6 +26,7 @@ void RegisterAllComponents() {
     RegisterPlayerRotate(r);
     RegisterParticleArrowManager(r);
     RegisterGPS(r);
+    RegisterLevelComponents(r);
 }
 
 }  // namespace game

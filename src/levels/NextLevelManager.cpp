@@ -1,0 +1,37 @@
+#include "levels/NextLevelManager.h"
+
+#include "levels/SceneLoading.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Scene.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/store/ProgressStore.h"
+#include "progress/StoreKeys.h"
+#include "publisher/BrindleSDK.h"
+
+namespace game {
+
+void NextLevelManager::Start() {
+    const int index = scene().buildIndex();
+    platform::ProgressStore& store = world().store();
+    if (store.HasKey(keys::kLevel) && store.GetInt(keys::kLevel) == index) return;
+    BrindleSDK::TrackLevelEvents(LevelEvents::Start, index);
+    store.SetInt(keys::kLevel, index);
+}
+
+void NextLevelManager::ChangeToNextScene() {
+    const int index = scene().buildIndex();
+    platform::SceneManager& scenes = world().scenes();
+    BrindleSDK::TrackLevelEvents(LevelEvents::Complete, index);
+    if (index >= scenes.sceneCount() - 1) {
+        world().store().DeleteAll();
+        scenes.LoadScene(kFirstLevelIndex);
+        return;
+    }
+    scenes.LoadScene(index + 1);
+}
+
+void RegisterNextLevelManager(platform::ComponentRegistry& r) {
+    r.Register<NextLevelManager>("NextLevelManager").Method("ChangeToNextScene", &NextLevelManager::ChangeToNextScene);
+}
+
+}  // namespace game
