@@ -27,6 +27,10 @@ platform::Routine LoadSceneBehindBar(platform::Component& owner, platform::Ref<p
                                      int sceneIndex) {
     std::shared_ptr<platform::AsyncLoad> load = owner.world().scenes().LoadSceneAsync(sceneIndex);
     load->allowSceneActivation = true;
+    co_await FollowLoad(std::move(load), std::move(bar));
+}
+
+platform::Routine FollowLoad(std::shared_ptr<platform::AsyncLoad> load, platform::Ref<platform::FillBar> bar) {
     while (!load->isDone && !load->failed) {
         if (bar) bar->SetFill(LoadBarFill(load->progress));
         co_await platform::NextFrame{};

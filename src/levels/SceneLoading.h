@@ -2,10 +2,13 @@
 // What the boot and loader scenes share: the scene-list layout and the asynchronous load
 // behind a progress bar.
 
+#include <memory>
+
 #include "platform/core/Ref.h"
 #include "platform/routines/Routine.h"
 
 namespace platform {
+struct AsyncLoad;
 class Component;
 class FillBar;
 class World;
@@ -25,10 +28,12 @@ bool IsLevelIndex(const platform::World& world, int index);
 // so progress / 0.9, clamped to 0..1.
 float LoadBarFill(float progress);
 
-// Loads scene `sceneIndex` asynchronously with activation allowed; until the load is done (or
-// has failed), sets `bar`'s fill from its progress once a frame, the first time in the frame
-// the load starts. Runs as a routine of `owner`, so it ends with the scene it belongs to.
+// Loads scene `sceneIndex` asynchronously with activation allowed and follows it with
+// FollowLoad. Runs as a routine of `owner`, so it ends with the scene it belongs to.
 platform::Routine LoadSceneBehindBar(platform::Component& owner, platform::Ref<platform::FillBar> bar,
                                      int sceneIndex);
+// Until `load` is done (or has failed): sets `bar`'s fill to LoadBarFill(progress), then waits
+// a frame. The first fill happens at once, in the frame the routine starts.
+platform::Routine FollowLoad(std::shared_ptr<platform::AsyncLoad> load, platform::Ref<platform::FillBar> bar);
 
 }  // namespace game

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "RecordedProgression.h"
+#include "TestWorld.h"
+#include "levels/NextLevelManager.h"
+#include "platform/scenes/SceneManager.h"
+#include "progress/StoreKeys.h"
+
+using game::NextLevelManager;
+using testing_support::RecordedProgression;
+using testing_support::TestWorld;
+
+namespace {
+
+class NextLevelManagerTest : public ::testing::Test {
+protected:
+    // A level scene built in code at list index `index`, holding one NextLevelManager.
+    void EnterLevel(int index) {
+        tw.LoadBuilt([](platform::Scene& s) { s.CreateObject("Level Manager").AddComponent<NextLevelManager>(); },
+                     index, "level");
+        tw.Step();  // Start
+    }
+    NextLevelManager& manager() { return *tw.scene().FindObjectOfType<NextLevelManager>(); }
+
+    RecordedProgression progression;
+    TestWorld tw;
+};
+
+TEST_F(NextLevelManagerTest, StartReportsANewLevelAndSavesItButNotAResumedOne) {
+    struct Case {
+        const char* what;
+        int saved;  // -1: no "Level" key
+        std::vector<platform::ProgressionRecorder::Event> events;
+    };
+    const Case cases[] = {
+        {"fresh install", -1, {RecordedProgression::Start("level0003")}},
+        {"came from another level", 2, {RecordedProgression::Start("level0003")}},
+        {"resumed", 3, {}},
+    };
+    for (const Case& c : cases) {
+        tw.store().DeleteAll();
+        progression.Clear();
+        if (c.saved >= 0) tw.store().SetInt(game::keys::kLevel, c.saved);
+        EnterLevel(3);
+        EXPECT_EQ(progression.events(), c.events) << c.what;
+        EXPECT_EQ(tw.store().GetInt(game::keys::kLevel), 3) << c.what;
+    }
+}
+
+TEST_F(NextLevelManagerTest, ChangeToNextSceneReportsCompleteAndLoadsTheNextLevel) {
+    EnterLevel(3);
+    progression.Clear();
+    manager().ChangeToNextScene();
+    EXPECT_EQ(progression.events(), std::vector{RecordedProgression::Complete("level0003")});
+    EXPECT_EQ(tw.store().GetInt(game::keys::kLevel), 3);  // completing does not write it
+    tw.Step();  // the load happens at the end of the frame
+    EXPECT_EQ(tw.world().scenes().GetActiveSceneIndex(), 4);
+}
+
+TEST_F(NextLevelManagerTest, CompletingTheLastSceneDeletesEveryKeyAndLoadsTheFirstLevel) {
+    const int last = tw.world().scenes().sceneCount() - 1;
+    EnterLevel(last);
+    tw.store().SetInt(game::keys::kMoney, 120);
+    tw.store().SetString(game::keys::kVibrationStatus, game::keys::kVibrationOff);
+    tw.store().SetString(game::keys::DestroyedPieceKey(last, 7), game::keys::kDestroyedMark);
+    progression.Clear();
+
+    manager().ChangeToNextScene();
+    EXPECT_EQ(tw.store().ToJson(), nlohmann::json::object());
+    tw.Step(2);  // load, then the first level's Start
+    EXPECT_EQ(tw.world().scenes().GetActiveSceneIndex(), 2);
+    EXPECT_EQ(progression.events(), (std::vector{RecordedProgression::Complete(game::BrindleSDK::ProgressionName(last)),
+                                                 RecordedProgression::Start("level0002")}));
+    EXPECT_EQ(tw.store().ToJson(), (nlohmann::json{{"Level", 2}}));
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// The level flow on the real scene files: boot, loader, levels, finish and the wrap after the
+// last level.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "RecordedProgression.h"
+#include "TestWorld.h"
+#include "levels/LoadScene.h"
+#include "levels/PlayerComeToScene.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/ui/FillBar.h"
+#include "progress/StoreKeys.h"
+
+using game::PlayerComeToScene;
+using testing_support::RecordedProgression;
+using testing_support::TempDir;
+using testing_support::TestWorld;
+namespace keys = game::keys;
+
+namespace {
+
+// Notes the loader bar's fill in its first frame, right after the loader's own start.
+struct BarProbe : platform::Component {
+    platform::Ref<platform::FillBar> bar;
+    float* seen = nullptr;
+    void Start() override { *seen = bar->fill(); }
+};
+
+class LevelFlowScenario : public ::testing::Test {
+protected:
+    platform::SceneManager& scenes() { return tw.world().scenes(); }
+    int active() { return scenes().GetActiveSceneIndex(); }
+
+    // Launches the game at the boot scene.
+    void Launch() { scenes().LoadSceneNow(0); }
+    // Steps until scene `index` is active and has run its first frame; false after 5 s.
+    bool PlayUntilScene(int index) {
+        for (int frame = 0; frame < 300 && active() != index; ++frame) tw.Step();
+        if (active() != index) return false;
+        tw.Step();
+        return true;
+    }
+    // The level is cleared: the finish sequence runs and hands over a second later.
+    void FinishLevel() { tw.scene().FindObjectOfType<PlayerComeToScene>()->FinishScene(); }
+
+    // Uses a scene list of boot, loader and the first level only (copies of the real files).
+    void UseThreeSceneList() {
+        const std::filesystem::path source = TestWorld::AssetsDir() + "/scenes";
+        for (const char* file : {"boot.json", "loader.json", "level1.json"})
+            std::filesystem::copy_file(source / file, dir.path() / file);
+        std::ofstream(dir.path() / "list.json") << R"({"scenes": ["boot.json", "loader.json", "level1.json"]})";
+        scenes().UseSceneList((dir.path() / "list.json").string());
+    }
+
+    RecordedProgression progression;
+    TestWorld tw;
+    TempDir dir;
+};
+
+TEST_F(LevelFlowScenario, FreshInstallBootsThroughTheLoaderIntoTheFirstLevel) {
+    Launch();
+    tw.Step();
+    EXPECT_EQ(active(), 1);  // the boot script loads the loader at once
+    tw.Step();
+    EXPECT_EQ(active(), 2);  // nothing saved: the loader loads the first level at once
+    tw.Step();
+    EXPECT_EQ(progression.events(), std::vector{RecordedProgression::Start("level0002")});
+    EXPECT_EQ(tw.store().GetInt(keys::kLevel), 2);
+}
+
+TEST_F(LevelFlowScenario, RelaunchInALevelResumesItBehindTheBarWithoutAStartEvent) {
+    tw.store().SetInt(keys::kLevel, 3);
+    Launch();
+    tw.Step();
+    ASSERT_EQ(active(), 1);
+    float seen = -1.0f;
+    auto bar = tw.scene().FindObjectOfType<game::LoadScene>()->bar;
+    bar->SetFill(0.75f);  // no load progress maps to 0.75: reading ends at 0.45, parsed is 0.9
+    BarProbe& probe = tw.Create("Probe").AddComponent<BarProbe>();
+    probe.bar = bar;
+    probe.seen = &seen;
+
+    ASSERT_TRUE(PlayUntilScene(3));
+    EXPECT_NE(seen, 0.75f);  // the asynchronous load drove the bar in the loader's first frame
+    EXPECT_TRUE(seen >= 0.0f && seen <= 1.0f);
+    EXPECT_TRUE(progression.events().empty());
+    EXPECT_EQ(tw.store().GetInt(keys::kLevel), 3);
+}
+
+TEST_F(LevelFlowScenario, CompletingAMiddleLevelReportsCompleteAndStartsTheNext) {
+    Launch();
+    ASSERT_TRUE(PlayUntilScene(2));
+    progression.Clear();
+    FinishLevel();
+    ASSERT_TRUE(PlayUntilScene(3));
+    EXPECT_EQ(progression.events(), (std::vector{RecordedProgression::Complete("level0002"),
+                                                 RecordedProgression::Start("level0003")}));
+    EXPECT_EQ(tw.store().GetInt(keys::kLevel), 3);
+}
+
+TEST_F(LevelFlowScenario, CompletingTheLastLevelClearsEverythingAndStartsTheFirstAgain) {
+    const int last = scenes().sceneCount() - 1;
+    ASSERT_GE(last, 4);  // at least three levels
+    tw.store().SetInt(keys::kLevel, last);
+    tw.store().SetInt(keys::kMoney, 530);
+    tw.store().SetInt(keys::kGDPR, 1);
+    tw.store().SetString(keys::kGuide, keys::kGuideDone);
+    tw.store().SetString(keys::DestroyedPieceKey(last, 12), keys::kDestroyedMark);
+    Launch();
+    ASSERT_TRUE(PlayUntilScene(last));
+    EXPECT_TRUE(progression.events().empty());
+
+    FinishLevel();
+    ASSERT_TRUE(PlayUntilScene(2));
+    EXPECT_EQ(progression.events(),
+              (std::vector{RecordedProgression::Complete(game::BrindleSDK::ProgressionName(last)),
+                           RecordedProgression::Start("level0002")}));
+    EXPECT_EQ(tw.store().ToJson(), (nlohmann::json{{"Level", 2}}));
+}
+
+TEST_F(LevelFlowScenario, WithASingleLevelCompletingItClearsEverythingAndReplaysIt) {
+    UseThreeSceneList();
+    Launch();
+    ASSERT_TRUE(PlayUntilScene(2));
+    tw.store().SetInt(keys::kMoney, 80);
+    FinishLevel();
+    tw.StepSeconds(1.1);
+    ASSERT_TRUE(PlayUntilScene(2));
+    EXPECT_EQ(progression.events(), (std::vector{RecordedProgression::Start("level0002"),
+                                                 RecordedProgression::Complete("level0002"),
+                                                 RecordedProgression::Start("level0002")}));
+    EXPECT_EQ(tw.store().ToJson(), (nlohmann::json{{"Level", 2}}));
+}
+
+TEST_F(LevelFlowScenario, ASavedLevelThatIsNoLevelOfTheListStartsTheFirstLevel) {
+    UseThreeSceneList();
+    for (int saved : {3, 4, 1, 0, -5}) {
+        tw.store().DeleteAll();
+        progression.Clear();
+        tw.store().SetInt(keys::kLevel, saved);
+        Launch();
+        ASSERT_TRUE(PlayUntilScene(2)) << saved;
+        EXPECT_EQ(progression.events(), std::vector{RecordedProgression::Start("level0002")}) << saved;
+        EXPECT_EQ(tw.store().GetInt(keys::kLevel), 2) << saved;
+        EXPECT_TRUE(tw.log().Contains("saved \"Level\" " + std::to_string(saved) + " is not a level")) << saved;
+    }
+}
+
+}  // namespace
