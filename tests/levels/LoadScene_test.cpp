@@ -25,7 +25,7 @@ TEST(LoadBarFillTest, ShowsProgressOverNinetyPercentClamped) {
 
 class FollowLoadTest : public ::testing::Test {
 protected:
-    void SetUp() override { bar = tw.Create("Loading Bar").AddComponent<FillBar>(); }
+    void SetUp() override { bar = &tw.Create("Loading Bar").AddComponent<FillBar>(); }
     TestWorld tw;
     platform::Ref<FillBar> bar;
     std::shared_ptr<AsyncLoad> load = std::make_shared<AsyncLoad>();

@@ -24,14 +24,14 @@ protected:
         tw.LoadBuilt(
             [&](platform::Scene& s) {
                 if (withManager) s.CreateObject("Level Manager").AddComponent<NextLevelManager>();
-                finishCam = s.CreateObject("Finish Camera");
-                playCam = s.CreateObject("Play Camera");
+                finishCam = &s.CreateObject("Finish Camera");
+                playCam = &s.CreateObject("Play Camera");
                 playCam->SetActive(false);
-                fade = s.CreateObject("Fade Out");
+                fade = &s.CreateObject("Fade Out");
                 fade->SetActive(false);
                 GameObject& player = s.CreateObject("Player");
                 player.transform().SetLocalPosition({3.0f, 10.0f, -2.0f});
-                come = player.AddComponent<PlayerComeToScene>();
+                come = &player.AddComponent<PlayerComeToScene>();
                 come->cams = {finishCam, playCam};
                 come->fadeOut = fade;
             },
