@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "RecordedProgression.h"
 #include "TestWorld.h"
@@ -36,9 +37,13 @@ protected:
 
     // Launches the game at the boot scene.
     void Launch() { scenes().LoadSceneNow(0); }
-    // Steps until scene `index` is active and has run its first frame; false after 5 s.
+    // Steps until scene `index` is active and has run its first frame; false after 3000
+    // frames. Each frame also gives the loader's file-reading thread a millisecond.
     bool PlayUntilScene(int index) {
-        for (int frame = 0; frame < 300 && active() != index; ++frame) tw.Step();
+        for (int frame = 0; frame < 3000 && active() != index; ++frame) {
+            tw.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (active() != index) return false;
         tw.Step();
         return true;
