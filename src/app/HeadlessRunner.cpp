@@ -12,6 +12,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/log/Log.h"
 #include "platform/store/ProgressStore.h"
+#include "publisher/PublisherServices.h"
 
 namespace game {
 namespace {
@@ -23,6 +24,7 @@ struct HeadlessSession {
     platform::RecordingAudio audio;
     platform::RecordingHaptics haptics;
     std::unique_ptr<platform::ProgressStore> store;
+    std::unique_ptr<PublisherServices> publisher;  // outlives the world, which sends to it
     std::unique_ptr<platform::World> world;
 
     explicit HeadlessSession(const CommandLine& line) {
@@ -30,6 +32,7 @@ struct HeadlessSession {
             throw std::runtime_error("assets directory " + line.assetsDir + " does not exist");
         if (!line.inputFile.empty()) input = platform::ScriptedInput::Load(line.inputFile);
         store = platform::OpenSqliteStore(line.dataDir, log);
+        publisher = InstallPublisherServices(line.dataDir, log);
         RegisterAllComponents();
         platform::WorldServices s;
         s.store = store.get();

@@ -57,13 +57,13 @@ protected:
 
 TEST_F(SceneManagerTest, SceneListOfTheAssetsHasBootLoaderAndALevel) {
     EXPECT_EQ(scenes().listError(), "");
-    EXPECT_EQ(scenes().sceneCount(), 3);
+    EXPECT_EQ(scenes().sceneCount(), 5);
     EXPECT_EQ(scenes().GetActiveSceneIndex(), -1);
     for (int i = 0; i < scenes().sceneCount(); ++i) {
         scenes().LoadSceneNow(i);
         EXPECT_EQ(scenes().GetActiveSceneIndex(), i);
     }
-    EXPECT_EQ(tw.scene().name(), "level1");
+    EXPECT_EQ(tw.scene().name(), "level3");
     EXPECT_NE(tw.scene().Find("Floor"), nullptr);
 }
 
