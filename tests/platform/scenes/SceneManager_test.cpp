@@ -99,6 +99,9 @@ TEST_F(SceneManagerTest, LoadSceneFromAFrameBuildsTheLevelFile) {
 }
 
 TEST_F(SceneManagerTest, OutOfRangeIndexIsLoggedAndKeepsTheScene) {
+    UseList({{"boot.json", R"({"objects": [{"name": "Boot"}]})"},
+             {"loader.json", R"({"objects": [{"name": "Loader"}]})"},
+             {"level.json", R"({"objects": [{"name": "Level"}]})"}});
     scenes().LoadSceneNow(1);
     const std::string expected = "LoadScene: scene index 7 is out of range (the scene list has 3 scenes)";
     EXPECT_FALSE(scenes().LoadScene(7));
