@@ -78,6 +78,24 @@ TEST(ScraperTest, HeadlessRunDumpsTheStoreAsJson) {
     EXPECT_TRUE(fs::is_regular_file(data / "progress.sqlite"));
 }
 
+TEST(ScraperTest, FreshRunStartsTheFirstLevelAndReportsItOnce) {
+    TempDir tmp;
+    const fs::path data = tmp.path() / "data";
+    const std::string args = "--headless --seconds 3 --data-dir '" + data.string() + "' --dump-store";
+    for (int run = 0; run < 2; ++run) {  // the second run resumes the saved level: no new start event
+        SCOPED_TRACE(run);
+        const ProcessResult r = RunScraper(args, tmp);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(nlohmann::json::parse(r.out), (nlohmann::json{{"Level", 2}}));
+        std::ifstream events(data / "progression_events.jsonl");
+        std::vector<nlohmann::json> lines;
+        for (std::string line; std::getline(events, line);) lines.push_back(nlohmann::json::parse(line));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0]["status"], "start");
+        EXPECT_EQ(lines[0]["progression"], "level0002");
+    }
+}
+
 TEST(ScraperTest, HelpListsEveryOption) {
     TempDir tmp;
     const ProcessResult r = RunScraper("--help", tmp);
