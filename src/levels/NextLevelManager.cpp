@@ -22,7 +22,7 @@ void NextLevelManager::ChangeToNextScene() {
     const int index = scene().buildIndex();
     platform::SceneManager& scenes = world().scenes();
     BrindleSDK::TrackLevelEvents(LevelEvents::Complete, index);
-    if (index >= scenes.sceneCount() - 1) {
+    if (IsLevelIndex(world(), index) && index == scenes.sceneCount() - 1) {
         world().store().DeleteAll();
         scenes.LoadScene(kFirstLevelIndex);
         return;
