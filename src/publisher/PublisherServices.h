@@ -9,6 +9,7 @@
 namespace platform {
 class Log;
 class FileProgressionAnalytics;
+class ProgressionAnalytics;
 }  // namespace platform
 
 namespace game {
@@ -24,10 +25,12 @@ public:
 
 private:
     std::unique_ptr<platform::FileProgressionAnalytics> progression_;
+    std::unique_ptr<platform::ProgressionAnalytics> announcer_;  // file events plus a log line each
 };
 
 // Creates the file-backed services in `dataDir` and installs them; keep the handle for the
-// lifetime of the game.
+// lifetime of the game. Every level start and completion is also announced on `log`
+// ("level start: level0002").
 std::unique_ptr<PublisherServices> InstallPublisherServices(const std::filesystem::path& dataDir, platform::Log& log);
 
 }  // namespace game
