@@ -100,12 +100,18 @@ public:
                 vehicle->SetRotation(glm::angleAxis(std::atan2(d.x, d.y), glm::vec3(0, 1, 0)));
             }
         }
-        if (camera && vehicle) camera->SetPosition(vehicle->position() + glm::vec3(0.0f, 11.0f, -8.0f));
+        if (camera && vehicle) camera->SetPosition(vehicle->position() + glm::vec3(0.0f, 13.0f, -10.0f));
         if (belt) belt->SetTextureOffset(glm::vec2(0.0f, float(std::fmod(world().time().time * 0.5, 1.0))));
         if (bar) bar->SetFill(float(std::fmod(world().time().time / 10.0, 1.0)));
         if (counter) counter->SetText(std::to_string(120 + int(world().time().time * 3.0)));
-        if (burst && !burst->isPlaying() && std::fmod(world().time().time, 2.0) < dt) burst->Play();
+        if (burst && world().time().time >= nextBurst_) {
+            burst->Play();
+            nextBurst_ += 2.0;
+        }
     }
+
+private:
+    double nextBurst_ = 1.8;
 };
 
 void BuildWorld(Scene& s, int pieces, DemoDriver& driver) {
@@ -114,12 +120,12 @@ void BuildWorld(Scene& s, int pieces, DemoDriver& driver) {
     light.AddComponent<platform::Light>();
 
     GameObject& camera = s.CreateObject("Main Camera");
-    camera.transform().SetLocalPosition({0.0f, 11.0f, -8.0f});
+    camera.transform().SetLocalPosition({0.0f, 13.0f, -12.0f});
     camera.transform().SetLocalEulerAngles({55.0f, 0.0f, 0.0f});
     camera.AddComponent<platform::Camera>();
     driver.camera = Ref<platform::Transform>(&camera.transform());
 
-    Box(s, "Ground", nullptr, {0, -0.05f, 4}, {2.4f, 1, 2.4f}, PrimitiveMesh::Plane, MakeMaterial({0.36f, 0.38f, 0.42f, 1}));
+    Box(s, "Ground", nullptr, {0, -0.05f, 2}, {6, 1, 6}, PrimitiveMesh::Plane, MakeMaterial({0.36f, 0.38f, 0.42f, 1}));
 
     GameObject& floor = s.CreateObject("Floor");
     auto piece = MakeMaterial({0.85f, 0.35f, 0.25f, 1});
@@ -141,9 +147,9 @@ void BuildWorld(Scene& s, int pieces, DemoDriver& driver) {
     roller.transform().SetLocalEulerAngles({0, 0, 90});
     driver.vehicle = Ref<platform::Transform>(&vehicle.transform());
 
-    GameObject& shredder = Box(s, "Shredder", nullptr, {-3.5f, 0.75f, -1.0f}, {2, 1.5f, 2}, PrimitiveMesh::Cube,
+    GameObject& shredder = Box(s, "Shredder", nullptr, {-3.0f, 0.75f, -4.0f}, {2, 1.5f, 2}, PrimitiveMesh::Cube,
                                MakeMaterial({0.25f, 0.55f, 0.3f, 1}));
-    GameObject& belt = Box(s, "Belt", nullptr, {-3.5f, 0.02f, 1.0f}, {1.2f, 0.04f, 2.2f}, PrimitiveMesh::Cube,
+    GameObject& belt = Box(s, "Belt", nullptr, {-3.0f, 0.03f, -1.8f}, {1.2f, 0.06f, 2.4f}, PrimitiveMesh::Cube,
                            MakeMaterial({1, 1, 1, 1}, "belt"));
     driver.belt = Ref<MeshRenderer>(belt.GetComponent<MeshRenderer>());
     auto& glow = shredder.GetComponent<MeshRenderer>()->material();
@@ -151,7 +157,7 @@ void BuildWorld(Scene& s, int pieces, DemoDriver& driver) {
     glow.emissionColor = {0.05f, 0.15f, 0.05f, 1};
 
     GameObject& stack = s.CreateObject("Money Stack");
-    stack.transform().SetLocalPosition({3.5f, 0.0f, -1.0f});
+    stack.transform().SetLocalPosition({2.6f, 0.0f, -3.5f});
     auto bill = MakeMaterial({0.3f, 0.8f, 0.35f, 1});
     for (int i = 0; i < 12; ++i)
         Box(s, "Bill", &stack, {float(i % 2) * 0.7f, 0.08f + 0.12f * float(i / 2), 0}, {0.6f, 0.1f, 0.35f},

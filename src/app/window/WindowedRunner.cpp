@@ -104,7 +104,7 @@ void Play(WindowSession& s) {
         last = now;
         if (paused || i == 0) dt = platform::GameTime::kFixedFrameTime;  // no jump after a pause
         paused = false;
-        if (s.script) dt = platform::GameTime::kFixedFrameTime;
+        if (s.scripted()) dt = platform::GameTime::kFixedFrameTime;
         s.world->ui().SetScreenSize(glm::vec2(s.window->drawableSize()));
         s.world->Frame(dt);
         if (!s.line.screenshot.empty() && i + 1 == frames) break;  // keep the last frame in the back buffer
