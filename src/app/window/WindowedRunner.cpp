@@ -64,7 +64,7 @@ struct WindowSession {
         s.assetsDir = line.assetsDir;
         s.seed = line.seed;
         world = std::make_unique<platform::World>(s);
-        world->ui().SetScreenSize(glm::vec2(window->drawableSize()));
+        UpdateUiScreen();
         world->SetRenderHook([this] { Render(); });
         StartRunScene(*world, line);
     }
@@ -76,9 +76,16 @@ struct WindowSession {
 
     void Render() {
         frame.screenSize = window->drawableSize();
+        frame.uiScreenSize = world->ui().screenSize();
         batcher.Build(*world, frame);
         uiBatcher->Build(*world, frame);
         device->Draw(frame);
+    }
+
+    // The UI is laid out for the window's pixels; a scripted run keeps the headless screen
+    // (1080 x 1920), so its pointer positions mean the same in both and the UI is scaled to fit.
+    void UpdateUiScreen() {
+        if (!script) world->ui().SetScreenSize(glm::vec2(window->drawableSize()));
     }
 
     bool scripted() const { return script || !line.screenshot.empty(); }
@@ -105,7 +112,7 @@ void Play(WindowSession& s) {
         if (paused || i == 0) dt = platform::GameTime::kFixedFrameTime;  // no jump after a pause
         paused = false;
         if (s.scripted()) dt = platform::GameTime::kFixedFrameTime;
-        s.world->ui().SetScreenSize(glm::vec2(s.window->drawableSize()));
+        s.UpdateUiScreen();
         s.world->Frame(dt);
         if (!s.line.screenshot.empty() && i + 1 == frames) break;  // keep the last frame in the back buffer
         s.window->SwapBuffers();

@@ -57,6 +57,7 @@ inline constexpr const char* kFontTexture = "@font";
 
 struct RenderFrame {
     glm::ivec2 screenSize{1080, 1920};  // pixels
+    glm::vec2 uiScreenSize{1080, 1920}; // the size the UI is laid out for (world.ui()); drawn over screenSize
     ViewSetup view;
     std::vector<DrawBatch> batches;     // 3D, opaque
     std::vector<UiBatch> ui;            // on top, in drawing order

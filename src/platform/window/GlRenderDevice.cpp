@@ -210,7 +210,7 @@ void GlRenderDevice::DrawUi(const RenderFrame& frame) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(uiProgram_);
-    glUniform2f(glGetUniformLocation(uiProgram_, "uScreenSize"), float(frame.screenSize.x), float(frame.screenSize.y));
+    glUniform2f(glGetUniformLocation(uiProgram_, "uScreenSize"), frame.uiScreenSize.x, frame.uiScreenSize.y);
     glUniform1i(glGetUniformLocation(uiProgram_, "uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao_);
