@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         {"collect.wav", {{0.0, 0.12, 880, 1320, 0.5}}},
         {"send.wav", {{0.0, 0.08, 520, 700, 0.4}, {0.07, 0.10, 620, 820, 0.35}}},
         {"open.wav", {{0.0, 0.18, 660, 660, 0.35}, {0.09, 0.2, 880, 880, 0.35}, {0.18, 0.35, 1320, 1320, 0.35}}},
-        {"fail.wav", {{0.0, 0.35, 300, 140, 0.4, true}}},
+        {"fail.wav", {{0.0, 0.35, 300, 140, 0.7, true}}},
     };
     for (const auto& clip : clips) {
         if (!WriteWav(dir / clip.name, Render(clip.notes))) {
