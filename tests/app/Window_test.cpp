@@ -64,7 +64,7 @@ TEST(WindowTest, ScriptedRunInTheWindowGivesTheHeadlessStore) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir tmp;
     std::ofstream(tmp.path() / "drive.txt") << "0.2 hold 540 600\n0.3 hold 540 800\n1.5 release stick 1 0\n2 release\n";
-    const std::string common = " --frames 150 --seed 7 --dump-store --input '" + (tmp.path() / "drive.txt").string() + "'";
+    const std::string common = " --scene 2 --frames 150 --seed 7 --dump-store --input '" + (tmp.path() / "drive.txt").string() + "'";
     const ScraperRun headless = Scraper("", "--headless --data-dir '" + (tmp.path() / "h").string() + "'" + common, tmp);
     const ScraperRun window = Scraper(kXvfb, "--data-dir '" + (tmp.path() / "w").string() + "'" + common, tmp);
     ASSERT_EQ(headless.status, 0);
