@@ -38,7 +38,9 @@ ScraperRun Scraper(const std::string& prefix, const std::string& args, const Tem
 
 bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
-const std::string kXvfb = "xvfb-run -a -s '-screen 0 1080x1920x24'";
+// The system's GL driver keeps a few allocations until exit, which a sanitised build would
+// report as leaks; the window's own code is checked by the headless tests of the same code.
+const std::string kXvfb = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1080x1920x24'";
 
 std::uint32_t BigEndian(const std::string& s, size_t at) {
     return (std::uint32_t(std::uint8_t(s[at])) << 24) | (std::uint8_t(s[at + 1]) << 16) | (std::uint8_t(s[at + 2]) << 8) |

@@ -22,6 +22,8 @@
 #include "platform/window/SdlHaptics.h"
 #include "platform/window/SdlWindow.h"
 
+#include <SDL.h>
+
 namespace game {
 namespace {
 
@@ -143,6 +145,8 @@ int RunWindowed(const CommandLine& line, std::ostream& out, std::ostream& err) {
     session->world->Shutdown();
     session->store->Flush();
     if (line.dumpStore) out << session->store->ToJson().dump(2) << std::endl;
+    session.reset();
+    SDL_Quit();  // also closes what SDL opened on the side (D-Bus)
     return status;
 }
 
