@@ -83,6 +83,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
         if (option == "--headless") line.headless = flag();
         else if (option == "--dump-store") line.dumpStore = flag();
         else if (option == "--help" || option == "-h") line.help = flag();
+        else if (option == "--demo") line.demo = flag();
         else if (option == "--frames") line.frames = ParseInteger<long long>(option, value(), 0);
         else if (option == "--seconds") line.seconds = ParseSeconds(value());
         else if (option == "--seed") line.seed = ParseInteger<unsigned long long>(option, value(), 0);
@@ -98,6 +99,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
         } else if (option == "--input") {
             line.inputFile = value();
             if (line.inputFile.empty()) throw CommandLineError("--input needs a file");
+        } else if (option == "--screenshot") {
+            line.screenshot = value();
+            if (line.screenshot.empty()) throw CommandLineError("--screenshot needs a file");
         } else if (option.rfind("-", 0) == 0) {
             throw CommandLineError("unknown option " + option);
         } else {
@@ -106,6 +110,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
     }
     if (line.help) return line;
     if (line.frames && line.seconds) throw CommandLineError("give --frames or --seconds, not both");
+    if (line.headless && !line.screenshot.empty())
+        throw CommandLineError("--screenshot needs the window; drop --headless");
     if (!dataDirGiven && line.dataDir.empty())
         throw CommandLineError("no data directory: HOME is not set; give --data-dir DIR");
     return line;
@@ -119,6 +125,7 @@ long long FramesToRun(const CommandLine& line) {
 
 std::string Usage() {
     return "usage: scraper [--headless] [options]\n"
+           "  (without --headless: plays in a window; close it or press Escape to quit)\n"
            "  --headless         run without window or sound on the fixed 1/60 s clock\n"
            "  --frames N         run N frames, then quit\n"
            "  --seconds S        run S seconds of game time (60 frames a second), then quit\n"
@@ -130,6 +137,9 @@ std::string Usage() {
            "  --seed N           seed of the random numbers (default 1)\n"
            "  --input FILE       scripted pointer and stick input (format in README.md)\n"
            "  --dump-store       print the progress store as JSON on stdout at exit\n"
+           "  --screenshot FILE  write a PNG of the last frame, then quit (window only;\n"
+           "                     with --frames N: after frame N)\n"
+           "  --demo             start in the render check scene built in code\n"
            "  --help             this text\n";
 }
 

@@ -9,7 +9,7 @@
 namespace game {
 
 struct CommandLine {
-    bool headless = false;          // --headless (the only mode until the window build)
+    bool headless = false;          // --headless: no window, no sound, the fixed 1/60 s clock
     std::optional<long long> frames;// --frames N
     std::optional<double> seconds;  // --seconds S (game time at 60 frames a second)
     std::string dataDir;            // --data-dir DIR: where the progress store lives
@@ -19,6 +19,8 @@ struct CommandLine {
     int scene = 0;                  // --scene N: index in the scene list to start at
     bool dumpStore = false;         // --dump-store: the store as JSON on stdout at exit
     std::string inputFile;          // --input FILE: scripted pointer and stick (empty: none)
+    std::string screenshot;         // --screenshot FILE: a PNG of the last frame (window only)
+    bool demo = false;              // --demo: start in the render check scene built in code
     bool help = false;              // --help
 };
 

@@ -43,7 +43,7 @@ struct HeadlessSession {
         s.assetsDir = line.assetsDir;
         s.seed = line.seed;
         world = std::make_unique<platform::World>(s);
-        StartAtScene(*world, line.scene);
+        StartRunScene(*world, line);
     }
 };
 
@@ -71,7 +71,7 @@ int RunHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
     return status;
 }
 
-int RunScraper(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunScraper(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, WindowedRun windowed) {
     CommandLine line;
     try {
         line = ParseCommandLine(args, DefaultsFromEnvironment());
@@ -83,7 +83,8 @@ int RunScraper(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << Usage();
         return kExitOk;
     }
-    if (!line.headless) err << "scraper: the window build comes later; running headless" << std::endl;
+    if (!line.headless && windowed) return windowed(line, out, err);
+    if (!line.headless) err << "scraper: built without the window; running headless" << std::endl;
     return RunHeadless(line, out, err);
 }
 

@@ -19,7 +19,12 @@ constexpr int kExitBadSetup = 2;   // a bad argument, input file, data directory
 // --dump-store, prints it to `out` as JSON (keys sorted). Errors are one line on `err`.
 int RunHeadless(const CommandLine& line, std::ostream& out, std::ostream& err);
 
-// The whole program: parses `args` (after the program name) and runs.
-int RunScraper(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Plays in the window (the scraper binary passes RunWindowed; see WindowedRunner.h).
+using WindowedRun = int (*)(const CommandLine& line, std::ostream& out, std::ostream& err);
+
+// The whole program: parses `args` (after the program name) and runs headless, or in the
+// window through `windowed` (null: headless with a note, for builds without the window).
+int RunScraper(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               WindowedRun windowed = nullptr);
 
 }  // namespace game

@@ -1,0 +1,107 @@
+#include "platform/render/Font.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+// A private copy of stb_truetype for this file.
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb_truetype.h>
+#pragma GCC diagnostic pop
+
+namespace platform {
+
+struct Font::Glyphs {
+    stbtt_bakedchar chars[kCharCount];
+};
+
+std::vector<std::uint32_t> DecodeUtf8(std::string_view text) {
+    std::vector<std::uint32_t> out;
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (extra < 0 || i + extra >= text.size()) {
+            out.push_back('?');
+            i += 1;
+            continue;
+        }
+        std::uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            const auto cc = static_cast<unsigned char>(text[i + k]);
+            if ((cc >> 6) != 0x2) ok = false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        out.push_back(ok ? cp : '?');
+        i += ok ? extra + 1 : 1;
+    }
+    return out;
+}
+
+std::unique_ptr<Font> Font::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        const bool isDefault = path == kDefaultPath;
+        throw FontError("font file " + path + " is missing" +
+                        (isDefault ? std::string(" (install the Debian package fonts-dejavu-core)") : std::string()));
+    }
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    stbtt_fontinfo info;
+    if (data.empty() || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)))
+        throw FontError("font file " + path + " is not a TrueType font");
+    std::unique_ptr<Font> font(new Font());
+    font->glyphs_ = std::make_unique<Glyphs>();
+    font->atlas_.assign(static_cast<size_t>(font->atlasSize_) * font->atlasSize_, 0);
+    const int rows = stbtt_BakeFontBitmap(data.data(), 0, kBakeSize, font->atlas_.data(), font->atlasSize_,
+                                          font->atlasSize_, kFirstChar, kCharCount, font->glyphs_->chars);
+    if (rows <= 0) throw FontError("font file " + path + ": glyphs do not fit the atlas");
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    const float scale = stbtt_ScaleForMappingEmToPixels(&info, kBakeSize);
+    font->ascent_ = float(ascent) * scale;
+    font->descent_ = float(descent) * scale;
+    font->lineGap_ = float(gap) * scale;
+    return font;
+}
+
+Font::~Font() = default;
+
+int Font::GlyphIndex(std::uint32_t codePoint) const {
+    if (codePoint < std::uint32_t(kFirstChar) || codePoint >= std::uint32_t(kFirstChar + kCharCount) ||
+        (codePoint >= 127 && codePoint < 160))
+        codePoint = '?';
+    return static_cast<int>(codePoint) - kFirstChar;
+}
+
+float Font::LineWidth(std::string_view text, float size) const {
+    float width = 0.0f;
+    for (std::uint32_t cp : DecodeUtf8(text)) width += glyphs_->chars[GlyphIndex(cp)].xadvance;
+    return width * size / kBakeSize;
+}
+
+float Font::LineHeight(float size) const { return (ascent_ - descent_ + lineGap_) * size / kBakeSize; }
+
+float Font::Ascent(float size) const { return ascent_ * size / kBakeSize; }
+
+void Font::AppendLine(std::string_view text, float size, glm::vec2 origin, glm::vec4 color,
+                      std::vector<UiQuad>& out) const {
+    const float s = size / kBakeSize;
+    float x = 0.0f, y = 0.0f;  // at bake size, y downwards as stb lays it out
+    for (std::uint32_t cp : DecodeUtf8(text)) {
+        stbtt_aligned_quad q;
+        stbtt_GetBakedQuad(glyphs_->chars, atlasSize_, atlasSize_, GlyphIndex(cp), &x, &y, &q, 1);
+        if (q.x1 <= q.x0 || q.y1 <= q.y0) continue;  // a space
+        UiQuad quad;
+        quad.min = origin + glm::vec2(q.x0 * s, -q.y1 * s);
+        quad.max = origin + glm::vec2(q.x1 * s, -q.y0 * s);
+        quad.uvMin = {q.s0, q.t1};
+        quad.uvMax = {q.s1, q.t0};
+        quad.color = color;
+        out.push_back(quad);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// RenderDevice: what turns a RenderFrame into pixels. The window has the OpenGL one; the
+// counting device stands in headless (benchmarks, tests) and reports what the GL device
+// would issue: one draw call per 3D batch and per UI batch, one instance upload per batch.
+
+#include "platform/render/RenderFrame.h"
+
+namespace platform {
+
+class RenderDevice {
+public:
+    virtual ~RenderDevice() = default;
+    virtual void Draw(const RenderFrame& frame) = 0;
+};
+
+struct RenderStats {
+    int drawCalls = 0;               // 3D and UI draw calls of the last frame
+    int instanceUploads = 0;         // buffer uploads of instance data (one per 3D batch)
+    long long instances = 0;         // instances drawn
+    long long uiQuads = 0;           // UI rectangles drawn
+};
+
+// Counts what a frame would cost on the GL device: mirrors its rules (empty batches skipped,
+// no 3D without a camera).
+RenderStats CountFrame(const RenderFrame& frame);
+
+class CountingRenderDevice : public RenderDevice {
+public:
+    void Draw(const RenderFrame& frame) override { last = CountFrame(frame); ++frames; }
+    RenderStats last;
+    int frames = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+// RenderFrame: everything one frame draws, as plain data. The batcher fills it from the
+// scene (no GL involved); a RenderDevice turns it into draw calls. One DrawBatch is one
+// instanced draw call: all visible renderers with the same mesh and texture. Colour,
+// emission and texture offset travel per instance, so per-renderer material copies never
+// split a batch and the number of draw calls does not grow with the number of objects.
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/MeshRenderer.h"
+
+namespace platform {
+
+// Laid out for upload as is (std140-free vertex attributes: 4 + 1 + 1 + 1 vec4s).
+struct InstanceData {
+    glm::mat4 model{1.0f};
+    glm::vec4 color{1.0f};
+    glm::vec4 emission{0.0f};   // rgb added after lighting; zero when the material has none
+    glm::vec4 texOffset{0.0f};  // xy: texture offset in repeats
+};
+
+struct DrawBatch {
+    PrimitiveMesh mesh = PrimitiveMesh::Cube;
+    std::string texture;  // sprite name under assets/sprites; empty: untextured
+    std::vector<InstanceData> instances;
+};
+
+struct ViewSetup {
+    bool hasCamera = false;       // false: nothing 3D is drawn, only the clear colour
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    glm::vec3 lightDirection = glm::normalize(glm::vec3(0.3f, -1.0f, 0.5f));  // the way light travels
+    glm::vec3 lightColor{1.0f};
+    float ambient = 0.35f;
+    glm::vec4 clearColor{0.55f, 0.75f, 0.95f, 1.0f};
+};
+
+// A UI rectangle in screen pixels (origin bottom-left) with texture coordinates.
+struct UiQuad {
+    glm::vec2 min{0.0f};
+    glm::vec2 max{0.0f};
+    glm::vec2 uvMin{0.0f};
+    glm::vec2 uvMax{1.0f};
+    glm::vec4 color{1.0f};
+};
+
+// Consecutive UI quads with one texture; the UI keeps its drawing order across batches.
+struct UiBatch {
+    std::string texture;  // "" plain colour, kFontTexture the glyph atlas, else a sprite name
+    std::vector<UiQuad> quads;
+};
+
+inline constexpr const char* kFontTexture = "@font";
+
+struct RenderFrame {
+    glm::ivec2 screenSize{1080, 1920};  // pixels
+    glm::vec2 uiScreenSize{1080, 1920}; // the size the UI is laid out for (world.ui()); drawn over screenSize
+    ViewSetup view;
+    std::vector<DrawBatch> batches;     // 3D, opaque
+    std::vector<UiBatch> ui;            // on top, in drawing order
+};
+
+}  // namespace platform

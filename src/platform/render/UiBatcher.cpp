@@ -1,0 +1,118 @@
+#include "platform/render/UiBatcher.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/World.h"
+#include "platform/render/Font.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FillBar.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRaycast.h"
+
+namespace platform {
+namespace {
+
+// The fill bar whose filled part is `image` (or whose own rectangle holds it), or null.
+const FillBar* FillingBar(const GameObject& object, const Image& image) {
+    if (const FillBar* own = object.GetComponent<FillBar>(); own && !own->fillImage) return own;
+    for (const Transform* t = object.transform().parent(); t; t = t->parent())
+        for (const FillBar* bar : t->gameObject().GetComponents<FillBar>())
+            if (bar->fillImage.Get() == &image) return bar;
+    if (const FillBar* own = object.GetComponent<FillBar>(); own && own->fillImage.Get() == &image) return own;
+    return nullptr;
+}
+
+bool HeldDown(const World& world, const GameObject& object, const Rect& rect) {
+    const Button* button = object.GetComponent<Button>();
+    if (!button || !button->isActiveAndEnabled() || !button->interactable) return false;
+    const InputState& in = world.input();
+    return in.pointerHeld && rect.Contains(in.pointerPosition);
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (char c : text) {
+        if (c == '\n') lines.emplace_back();
+        else lines.back().push_back(c);
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::vector<TextLine> LayoutText(const Font& font, const Text& text, glm::vec2 rectMin, glm::vec2 rectMax,
+                                 float size) {
+    const std::vector<std::string> lines = SplitLines(text.text);
+    const float lineHeight = font.LineHeight(size);
+    const float blockHeight = lineHeight * float(lines.size());
+    const int a = static_cast<int>(text.alignment);
+    const int column = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
+    float top = rectMax.y;
+    if (row == 1) top = (rectMin.y + rectMax.y + blockHeight) * 0.5f;
+    if (row == 2) top = rectMin.y + blockHeight;
+    const float firstBaseline = top - font.Ascent(size);
+    std::vector<TextLine> out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const float width = font.LineWidth(lines[i], size);
+        float x = rectMin.x;
+        if (column == 1) x = (rectMin.x + rectMax.x - width) * 0.5f;
+        if (column == 2) x = rectMax.x - width;
+        out.push_back({lines[i], {x, firstBaseline - lineHeight * float(i)}});
+    }
+    return out;
+}
+
+void UiBatcher::Build(const World& world, RenderFrame& frame) {
+    used_ = 0;
+    for (UiBatch& b : frame.ui) b.quads.clear();
+    ForEachInDrawOrder(world, [&](GameObject& o) { AddObject(world, o, frame); });
+    frame.ui.resize(used_);
+}
+
+std::vector<UiQuad>& UiBatcher::QuadsFor(RenderFrame& frame, const std::string& texture) {
+    if (used_ > 0 && frame.ui[used_ - 1].texture == texture) return frame.ui[used_ - 1].quads;
+    if (used_ == frame.ui.size()) frame.ui.emplace_back();
+    UiBatch& b = frame.ui[used_++];
+    b.texture = texture;
+    b.quads.clear();
+    return b.quads;
+}
+
+void UiBatcher::AddObject(const World& world, const GameObject& object, RenderFrame& frame) {
+    const RectTransform* rt = RectOf(object);
+    if (!rt) return;
+    const Rect rect = rt->screenRect();
+    for (const Image* image : object.GetComponents<Image>()) {
+        if (!image->enabled() || image->color.w <= 0.0f) continue;
+        UiQuad q;
+        q.min = rect.min();
+        q.max = rect.max();
+        q.uvMin = {0.0f, 1.0f};  // sprites are stored top row first
+        q.uvMax = {1.0f, 0.0f};
+        q.color = image->color;
+        if (const FillBar* bar = FillingBar(object, *image)) {
+            q.max.x = q.min.x + rect.size.x * bar->fill();
+            q.uvMax.x = bar->fill();
+            if (bar->fill() <= 0.0f) continue;
+        }
+        if (HeldDown(world, object, rect)) q.color = glm::vec4(glm::vec3(q.color) * kPressedShade, q.color.w);
+        QuadsFor(frame, image->sprite).push_back(q);
+    }
+    for (const Text* text : object.GetComponents<Text>())
+        if (text->enabled() && font_ && !text->text.empty()) AddText(*text, object, frame);
+}
+
+void UiBatcher::AddText(const Text& text, const GameObject& object, RenderFrame& frame) {
+    const RectTransform* rt = RectOf(object);
+    const Rect rect = rt->screenRect();
+    const float size = float(text.fontSize) * std::abs(rt->lossyScale().y);
+    std::vector<UiQuad>& quads = QuadsFor(frame, kFontTexture);
+    for (const TextLine& line : LayoutText(*font_, text, rect.min(), rect.max(), size))
+        font_->AppendLine(line.text, size, line.origin, text.color, quads);
+}
+
+}  // namespace platform

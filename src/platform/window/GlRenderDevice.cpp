@@ -1,0 +1,244 @@
+#include "platform/window/GlRenderDevice.h"
+
+#include <stdexcept>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/log/Log.h"
+#include "platform/render/Font.h"
+#include "platform/render/PrimitiveMeshes.h"
+#include "platform/render/ShaderSource.h"
+
+// A private copy of stb_image for this file.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace platform {
+namespace {
+
+GLuint Compile(GLenum kind, const char* body) {
+    const std::string source = ShaderSource(body, GlslTarget::Desktop330, kind == GL_FRAGMENT_SHADER);
+    const char* text = source.c_str();
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    glDeleteShader(shader);
+    throw std::runtime_error(std::string("shader does not build: ") + log);
+}
+
+GLuint Link(const char* vertex, const char* fragment) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex), fs = Compile(GL_FRAGMENT_SHADER, fragment);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok) return program;
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    throw std::runtime_error(std::string("shader does not link: ") + log);
+}
+
+}  // namespace
+
+GlRenderDevice::GlRenderDevice(std::string spritesDir, const Font* font, Log& log)
+    : spritesDir_(std::move(spritesDir)), font_(font), log_(log) {
+    meshProgram_ = Link(kMeshVertexShader, kMeshFragmentShader);
+    uiProgram_ = Link(kUiVertexShader, kUiFragmentShader);
+    CreateMeshes();
+    CreateUi();
+}
+
+GlRenderDevice::~GlRenderDevice() {
+    for (auto& [kind, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        GLuint buffers[] = {m.vertices, m.indices, m.instances};
+        glDeleteBuffers(3, buffers);
+    }
+    glDeleteVertexArrays(1, &uiVao_);
+    glDeleteBuffers(1, &uiVbo_);
+    for (auto& [name, texture] : textures_) glDeleteTextures(1, &texture);
+    glDeleteProgram(meshProgram_);
+    glDeleteProgram(uiProgram_);
+}
+
+void GlRenderDevice::CreateMeshes() {
+    for (PrimitiveMesh kind : kAllPrimitiveMeshes) {
+        const MeshData data = MakePrimitiveMesh(kind);
+        MeshBuffers m;
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vertices);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                     GL_STATIC_DRAW);
+        const auto stride = GLsizei(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(MeshVertex, position));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(MeshVertex, normal));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(MeshVertex, uv));
+        glGenBuffers(1, &m.indices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        m.indexCount = GLsizei(data.indices.size());
+        glGenBuffers(1, &m.instances);
+        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+        const auto istride = GLsizei(sizeof(InstanceData));
+        for (int i = 0; i < 7; ++i) {  // 4 columns of the model matrix, colour, emission, offset
+            glEnableVertexAttribArray(GLuint(3 + i));
+            glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, istride, (void*)(sizeof(glm::vec4) * size_t(i)));
+            glVertexAttribDivisor(GLuint(3 + i), 1);
+        }
+        meshes_[int(kind)] = m;
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderDevice::CreateUi() {
+    glGenVertexArrays(1, &uiVao_);
+    glBindVertexArray(uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, (void*)0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)(4 * sizeof(float)));
+    glBindVertexArray(0);
+}
+
+GLuint GlRenderDevice::Upload(int width, int height, const std::uint8_t* rgba, bool repeat) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return t;
+}
+
+GLuint GlRenderDevice::Texture(const std::string& name) {
+    auto it = textures_.find(name);
+    if (it != textures_.end()) return it->second;
+    GLuint t = 0;
+    if (name == kFontTexture && font_) {
+        std::vector<std::uint8_t> rgba(font_->atlas().size() * 4, 255);
+        for (size_t i = 0; i < font_->atlas().size(); ++i) rgba[i * 4 + 3] = font_->atlas()[i];
+        t = Upload(font_->atlasWidth(), font_->atlasHeight(), rgba.data(), false);
+    } else if (!name.empty() && name != kFontTexture) {
+        const std::string path = spritesDir_ + "/" + name + ".png";
+        int w = 0, h = 0, n = 0;
+        if (stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &n, 4)) {
+            t = Upload(w, h, pixels, true);
+            stbi_image_free(pixels);
+        } else {
+            log_.Warning("sprite " + path + " cannot be read (" + stbi_failure_reason() + "); drawn plain");
+        }
+    }
+    if (!t) t = name.empty() ? 0 : Texture("");
+    if (!t) {
+        const std::uint8_t white[4] = {255, 255, 255, 255};
+        t = Upload(1, 1, white, true);
+    }
+    textures_[name] = t;
+    return t;
+}
+
+void GlRenderDevice::Draw(const RenderFrame& frame) {
+    stats_ = RenderStats{};
+    glViewport(0, 0, frame.screenSize.x, frame.screenSize.y);
+    const glm::vec4 c = frame.view.clearColor;
+    glClearColor(c.x, c.y, c.z, c.w);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (frame.view.hasCamera) DrawMeshes(frame);
+    DrawUi(frame);
+    glBindVertexArray(0);
+}
+
+void GlRenderDevice::DrawMeshes(const RenderFrame& frame) {
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);  // scaled and mirrored pieces keep both faces
+    glUseProgram(meshProgram_);
+    const glm::mat4 viewProjection = frame.view.projection * frame.view.view;
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uLightDirection"), 1, glm::value_ptr(frame.view.lightDirection));
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uLightColor"), 1, glm::value_ptr(frame.view.lightColor));
+    glUniform1f(glGetUniformLocation(meshProgram_, "uAmbient"), frame.view.ambient);
+    glUniform1i(glGetUniformLocation(meshProgram_, "uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (const DrawBatch& batch : frame.batches) {
+        if (batch.instances.empty()) continue;
+        const MeshBuffers& m = meshes_.at(int(batch.mesh));
+        glBindTexture(GL_TEXTURE_2D, Texture(batch.texture));
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.instances.size() * sizeof(InstanceData)), batch.instances.data(),
+                     GL_STREAM_DRAW);
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(batch.instances.size()));
+        stats_.drawCalls += 1;
+        stats_.instanceUploads += 1;
+        stats_.instances += static_cast<long long>(batch.instances.size());
+    }
+}
+
+void GlRenderDevice::DrawUi(const RenderFrame& frame) {
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(uiProgram_);
+    glUniform2f(glGetUniformLocation(uiProgram_, "uScreenSize"), frame.uiScreenSize.x, frame.uiScreenSize.y);
+    glUniform1i(glGetUniformLocation(uiProgram_, "uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    for (const UiBatch& batch : frame.ui) {
+        if (batch.quads.empty()) continue;
+        uiVertices_.clear();
+        for (const UiQuad& q : batch.quads) {
+            const float corners[6][4] = {{q.min.x, q.min.y, q.uvMin.x, q.uvMin.y}, {q.max.x, q.min.y, q.uvMax.x, q.uvMin.y},
+                                         {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y}, {q.min.x, q.min.y, q.uvMin.x, q.uvMin.y},
+                                         {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y}, {q.min.x, q.max.y, q.uvMin.x, q.uvMax.y}};
+            for (const auto& v : corners)
+                uiVertices_.insert(uiVertices_.end(), {v[0], v[1], v[2], v[3], q.color.x, q.color.y, q.color.z, q.color.w});
+        }
+        glBindTexture(GL_TEXTURE_2D, Texture(batch.texture));
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertices_.size() * sizeof(float)), uiVertices_.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch.quads.size() * 6));
+        stats_.drawCalls += 1;
+        stats_.uiQuads += static_cast<long long>(batch.quads.size());
+    }
+}
+
+std::vector<std::uint8_t> GlRenderDevice::ReadPixels(int width, int height) const {
+    std::vector<std::uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the window is opaque
+    return pixels;
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+// The windowed scraper under Xvfb (skipped where xvfb-run is missing), and the headless one
+// without a display.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "TestWorld.h"
+
+using testing_support::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct ScraperRun {
+    int status = -1;
+    std::string out;
+};
+
+// Runs `prefix` scraper `args`, stdout kept, stderr dropped.
+ScraperRun Scraper(const std::string& prefix, const std::string& args, const TempDir& tmp) {
+    const fs::path out = tmp.path() / "stdout";
+    const std::string cmd = prefix + " " + std::string(SCRAPER_BINARY_DIR) + "/scraper " + args + " >'" + out.string() +
+                            "' 2>/dev/null </dev/null";
+    const int raw = std::system(cmd.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out)};
+}
+
+bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+// The system's GL driver keeps a few allocations until exit, which a sanitised build would
+// report as leaks; the window's own code is checked by the headless tests of the same code.
+const std::string kXvfb = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1080x1920x24'";
+
+std::uint32_t BigEndian(const std::string& s, size_t at) {
+    return (std::uint32_t(std::uint8_t(s[at])) << 24) | (std::uint8_t(s[at + 1]) << 16) | (std::uint8_t(s[at + 2]) << 8) |
+           std::uint8_t(s[at + 3]);
+}
+
+TEST(WindowTest, ScreenshotAfterTheGivenFramesIsAPortraitPng) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir tmp;
+    const fs::path png = tmp.path() / "out.png";
+    const ScraperRun r = Scraper(kXvfb, "--demo --frames 30 --screenshot '" + png.string() + "' --data-dir '" +
+                                     (tmp.path() / "data").string() + "'", tmp);
+    ASSERT_EQ(r.status, 0);
+    const std::string bytes = Slurp(png);
+    ASSERT_GT(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    const std::uint32_t width = BigEndian(bytes, 16), height = BigEndian(bytes, 20);
+    EXPECT_GT(width, 0u);
+    EXPECT_GT(height, width) << "portrait";
+}
+
+TEST(WindowTest, ScriptedRunInTheWindowGivesTheHeadlessStore) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir tmp;
+    std::ofstream(tmp.path() / "drive.txt") << "0.2 hold 540 600\n0.3 hold 540 800\n1.5 release stick 1 0\n2 release\n";
+    const std::string common = " --scene 2 --frames 150 --seed 7 --dump-store --input '" + (tmp.path() / "drive.txt").string() + "'";
+    const ScraperRun headless = Scraper("", "--headless --data-dir '" + (tmp.path() / "h").string() + "'" + common, tmp);
+    const ScraperRun window = Scraper(kXvfb, "--data-dir '" + (tmp.path() / "w").string() + "'" + common, tmp);
+    ASSERT_EQ(headless.status, 0);
+    ASSERT_EQ(window.status, 0);
+    EXPECT_FALSE(headless.out.empty());
+    EXPECT_EQ(window.out, headless.out);
+}
+
+TEST(WindowTest, ScreenshotNeedsTheWindow) {
+    TempDir tmp;
+    EXPECT_EQ(Scraper("", "--headless --screenshot x.png --data-dir '" + tmp.path().string() + "'", tmp).status, 2);
+}
+
+TEST(WindowTest, HeadlessNeedsNoDisplayNorSoundDevice) {
+    TempDir tmp;
+    const ScraperRun r = Scraper("env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=none", "--headless --demo --frames 30 --dump-store --data-dir '" +
+                                                                   tmp.path().string() + "'", tmp);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(r.out.empty());
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "TestWorld.h"
+#include "app/DemoScene.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/PrimitiveMeshes.h"
+#include "platform/render/RenderBatcher.h"
+#include "platform/render/RenderDevice.h"
+
+using platform::MeshRenderer;
+using platform::PrimitiveMesh;
+using testing_support::TestWorld;
+
+namespace {
+
+platform::SharedMaterial Material(glm::vec4 color, std::string texture = "") {
+    auto m = std::make_shared<platform::Material>();
+    m->color = color;
+    m->texture = std::move(texture);
+    return m;
+}
+
+class RenderBatcherTest : public ::testing::Test {
+protected:
+    RenderBatcherTest() { tw.Create("Camera").AddComponent<platform::Camera>(); }
+
+    MeshRenderer& Add(PrimitiveMesh mesh, platform::SharedMaterial material, glm::vec3 position = glm::vec3(0.0f)) {
+        platform::GameObject& o = tw.Create("Piece");
+        o.transform().SetLocalPosition(position);
+        auto& r = o.AddComponent<MeshRenderer>();
+        r.mesh = mesh;
+        r.SetSharedMaterial(0, std::move(material));
+        return r;
+    }
+
+    platform::RenderStats Count() {
+        batcher.Build(tw.world(), frame);
+        return platform::CountFrame(frame);
+    }
+
+    const platform::DrawBatch* Batch(PrimitiveMesh mesh, const std::string& texture = "") const {
+        for (const auto& b : frame.batches)
+            if (b.mesh == mesh && b.texture == texture && !b.instances.empty()) return &b;
+        return nullptr;
+    }
+
+    TestWorld tw;
+    platform::RenderBatcher batcher;
+    platform::RenderFrame frame;
+};
+
+TEST_F(RenderBatcherTest, OneDrawCallPerMeshAndTextureWhateverTheMaterialValues) {
+    auto red = Material({1, 0, 0, 1}), blue = Material({0, 0, 1, 1});
+    for (int i = 0; i < 50; ++i) Add(PrimitiveMesh::Cube, i % 2 ? red : blue);
+    for (int i = 0; i < 7; ++i) Add(PrimitiveMesh::Cylinder, red);
+    Add(PrimitiveMesh::Cube, Material({1, 1, 1, 1}, "belt"));
+    Add(PrimitiveMesh::Cube, Material({1, 1, 1, 1}, "belt"));  // another material with the same texture
+    const platform::RenderStats s = Count();
+    EXPECT_EQ(s.drawCalls, 3);
+    EXPECT_EQ(s.instanceUploads, 3);
+    EXPECT_EQ(s.instances, 59);
+    ASSERT_NE(Batch(PrimitiveMesh::Cube), nullptr);
+    EXPECT_EQ(Batch(PrimitiveMesh::Cube)->instances.size(), 50u);
+    EXPECT_EQ(Batch(PrimitiveMesh::Cube, "belt")->instances.size(), 2u);
+}
+
+TEST_F(RenderBatcherTest, HiddenRenderersAreSkippedAndShownAgain) {
+    auto grey = Material({0.5f, 0.5f, 0.5f, 1});
+    MeshRenderer& disabled = Add(PrimitiveMesh::Cube, grey);
+    MeshRenderer& onInactive = Add(PrimitiveMesh::Cube, grey);
+    Add(PrimitiveMesh::Cube, grey);
+    disabled.SetEnabled(false);
+    onInactive.gameObject().SetActive(false);
+    EXPECT_EQ(Count().instances, 1);
+    disabled.SetEnabled(true);
+    onInactive.gameObject().SetActive(true);
+    EXPECT_EQ(Count().instances, 3);
+    for (MeshRenderer* r : {&disabled, &onInactive}) r->SetEnabled(false);
+    tw.scene().FindObjectsOfType<MeshRenderer>()[2]->SetEnabled(false);
+    const platform::RenderStats none = Count();
+    EXPECT_EQ(none.drawCalls, 0) << "an empty batch is no draw call";
+}
+
+TEST_F(RenderBatcherTest, PerRendererColourEmissionAndOffsetTravelInTheInstance) {
+    auto shared = Material({0.8f, 0.3f, 0.2f, 1});
+    MeshRenderer& plain = Add(PrimitiveMesh::Cube, shared, {1, 0, 0});
+    MeshRenderer& own = Add(PrimitiveMesh::Cube, shared, {2, 0, 0});
+    own.SetColor({0.1f, 0.2f, 0.3f, 1});
+    own.material().emission = true;
+    own.SetEmissionColor({0.5f, 0.25f, 0, 1});
+    own.SetTextureOffset({0, 0.75f});
+    EXPECT_EQ(Count().drawCalls, 1) << "a renderer's own copy does not split the batch";
+    const auto& inst = Batch(PrimitiveMesh::Cube)->instances;
+    ASSERT_EQ(inst.size(), 2u);
+    EXPECT_EQ(inst[0].color, glm::vec4(0.8f, 0.3f, 0.2f, 1));
+    EXPECT_EQ(inst[0].emission, glm::vec4(0.0f));
+    EXPECT_EQ(glm::vec3(inst[0].model[3]), glm::vec3(1, 0, 0));
+    EXPECT_EQ(inst[1].color, glm::vec4(0.1f, 0.2f, 0.3f, 1));
+    EXPECT_EQ(inst[1].emission, glm::vec4(0.5f, 0.25f, 0, 0));
+    EXPECT_EQ(inst[1].texOffset.y, 0.75f);
+    EXPECT_EQ(glm::vec3(inst[1].model[3]), glm::vec3(2, 0, 0));
+    (void)plain;
+}
+
+TEST_F(RenderBatcherTest, NothingThreeDimensionalWithoutAnEnabledCamera) {
+    Add(PrimitiveMesh::Sphere, Material({1, 1, 1, 1}));
+    tw.scene().FindObjectOfType<platform::Camera>()->SetEnabled(false);
+    const platform::RenderStats s = Count();
+    EXPECT_FALSE(frame.view.hasCamera);
+    EXPECT_EQ(s.drawCalls, 0);
+}
+
+TEST_F(RenderBatcherTest, ParticleBurstJoinsTheCubeBatchAndEnds) {
+    Add(PrimitiveMesh::Cube, Material({1, 1, 1, 1}));
+    auto& fx = tw.Create("Sparks").AddComponent<platform::ParticleEffect>();
+    fx.burstCount = 12;
+    fx.duration = 0.5f;
+    fx.Play();
+    tw.Step(6);
+    platform::RenderStats s = Count();
+    EXPECT_EQ(s.drawCalls, 1);
+    EXPECT_EQ(s.instances, 13);
+    tw.StepSeconds(0.5);
+    EXPECT_EQ(Count().instances, 1);
+}
+
+TEST(RenderBatchingScaleTest, DrawCallsDoNotGrowWithTheFloor) {
+    int calls[2] = {};
+    const int pieces[2] = {1000, 10000};
+    for (int i = 0; i < 2; ++i) {
+        TestWorld tw;
+        tw.LoadBuilt([&](platform::Scene& s) { game::BuildDemoScene(s, pieces[i]); });
+        tw.Step();
+        platform::RenderBatcher batcher;
+        platform::RenderFrame frame;
+        batcher.Build(tw.world(), frame);
+        const platform::RenderStats st = platform::CountFrame(frame);
+        EXPECT_GE(st.instances, pieces[i]);
+        calls[i] = st.drawCalls;
+    }
+    EXPECT_EQ(calls[0], calls[1]);
+}
+
+TEST(PrimitiveMeshTest, EveryMeshIsClosedIndexedTrianglesWithUnitNormals) {
+    for (PrimitiveMesh kind : platform::kAllPrimitiveMeshes) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const platform::MeshData m = platform::MakePrimitiveMesh(kind);
+        ASSERT_FALSE(m.indices.empty());
+        EXPECT_EQ(m.indices.size() % 3, 0u);
+        for (auto i : m.indices) ASSERT_LT(i, m.vertices.size());
+        for (const auto& v : m.vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+    }
+    EXPECT_EQ(platform::MakePrimitiveMesh(PrimitiveMesh::Cube).indices.size(), 36u);
+}
+
+}  // namespace

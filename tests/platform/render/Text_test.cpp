@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/Font.h"
+#include "platform/render/ShaderSource.h"
+#include "platform/render/UiBatcher.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+const platform::Font& DejaVu() {
+    static std::unique_ptr<platform::Font> font = platform::Font::Load();
+    return *font;
+}
+
+TEST(FontTest, LineWidthsAddUpAndScaleWithSize) {
+    const platform::Font& f = DejaVu();
+    EXPECT_EQ(f.LineWidth("", 40), 0.0f);
+    EXPECT_GT(f.LineWidth("W", 40), f.LineWidth("i", 40));
+    EXPECT_NEAR(f.LineWidth("LEVEL 12", 40), f.LineWidth("LEVEL ", 40) + f.LineWidth("12", 40), 1e-3f);
+    EXPECT_NEAR(f.LineWidth("12,345", 80), 2.0f * f.LineWidth("12,345", 40), 1e-3f);
+    EXPECT_EQ(f.LineWidth("\xE2\x82\xAC", 40), f.LineWidth("?", 40)) << "a character outside the atlas shows as '?'";
+    EXPECT_EQ(f.LineWidth("\xE9", 40), f.LineWidth("?", 40)) << "a broken UTF-8 byte too";
+    EXPECT_NE(f.LineWidth("\xC3\xA9", 40), 0.0f);  // é is in the atlas
+}
+
+TEST(FontTest, GlyphQuadsSitOnTheBaseline) {
+    std::vector<platform::UiQuad> quads;
+    DejaVu().AppendLine("A b", 50, {100, 200}, {1, 1, 1, 1}, quads);
+    ASSERT_EQ(quads.size(), 2u) << "the space draws nothing";
+    EXPECT_NEAR(quads[0].min.y, 200.0f, 1.5f);
+    EXPECT_GT(quads[0].max.y, 230.0f);
+    EXPECT_GE(quads[0].min.x, 99.0f);
+    EXPECT_GT(quads[1].min.x, quads[0].max.x);
+}
+
+TEST(FontTest, MissingFontFileIsOneClearLine) {
+    try {
+        platform::Font::Load("/nonexistent/Font.ttf");
+        FAIL();
+    } catch (const platform::FontError& e) {
+        EXPECT_STREQ(e.what(), "font file /nonexistent/Font.ttf is missing");
+    }
+}
+
+TEST(TextLayoutTest, AlignmentPlacesEachLineInTheRectangle) {
+    const platform::Font& f = DejaVu();
+    const glm::vec2 lo(100, 100), hi(500, 300);
+    const float size = 40;
+    const struct {
+        platform::TextAlignment alignment;
+        float expectedX;  // of the first line
+    } cases[] = {
+        {platform::TextAlignment::MiddleLeft, 100},
+        {platform::TextAlignment::MiddleCenter, 300 - f.LineWidth("Money", size) / 2},
+        {platform::TextAlignment::UpperRight, 500 - f.LineWidth("Money", size)},
+    };
+    for (const auto& c : cases) {
+        platform::Text text;
+        text.text = "Money\n12";
+        text.alignment = c.alignment;
+        const auto lines = platform::LayoutText(f, text, lo, hi, size);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_NEAR(lines[0].origin.x, c.expectedX, 1e-3f);
+        EXPECT_NEAR(lines[0].origin.y - lines[1].origin.y, f.LineHeight(size), 1e-3f);
+        EXPECT_EQ(lines[1].text, "12");
+    }
+    platform::Text upper;
+    upper.text = "x";
+    upper.alignment = platform::TextAlignment::UpperLeft;
+    EXPECT_NEAR(platform::LayoutText(f, upper, lo, hi, size)[0].origin.y, 300 - f.Ascent(size), 1e-3f);
+}
+
+TEST(ShaderSourceTest, OnlyThePrefixDiffersBetweenDesktopAndEs) {
+    const std::string desktop = platform::ShaderSource(platform::kMeshFragmentShader, platform::GlslTarget::Desktop330, true);
+    const std::string es = platform::ShaderSource(platform::kMeshFragmentShader, platform::GlslTarget::Es300, true);
+    EXPECT_EQ(desktop.rfind("#version 330 core\n", 0), 0u);
+    EXPECT_EQ(es.rfind("#version 300 es\nprecision mediump float;\n", 0), 0u);
+    EXPECT_EQ(desktop.substr(desktop.find('\n') + 1), std::string(platform::kMeshFragmentShader));
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "../ui/UiFixture.h"
+#include "platform/render/UiBatcher.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FillBar.h"
+#include "platform/ui/Image.h"
+
+using testing_support::TestWorld;
+
+namespace {
+
+class UiBatcherTest : public ::testing::Test {
+protected:
+    UiBatcherTest() : canvas(ui_test::MakeCanvas(tw)) {}
+
+    platform::Image& ImageAt(const std::string& name, glm::vec2 position, glm::vec2 size, glm::vec4 color,
+                             platform::GameObject* parent = nullptr, std::string sprite = "") {
+        auto& rt = ui_test::MakeRect(tw, name, parent ? parent : &canvas.gameObject(), {{0, 0}, {0, 0}, {0, 0}, position, size});
+        auto& image = rt.gameObject().AddComponent<platform::Image>();
+        image.color = color;
+        image.sprite = std::move(sprite);
+        return image;
+    }
+
+    const platform::RenderFrame& Build() {
+        batcher.Build(tw.world(), frame);
+        return frame;
+    }
+
+    TestWorld tw;
+    platform::Canvas& canvas;
+    platform::UiBatcher batcher{nullptr};
+    platform::RenderFrame frame;
+};
+
+TEST_F(UiBatcherTest, ImagesInDrawOrderWithSameTextureRunsMerged) {
+    ImageAt("Back", {0, 0}, {100, 50}, {1, 0, 0, 1});
+    ImageAt("Front", {10, 10}, {20, 20}, {0, 1, 0, 1});
+    ImageAt("Icon", {40, 10}, {20, 20}, {1, 1, 1, 1}, nullptr, "circle");
+    ImageAt("Hidden", {0, 0}, {5, 5}, {1, 1, 1, 1}).SetEnabled(false);
+    ImageAt("Clear", {0, 0}, {5, 5}, {1, 1, 1, 0});
+    const auto& f = Build();
+    ASSERT_EQ(f.ui.size(), 2u);
+    EXPECT_EQ(f.ui[0].texture, "");
+    ASSERT_EQ(f.ui[0].quads.size(), 2u);
+    EXPECT_EQ(f.ui[0].quads[0].max, glm::vec2(100, 50));
+    EXPECT_EQ(f.ui[0].quads[1].color, glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(f.ui[1].texture, "circle");
+}
+
+TEST_F(UiBatcherTest, FillBarDrawsItsFillImageToTheFillFraction) {
+    platform::Image& back = ImageAt("Bar", {100, 100}, {400, 40}, {0, 0, 0, 1});
+    platform::Image& fill = ImageAt("Fill", {0, 0}, {400, 40}, {0, 1, 0, 1}, &back.gameObject());
+    auto& bar = back.gameObject().AddComponent<platform::FillBar>();
+    bar.fillImage = platform::Ref<platform::Image>(&fill);
+    const struct {
+        float fill;
+        size_t quads;
+        float right;
+    } cases[] = {{0.25f, 2, 200.0f}, {1.0f, 2, 500.0f}, {0.0f, 1, 0.0f}};
+    for (const auto& c : cases) {
+        bar.SetFill(c.fill);
+        const auto& f = Build();
+        ASSERT_EQ(f.ui.size(), 1u);
+        ASSERT_EQ(f.ui[0].quads.size(), c.quads) << c.fill;
+        EXPECT_EQ(f.ui[0].quads[0].max.x, 500.0f) << "the background stays whole";
+        if (c.quads == 2) {
+            EXPECT_FLOAT_EQ(f.ui[0].quads[1].max.x, c.right);
+        }
+    }
+}
+
+TEST_F(UiBatcherTest, ButtonLooksPressedWhileThePointerHoldsIt) {
+    platform::Image& image = ImageAt("Button", {100, 100}, {200, 80}, {1, 0.5f, 0.2f, 1});
+    image.gameObject().AddComponent<platform::Button>();
+    tw.input().Hold({150, 120});
+    tw.Step();
+    EXPECT_EQ(Build().ui[0].quads[0].color, glm::vec4(glm::vec3(1, 0.5f, 0.2f) * platform::kPressedShade, 1));
+    tw.input().Hold({10, 10});  // held elsewhere
+    tw.Step();
+    EXPECT_EQ(Build().ui[0].quads[0].color, glm::vec4(1, 0.5f, 0.2f, 1));
+    tw.input().Release();
+    tw.Step();
+    EXPECT_EQ(Build().ui[0].quads[0].color, glm::vec4(1, 0.5f, 0.2f, 1));
+}
+
+}  // namespace

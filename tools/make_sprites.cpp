@@ -1,0 +1,64 @@
+// Writes the UI and texture sprites drawn in code as PNG files:
+//   circle.png  a filled white disc (the joystick knob, icons)
+//   ring.png    a white ring (the joystick's ring)
+//   belt.png    grey stripes across (the shredder's belt; its offset scrolls)
+// Usage: make_sprites [OUTPUT_DIR]   (default: the source tree's assets/sprites)
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+// `shade(x, y)` gives grey and alpha (0..1) at the pixel centre, in -1..1 across the image.
+bool Write(const std::filesystem::path& path, int size, const std::function<void(float, float, float&, float&)>& shade) {
+    std::vector<std::uint8_t> px(size_t(size) * size * 4);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float grey = 1, alpha = 1;
+            shade((x + 0.5f) / size * 2 - 1, (y + 0.5f) / size * 2 - 1, grey, alpha);
+            std::uint8_t* p = &px[(size_t(y) * size + x) * 4];
+            p[0] = p[1] = p[2] = std::uint8_t(std::clamp(grey, 0.0f, 1.0f) * 255);
+            p[3] = std::uint8_t(std::clamp(alpha, 0.0f, 1.0f) * 255);
+        }
+    }
+    return stbi_write_png(path.c_str(), size, size, 4, px.data(), size * 4) != 0;
+}
+
+// Coverage of a disc edge at distance d from the centre, radius r, about one pixel soft.
+float Edge(float d, float r, float pixel) { return std::clamp((r - d) / pixel + 0.5f, 0.0f, 1.0f); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::filesystem::path dir = argc > 1 ? argv[1] : SCRAPER_SOURCE_ASSETS "/sprites";
+    std::filesystem::create_directories(dir);
+    const int size = 128;
+    const float pixel = 2.0f / size;
+    bool ok = Write(dir / "circle.png", size, [&](float x, float y, float&, float& a) {
+        a = Edge(std::hypot(x, y), 0.96f, pixel);
+    });
+    ok = ok && Write(dir / "ring.png", size, [&](float x, float y, float&, float& a) {
+        const float d = std::hypot(x, y);
+        a = Edge(d, 0.96f, pixel) * (1.0f - Edge(d, 0.80f, pixel));
+    });
+    ok = ok && Write(dir / "belt.png", 64, [&](float, float y, float& g, float&) {
+        g = std::fmod(y + 1.0f, 0.5f) < 0.25f ? 0.35f : 0.6f;
+    });
+    if (!ok) {
+        std::fprintf(stderr, "make_sprites: cannot write to %s\n", dir.c_str());
+        return 1;
+    }
+    std::printf("make_sprites: wrote 3 sprites to %s\n", dir.c_str());
+    return 0;
+}
