@@ -72,13 +72,16 @@ glm::vec2 SdlInput::ControllerAxes() const {
 }
 
 void SdlInput::Sample(InputState& state, double, long long) {
-    state.pointerHeld = held_ || wentDown_;
-    state.pointerPressed = wentDown_ || (held_ && !wasHeld_);
-    state.pointerPosition = position_;
-    wasHeld_ = state.pointerHeld;
-    wentDown_ = false;
+    const bool mouseDown = held_ || wentDown_;
     const glm::vec2 keys = KeyboardAxes();
     state.stickAxes = keys != glm::vec2(0.0f) ? keys : ControllerAxes();
+    // Keys or a controller stick in use count as a finger held on the joystick, so the vehicle
+    // drives; they never press (no taps on whatever lies under the mouse).
+    state.pointerHeld = mouseDown || state.stickAxes != glm::vec2(0.0f);
+    state.pointerPressed = wentDown_ || (held_ && !wasHeld_);
+    state.pointerPosition = position_;
+    wasHeld_ = mouseDown;
+    wentDown_ = false;
 }
 
 }  // namespace platform
