@@ -83,8 +83,9 @@ TEST(ScriptedInputTest, StepsApplyFromTheFirstFrameThatReachesTheirTimeAndHold) 
         if (frame == 1) {
             EXPECT_EQ(state.stickAxes, glm::vec2(0, 1));
         }
-        if (frame == 59) {
-            EXPECT_FALSE(state.pointerHeld);
+        if (frame == 59) {  // a pushed stick holds the joystick without a press
+            EXPECT_TRUE(state.pointerHeld);
+            EXPECT_FALSE(state.pointerPressed);
         }
         if (frame == 60) {  // clock at 1.0 s
             EXPECT_TRUE(state.pointerHeld);

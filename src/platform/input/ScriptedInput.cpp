@@ -91,10 +91,12 @@ ScriptedInput ScriptedInput::Load(const std::string& path) {
 
 void ScriptedInput::Sample(InputState& state, double time, long long) {
     while (next_ < steps_.size() && steps_[next_].time <= time + kTimeSlack) current_ = steps_[next_++];
-    state.pointerPressed = current_.held && !state.pointerHeld;
-    state.pointerHeld = current_.held;
-    if (current_.held) state.pointerPosition = current_.position;
+    state.pointerPressed = current_.held && !wasHeld_;
+    wasHeld_ = current_.held;
     state.stickAxes = current_.stick;
+    // A pushed stick (the keys of the window) holds the joystick like a finger, without a press.
+    state.pointerHeld = current_.held || current_.stick != glm::vec2(0.0f);
+    if (current_.held) state.pointerPosition = current_.position;
 }
 
 }  // namespace platform

@@ -42,6 +42,7 @@ private:
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     Step current_;
+    bool wasHeld_ = false;  // the scripted finger was down in the previous frame
 };
 
 }  // namespace platform
