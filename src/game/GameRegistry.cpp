@@ -1,13 +1,23 @@
 #include "game/GameRegistry.h"
 
+#include "exchange/BeltAnimation.h"
+#include "exchange/MoneySpawn.h"
+#include "exchange/PlayerMoneyManager.h"
+#include "exchange/ShredderCollectManager.h"
 #include "feedback/Oscillator.h"
 #include "feedback/SoundPlay.h"
 #include "feedback/VibrationOnOff.h"
 #include "levels/LevelComponents.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/scenes/PlatformComponents.h"
+#include "progress/AddMoneyAnimation.h"
+#include "progress/MoneyBankManager.h"
 #include "scraping/GPS.h"
+#include "scraping/LevelCounter.h"
 #include "scraping/ParticleArrowManager.h"
+#include "scraping/ParticleBeforeCollected.h"
+#include "scraping/RollerCollectManager.h"
+#include "scraping/ScrapeFloorsManager.h"
 #include "vehicle/PlayerMove.h"
 #include "vehicle/PlayerRotate.h"
 
@@ -27,6 +37,16 @@ void RegisterAllComponents() {
     RegisterParticleArrowManager(r);
     RegisterGPS(r);
     RegisterLevelComponents(r);
+    RegisterMoneyBankManager(r);
+    RegisterAddMoneyAnimation(r);
+    RegisterMoneySpawn(r);
+    RegisterPlayerMoneyManager(r);
+    RegisterShredderCollectManager(r);
+    RegisterBeltAnimation(r);
+    RegisterParticleBeforeCollected(r);
+    RegisterScrapeFloorsManager(r);
+    RegisterLevelCounter(r);
+    RegisterRollerCollectManager(r);
 }
 
 }  // namespace game

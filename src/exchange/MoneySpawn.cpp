@@ -1,0 +1,89 @@
+#include "exchange/MoneySpawn.h"
+
+#include "exchange/LayeredSlots.h"
+#include "exchange/PlayerMoneyManager.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Scene.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/store/ProgressStore.h"
+#include "progress/MoneyBankManager.h"
+#include "progress/StoreKeys.h"
+
+namespace game {
+
+void MoneySpawn::Start() {
+    moneyManager = scene().FindObjectOfType<MoneyBankManager>();
+    playerMoney = scene().FindObjectOfType<PlayerMoneyManager>();
+    countKey_ = keys::MoneyStackKey(spawnerName);
+    const platform::ProgressStore& store = world().store();
+    if (store.HasKey(countKey_)) SpawnMoney(store.GetInt(countKey_));
+}
+
+void MoneySpawn::Update() {
+    world().store().SetInt(countKey_, static_cast<int>(moneys.size()));
+    if (moneys.size() > kMaxBills) PayIn(kMaxBills);
+    if (isLastMoney && !moneys.empty() && moneys.size() <= kMaxBills) PayIn(0);
+}
+
+void MoneySpawn::OnTriggerStay(platform::Collider& other) {
+    if (!other.gameObject().CompareTag("Player") || moneys.empty()) return;
+    if (auto* receiver = other.gameObject().GetComponent<PlayerMoneyManager>()) receiver->GetMoney(*this);
+}
+
+void MoneySpawn::SpawnMoney(int loopCount) {
+    if (loopCount <= 0 || !money) return;
+    LayeredSlots slots(pos, posIndex, yPos);
+    if (!slots.Usable() || posParent.size() < pos.size()) {
+        if (!warned_) world().log().Error("MoneySpawn on \"" + gameObject().name() +
+                                          "\": pos is empty, posIndex is outside it, or posParent is shorter");
+        warned_ = true;
+        return;
+    }
+    for (int i = 0; i < loopCount; ++i) {
+        const platform::Ref<platform::GameObject>& parent = posParent[static_cast<size_t>(posIndex)];
+        platform::GameObject& bill = scene().Instantiate(*money, parent ? &parent->transform() : nullptr);
+        bill.transform().SetLocalPosition(pos[static_cast<size_t>(posIndex)]);
+        bill.transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        ++posIndex;
+        SetPositionIndexAndY();
+        moneys.emplace_back(&bill);
+    }
+}
+
+void MoneySpawn::AddMoney() {
+    if (moneyManager) moneyManager->AddMoney(1);
+}
+
+void MoneySpawn::RestartIndexAndPosition() { LayeredSlots(pos, posIndex, yPos).Rewind(); }
+
+void MoneySpawn::SetPositionIndexAndY() { LayeredSlots(pos, posIndex, yPos).LayerStep(); }
+
+void MoneySpawn::PayIn(size_t keep) {
+    while (moneys.size() > keep) {
+        platform::Ref<platform::GameObject> bill = moneys.back();
+        moneys.pop_back();
+        if (bill) scene().Destroy(*bill);
+        RestartIndexAndPosition();
+        AddMoney();
+        if (moneyFX) moneyFX->Play();
+    }
+}
+
+void RegisterMoneySpawn(platform::ComponentRegistry& r) {
+    r.Register<MoneySpawn>("MoneySpawn")
+        .Required("money", &MoneySpawn::money)
+        .Field("yPos", &MoneySpawn::yPos)
+        .Field("pos", &MoneySpawn::pos)
+        .Field("posParent", &MoneySpawn::posParent)
+        .Field("posIndex", &MoneySpawn::posIndex)
+        .Field("spawnerName", &MoneySpawn::spawnerName)
+        .Field("isLastMoney", &MoneySpawn::isLastMoney)
+        .Field("moneyFX", &MoneySpawn::moneyFX)
+        .Field("moneySpawnPositionParent", &MoneySpawn::moneySpawnPositionParent)
+        .Method("SpawnMoney", &MoneySpawn::SpawnMoney)
+        .Method("AddMoney", &MoneySpawn::AddMoney);
+}
+
+}  // namespace game

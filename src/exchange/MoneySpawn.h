@@ -1,0 +1,68 @@
+#pragma once
+// MoneySpawn: the money stack beside a shredder. One bill is spawned for each piece shredded
+// and piled up in layers; driving onto the stack hands every bill to the vehicle. The count is
+// saved every frame under spawnerName + "MoneySpawner" and respawned at the next start. Bills
+// above 320 pay themselves into the bank; at level end (isLastMoney) the whole stack does.
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+class ComponentRegistry;
+class GameObject;
+class ParticleEffect;
+}  // namespace platform
+
+namespace game {
+
+class MoneyBankManager;
+class PlayerMoneyManager;
+
+class MoneySpawn : public platform::Component {
+public:
+    // Most bills a stack keeps; more pay themselves in.
+    static constexpr size_t kMaxBills = 320;
+
+    platform::Ref<platform::GameObject> money;   // template of one bill
+    float yPos = 0.0f;                           // height of one layer of bills
+    std::vector<glm::vec3> pos;                  // local slot positions of the current layer
+    std::vector<platform::Ref<platform::GameObject>> posParent;  // parent of each slot
+    std::vector<platform::Ref<platform::GameObject>> moneys;     // bills on the stack, oldest first
+    int posIndex = 0;                            // the slot the next bill takes
+    std::string spawnerName;                     // prefix of the saved count's key
+    bool isLastMoney = false;                    // level finished: pay the whole stack in
+    platform::Ref<platform::ParticleEffect> moneyFX;  // played for each bill paid in by itself
+    platform::Ref<platform::GameObject> moneySpawnPositionParent;  // unused by the game
+
+    // Finds the bank and the vehicle's receiver, then respawns the saved count.
+    void Start() override;
+    // Saves the count, then pays in the overflow and, at level end, the rest.
+    void Update() override;
+    // The vehicle on the stack takes every bill.
+    void OnTriggerStay(platform::Collider& other) override;
+
+    void SpawnMoney(int loopCount);
+    // One bill's worth into the bank.
+    void AddMoney();
+    void RestartIndexAndPosition();
+    void SetPositionIndexAndY();
+
+    const std::string& countKey() const { return countKey_; }
+
+private:
+    void PayIn(size_t keep);
+
+    platform::Ref<MoneyBankManager> moneyManager;
+    platform::Ref<PlayerMoneyManager> playerMoney;
+    std::string countKey_;
+    bool warned_ = false;
+};
+
+void RegisterMoneySpawn(platform::ComponentRegistry& r);
+
+}  // namespace game

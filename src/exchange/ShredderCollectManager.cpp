@@ -1,0 +1,68 @@
+#include "exchange/ShredderCollectManager.h"
+
+#include "exchange/MoneySpawn.h"
+#include "feedback/Oscillator.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "scraping/RollerCollectManager.h"
+
+namespace game {
+
+namespace {
+constexpr size_t kDrivenOscillators = 2;
+constexpr char kRollerTag[] = "CollectRoller";
+}  // namespace
+
+void ShredderCollectManager::Start() { collectManager = scene().FindObjectOfType<RollerCollectManager>(); }
+
+void ShredderCollectManager::Update() {
+    if (!isFreeSend || !collectManager) return;
+    Take(*collectManager);
+}
+
+void ShredderCollectManager::OnTriggerStay(platform::Collider& other) {
+    if (!other.gameObject().CompareTag(kRollerTag)) return;
+    if (auto* roller = other.gameObject().GetComponent<RollerCollectManager>()) Take(*roller);
+}
+
+void ShredderCollectManager::OnTriggerExit(platform::Collider& other) {
+    if (other.gameObject().CompareTag(kRollerTag)) SetWorking(false);
+}
+
+void ShredderCollectManager::ToggleFreeSend(bool toggle) {
+    isFreeSend = toggle;
+    if (!toggle) SetWorking(false);
+}
+
+void ShredderCollectManager::AddMoney() {
+    if (moneySpawn) moneySpawn->SpawnMoney(1);
+}
+
+void ShredderCollectManager::Take(RollerCollectManager& roller) {
+    if (roller.particleList.empty()) {
+        SetWorking(false);
+        return;
+    }
+    SetWorking(true);
+    roller.ToExchange(*this);
+}
+
+void ShredderCollectManager::SetWorking(bool working) {
+    working_ = working;
+    for (size_t i = 0; i < oscillators.size() && i < kDrivenOscillators; ++i)
+        if (oscillators[i]) oscillators[i]->SetEnabled(working);
+    if (puffFX) puffFX->SetActive(working);
+}
+
+void RegisterShredderCollectManager(platform::ComponentRegistry& r) {
+    r.Register<ShredderCollectManager>("ShredderCollectManager")
+        .Required("inParent", &ShredderCollectManager::inParent)
+        .Required("moneySpawn", &ShredderCollectManager::moneySpawn)
+        .Field("oscillators", &ShredderCollectManager::oscillators)
+        .Field("puffFX", &ShredderCollectManager::puffFX)
+        .Method("ToggleFreeSend", &ShredderCollectManager::ToggleFreeSend)
+        .Method("AddMoney", &ShredderCollectManager::AddMoney);
+}
+
+}  // namespace game

@@ -1,0 +1,66 @@
+#include "scraping/ParticleBeforeCollected.h"
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/store/ProgressStore.h"
+#include "progress/StoreKeys.h"
+#include "scraping/RollerCollectManager.h"
+#include "scraping/ScrapeFloorsManager.h"
+#include "vehicle/PlayerMove.h"
+
+namespace game {
+
+namespace {
+// From this level on a hard piece needs this power and no more.
+constexpr int kTopPowerLevel = 14;
+constexpr int kTopPower = 13;
+}  // namespace
+
+void ParticleBeforeCollected::Awake() {
+    _name = keys::DestroyedPieceKey(scene().buildIndex(), transform().GetSiblingIndex());
+}
+
+void ParticleBeforeCollected::Start() {
+    const platform::ProgressStore& store = world().store();
+    if (store.HasKey(_name))
+        if (ScrapeFloorsManager* manager = Manager()) manager->DestroyCount(gameObject());
+    if (ScrapeFloorsManager* manager = Manager()) playerSpeed = manager->Vehicle();
+    levelCheck = scene().buildIndex() - 1;
+    if (store.HasKey(keys::kPower)) power = store.GetInt(keys::kPower);
+    CheckIfIsHard();
+}
+
+void ParticleBeforeCollected::OnTriggerEnter(platform::Collider& other) {
+    if (!isLowPower || !other.gameObject().CompareTag("CollectRoller")) return;
+    auto* roller = other.gameObject().GetComponent<RollerCollectManager>();
+    if (!roller || static_cast<int>(roller->particleList.size()) >= roller->maxCollect) return;
+    if (playerSpeed) playerSpeed->DoSlow();
+}
+
+void ParticleBeforeCollected::ChangePower() {
+    const platform::ProgressStore& store = world().store();
+    if (store.HasKey(keys::kPower)) power = store.GetInt(keys::kPower);
+    CheckIfIsHard();
+}
+
+void ParticleBeforeCollected::CheckIfIsHard() {
+    if (!isHardSide) return;
+    isLowPower = power < levelCheck + 1 && (power < kTopPower || levelCheck < kTopPowerLevel);
+}
+
+void ParticleBeforeCollected::Destroyed() { world().store().SetString(_name, keys::kDestroyedMark); }
+
+ScrapeFloorsManager* ParticleBeforeCollected::Manager() const {
+    platform::Transform* parent = transform().parent();
+    return parent ? parent->gameObject().GetComponent<ScrapeFloorsManager>() : nullptr;
+}
+
+void RegisterParticleBeforeCollected(platform::ComponentRegistry& r) {
+    r.Register<ParticleBeforeCollected>("ParticleBeforeCollected")
+        .Field("isHardSide", &ParticleBeforeCollected::isHardSide)
+        .Method("ChangePower", &ParticleBeforeCollected::ChangePower)
+        .Method("Destroyed", &ParticleBeforeCollected::Destroyed);
+}
+
+}  // namespace game

@@ -1,0 +1,53 @@
+#pragma once
+// ParticleBeforeCollected: one floor piece (tagged "BrokeFloor", a direct child of the level's
+// ScrapeFloorsManager). A piece fed into the shredder is saved as gone under its destroyed-piece
+// mark and removes itself at the next start. A hard piece is too hard while the roller's power
+// is below the level's need; touching it then slows the vehicle for a moment.
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+class ComponentRegistry;
+}
+
+namespace game {
+
+class PlayerMove;
+class ScrapeFloorsManager;
+
+class ParticleBeforeCollected : public platform::Component {
+public:
+    bool isHardSide = false;
+
+    // Completes the mark's key from the scene index and this piece's sibling index.
+    void Awake() override;
+    // A marked piece leaves at once; then reads the level and the power.
+    void Start() override;
+    // The roller touching a too-hard piece with room in its load slows the vehicle.
+    void OnTriggerEnter(platform::Collider& other) override;
+
+    // Re-reads "Power" and re-checks the hardness (after a power upgrade).
+    void ChangePower();
+    void CheckIfIsHard();
+    // Saves this piece as gone.
+    void Destroyed();
+
+    const std::string& markKey() const { return _name; }
+    bool lowPower() const { return isLowPower; }
+
+private:
+    ScrapeFloorsManager* Manager() const;
+
+    std::string _name = " ";
+    int levelCheck = 0;
+    int power = 0;
+    bool isLowPower = false;
+    platform::Ref<PlayerMove> playerSpeed;
+};
+
+void RegisterParticleBeforeCollected(platform::ComponentRegistry& r);
+
+}  // namespace game
