@@ -1,0 +1,113 @@
+// Money stacks: spawning into layers, the saved count, overflow above 320, the level-end
+// pay-in and the pickup by the vehicle.
+
+#include <gtest/gtest.h>
+
+#include "TestWorld.h"
+#include "exchange/MoneySpawn.h"
+#include "exchange/PlayerMoneyManager.h"
+#include "feedback/SoundPlay.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/ui/Text.h"
+#include "progress/MoneyBankManager.h"
+#include "progress/StoreKeys.h"
+
+using game::MoneySpawn;
+using testing_support::TestWorld;
+
+namespace {
+
+class Stack : public ::testing::Test {
+protected:
+    void Build(int slotsPerLayer = 10) {
+        tw.LoadBuilt([&](platform::Scene& s) {
+            auto& bankObject = s.CreateObject("Bank");
+            bank = &bankObject.AddComponent<game::MoneyBankManager>();
+            bank->moneyText = &bankObject.AddComponent<platform::Text>();
+            auto& bill = s.CreateObject("Bill");
+            bill.SetActive(false);
+            bill.SetTemplate(true);
+            auto& stackObject = s.CreateObject("Stack");
+            stack = &stackObject.AddComponent<MoneySpawn>();
+            stack->money = &bill;
+            stack->yPos = 0.2f;
+            stack->spawnerName = "Left";
+            for (int i = 0; i < slotsPerLayer; ++i) {
+                stack->pos.push_back({static_cast<float>(i), 0, 0});
+                stack->posParent.emplace_back(&stackObject);
+            }
+            stack->moneyFX = &s.CreateObject("FX", &stackObject).AddComponent<platform::ParticleEffect>();
+            auto& player = s.CreateObject("Player");
+            player.SetTag("Player");
+            receiver = &player.AddComponent<game::PlayerMoneyManager>();
+            receiver->moneyParents = &s.CreateObject("Money Point", &player);
+            receiver->sound = &player.AddComponent<game::SoundPlay>();
+            receiver->sound->collectSound = "collect.wav";
+        });
+        tw.Step();
+    }
+    int Banked() const { return bank->money; }
+
+    TestWorld tw;
+    game::MoneyBankManager* bank = nullptr;
+    MoneySpawn* stack = nullptr;
+    game::PlayerMoneyManager* receiver = nullptr;
+};
+
+TEST_F(Stack, ASavedCountIsRebuiltInLayers) {
+    tw.store().SetInt("LeftMoneySpawner", 25);
+    Build(10);
+    ASSERT_EQ(stack->moneys.size(), 25u);
+    EXPECT_EQ(stack->posIndex, 5);
+    EXPECT_FLOAT_EQ(stack->pos[0].y, 0.4f);
+    const auto& last = stack->moneys.back()->transform().localPosition();
+    EXPECT_EQ(last, glm::vec3(4, 0.4f, 0));
+    EXPECT_TRUE(stack->moneys.back()->activeSelf());
+}
+
+TEST_F(Stack, TheCountIsSavedEveryFrameFromTheFirstOn) {
+    Build();
+    EXPECT_EQ(tw.store().GetInt(game::keys::MoneyStackKey("Left"), -1), 0);
+    stack->SpawnMoney(3);
+    tw.Step();
+    EXPECT_EQ(tw.store().GetInt("LeftMoneySpawner"), 3);
+}
+
+TEST_F(Stack, FiveBillsOnto318PayThreeInAndLeave320) {
+    Build();
+    stack->SpawnMoney(318);
+    stack->SpawnMoney(5);
+    EXPECT_EQ(stack->moneys.size(), 323u);
+    tw.Step();
+    EXPECT_EQ(stack->moneys.size(), 320u);
+    EXPECT_EQ(Banked(), 3);
+    EXPECT_EQ(stack->moneyFX->playCount(), 3);
+    tw.Step();
+    EXPECT_EQ(tw.store().GetInt("LeftMoneySpawner"), 320);
+}
+
+TEST_F(Stack, LevelEndPaysEverythingInWithinOneFrameAfterTheOverflow) {
+    Build();
+    stack->SpawnMoney(330);
+    stack->isLastMoney = true;
+    tw.Step();
+    EXPECT_TRUE(stack->moneys.empty());
+    EXPECT_EQ(Banked(), 330);
+    EXPECT_EQ(stack->posIndex, 0);
+    EXPECT_NEAR(stack->pos[0].y, 0.0f, 1e-5f);
+}
+
+TEST_F(Stack, PickupTakesEveryBillAtOnceWithOneSound) {
+    Build();
+    tw.Step(10);  // let the sound rate limit pass
+    stack->SpawnMoney(3);
+    receiver->GetMoney(*stack);
+    EXPECT_TRUE(stack->moneys.empty());
+    EXPECT_EQ(Banked(), 3);
+    EXPECT_EQ(stack->posIndex, 0);
+    EXPECT_EQ(tw.audio().plays.size(), 1u);
+    tw.StepSeconds(0.8);  // the bills land on the vehicle and vanish
+    EXPECT_EQ(receiver->moneyParents->transform().childCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// Floor pieces, the floor-progress manager and the roller, built in code: the mark's key, the
+// hardness rule, the bar, the full load and the capacity and power steps.
+
+#include <gtest/gtest.h>
+
+#include "TestWorld.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/ui/FillBar.h"
+#include "platform/ui/Text.h"
+#include "progress/StoreKeys.h"
+#include "scraping/ParticleBeforeCollected.h"
+#include "scraping/RollerCollectManager.h"
+#include "scraping/ScrapeFloorsManager.h"
+#include "vehicle/PlayerMove.h"
+
+using game::ParticleBeforeCollected;
+using game::RollerCollectManager;
+using game::ScrapeFloorsManager;
+using testing_support::TestWorld;
+
+namespace {
+
+class Floor : public ::testing::Test {
+protected:
+    // A level at scene index `sceneIndex` with `pieces` pieces (every `hardEvery`-th one hard).
+    void Build(int sceneIndex, int pieces, int hardEvery = 1, int capacity = 10) {
+        tw.LoadBuilt(
+            [&](platform::Scene& s) {
+                auto& ui = s.CreateObject("UI");
+                auto& barObject = s.CreateObject("Bar", &ui);
+                bar = &barObject.AddComponent<platform::FillBar>();
+                label = &s.CreateObject("Label", &ui).AddComponent<platform::Text>();
+                auto& floorObject = s.CreateObject("Floor");
+                floor = &floorObject.AddComponent<ScrapeFloorsManager>();
+                floor->bar = bar;
+                floor->levelInfoText = label;
+                for (int i = 0; i < pieces; ++i) {
+                    auto& p = s.CreateObject("Piece", &floorObject);
+                    p.SetTag("BrokeFloor");
+                    p.transform().SetPosition({static_cast<float>(i), 0, 0});
+                    p.AddComponent<platform::BoxCollider>().isTrigger = true;
+                    p.AddComponent<ParticleBeforeCollected>().isHardSide = (i % hardEvery) == 0;
+                }
+                auto& player = s.CreateObject("Player");
+                player.SetTag("Player");
+                move = &player.AddComponent<game::PlayerMove>();
+                auto& rollerObject = s.CreateObject("Roller", &player);
+                rollerObject.SetTag("CollectRoller");
+                rollerBox = &rollerObject.AddComponent<platform::BoxCollider>();
+                rollerBox->isTrigger = true;
+                roller = &rollerObject.AddComponent<RollerCollectManager>();
+                roller->maxCollect = capacity;
+                roller->addY = 0.3f;
+                roller->scrapeFloors = floor;
+                for (int i = 0; i < 5; ++i) {
+                    roller->pos.push_back({static_cast<float>(i), 0, 0});
+                    roller->posParent.emplace_back(&rollerObject);
+                }
+                roller->maxArrow = &s.CreateObject("Full", &rollerObject);
+                roller->maxArrow->SetActive(false);
+                for (int i = 0; i < 13; ++i) {
+                    roller->powerObjects.emplace_back(&s.CreateObject("Power", &rollerObject));
+                    roller->powerObjects.back()->SetActive(false);
+                }
+            },
+            sceneIndex);
+        tw.Step();
+    }
+    ParticleBeforeCollected& Piece(size_t i) { return *floor->pieces().at(i)->GetComponent<ParticleBeforeCollected>(); }
+    platform::BoxCollider& Box(size_t i) { return *floor->pieces().at(i)->GetComponent<platform::BoxCollider>(); }
+
+    TestWorld tw;
+    platform::FillBar* bar = nullptr;
+    platform::Text* label = nullptr;
+    ScrapeFloorsManager* floor = nullptr;
+    game::PlayerMove* move = nullptr;
+    platform::BoxCollider* rollerBox = nullptr;
+    RollerCollectManager* roller = nullptr;
+};
+
+TEST_F(Floor, TheMarkKeyJoinsSceneIndexSiblingIndexAndSceneIndexWithoutSeparators) {
+    Build(3, 46);
+    EXPECT_EQ(Piece(45).markKey(), " 3453");
+    EXPECT_EQ(Piece(15).markKey(), " 3153");
+    EXPECT_EQ(label->text, "2");
+}
+
+TEST_F(Floor, HardnessByPowerAndLevel) {
+    const struct {
+        int power, level;
+        bool slowed;
+    } cases[] = {
+        {3, 2, false}, {2, 2, true}, {0, 1, true}, {2, 1, false}, {13, 12, false}, {12, 12, true},
+        {13, 13, true}, {14, 13, false}, {13, 14, false}, {12, 14, true}, {13, 20, false},
+    };
+    for (const auto& c : cases) {
+        tw.store().DeleteAll();
+        tw.store().SetInt(game::keys::kPower, c.power);
+        Build(c.level + 1, 2, 2);
+        EXPECT_EQ(Piece(0).lowPower(), c.slowed) << "power " << c.power << " level " << c.level;
+        EXPECT_FALSE(Piece(1).lowPower()) << "a piece that is not hard is never too hard";
+    }
+}
+
+TEST_F(Floor, APowerUpgradeReChecksEveryPiece) {
+    tw.store().SetInt(game::keys::kPower, 2);
+    Build(3, 3);  // level 2 needs power 3
+    EXPECT_TRUE(Piece(0).lowPower());
+    roller->ChangePower();
+    EXPECT_EQ(tw.store().GetInt(game::keys::kPower), 3);
+    EXPECT_FALSE(Piece(0).lowPower());
+    EXPECT_TRUE(roller->powerObjects[2]->activeSelf());
+    EXPECT_FALSE(roller->powerObjects[3]->activeSelf());
+}
+
+TEST_F(Floor, AFullLoadNeitherSlowsNorCollects) {
+    Build(3, 4, 1, 2);  // every piece hard and too hard; capacity 2
+    tw.Step(10);
+    for (size_t i = 0; i < 2; ++i) {
+        Piece(i).OnTriggerEnter(*rollerBox);
+        roller->OnTriggerEnter(Box(i));
+    }
+    EXPECT_EQ(roller->particleList.size(), 2u);
+    EXPECT_TRUE(roller->maxArrow->activeSelf());
+    tw.StepSeconds(0.2);  // the slow-downs are over
+    const float speed = move->mSpeed;
+    Piece(2).OnTriggerEnter(*rollerBox);
+    roller->OnTriggerEnter(Box(2));
+    EXPECT_EQ(move->mSpeed, speed);
+    EXPECT_EQ(roller->particleList.size(), 2u);
+    EXPECT_TRUE(Box(2).enabled());
+}
+
+TEST_F(Floor, ATooHardPieceWithRoomSlowsTheVehicleToAQuarter) {
+    Build(3, 1);
+    const float speed = move->mSpeed;
+    Piece(0).OnTriggerEnter(*rollerBox);
+    EXPECT_FLOAT_EQ(move->mSpeed, speed * 0.25f);
+}
+
+TEST_F(Floor, EachDestroyedPieceFillsTheBarByItsShareAndSavesItsMark) {
+    Build(3, 4);
+    platform::GameObject& first = *floor->pieces()[0];
+    const std::string key = Piece(0).markKey();
+    floor->DestroyCount(first);
+    floor->DestroyCount(first);  // counted once only
+    EXPECT_FLOAT_EQ(bar->fill(), 0.25f);
+    EXPECT_EQ(tw.store().GetString(key), "Destroy");
+    EXPECT_EQ(floor->pieces().size(), 3u);
+}
+
+TEST_F(Floor, MarkedPiecesLeaveInTheirFirstFrame) {
+    tw.store().SetString(game::keys::DestroyedPieceKey(3, 1), "Destroy");
+    tw.store().SetString(game::keys::DestroyedPieceKey(3, 2), "Destroy");
+    tw.store().SetString(game::keys::DestroyedPieceKey(3, 3), "Destroy");
+    Build(3, 12);
+    EXPECT_EQ(floor->pieces().size(), 9u);
+    EXPECT_FLOAT_EQ(bar->fill(), 0.25f);
+}
+
+TEST_F(Floor, CapacityStepsFollowTheSavedCapacityLevel) {
+    const struct {
+        int level;  // 0: no key
+        int step;
+    } cases[] = {{0, 50}, {1, 25}, {2, 25}, {3, 20}, {7, 20}};
+    for (const auto& c : cases) {
+        tw.store().DeleteAll();
+        if (c.level) tw.store().SetInt(game::keys::kLevelCapacity, c.level);
+        Build(3, 1, 1, 10);
+        roller->ChangeMaxCollect();
+        EXPECT_EQ(roller->maxCollect, 10 + c.step) << c.level;
+        EXPECT_EQ(tw.store().GetInt(game::keys::kMaxCollect), 10 + c.step);
+    }
+    roller->maxCollect = 1499;
+    EXPECT_TRUE(roller->CheckMaxCollect());
+    roller->maxCollect = 1500;
+    EXPECT_FALSE(roller->CheckMaxCollect());
+}
+
+}  // namespace
