@@ -6,6 +6,7 @@
 //
 //   make_levels [assets/scenes]
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -271,6 +272,16 @@ void AddScreen(SceneWriter& s) {
            {"components", json::array({{{"type", "Image"}, {"fields", {{"color", json::array({0, 0, 0, 0.85f})}}}}})}});
 }
 
+// Rounds every real number to 4 decimals, so that 0.05f is written as 0.05.
+void RoundNumbers(json& j) {
+    if (j.is_number_float()) {
+        j = std::round(j.get<double>() * 10000.0) / 10000.0;
+        return;
+    }
+    if (j.is_structured())
+        for (json& child : j) RoundNumbers(child);
+}
+
 json BuildLevel(const LevelPlan& plan) {
     SceneWriter s;
     // The floor comes first: its pieces then meet the roller before the roller meets them,
@@ -280,7 +291,9 @@ json BuildLevel(const LevelPlan& plan) {
     AddShredder(s, plan);
     AddVehicle(s);
     AddScreen(s);
-    return s.Document();
+    json doc = s.Document();
+    RoundNumbers(doc);
+    return doc;
 }
 
 }  // namespace
