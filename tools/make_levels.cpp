@@ -305,7 +305,7 @@ int main(int argc, char** argv) {
         {2, 24, 30, 7, 3},
         {3, 26, 32, 5, 2},
     };
-    json list = {{"scenes", json::array({"boot.json", "loader.json"})}};
+    std::string list = R"({"scenes": ["boot.json", "loader.json")";
     for (const LevelPlan& plan : plans) {
         const std::string file = "level" + std::to_string(plan.number) + ".json";
         std::ofstream out(dir + "/" + file);
@@ -319,8 +319,8 @@ int main(int argc, char** argv) {
         const json& objects = doc["objects"];
         for (size_t i = 0; i < objects.size(); ++i) out << objects[i].dump() << (i + 1 < objects.size() ? ",\n" : "\n");
         out << "]}\n";
-        list["scenes"].push_back(file);
+        list += ", \"" + file + "\"";
     }
-    std::ofstream(dir + "/list.json") << list.dump() << "\n";
+    std::ofstream(dir + "/list.json") << list << "]}\n";
     return 0;
 }

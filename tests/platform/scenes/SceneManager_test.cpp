@@ -95,7 +95,7 @@ TEST_F(SceneManagerTest, LoadSceneFromAFrameBuildsTheLevelFile) {
     tw.Step();
     EXPECT_EQ(scenes().GetActiveSceneIndex(), 2);
     EXPECT_FALSE(watch);
-    EXPECT_EQ(tw.scene().Find("Floor")->transform().childCount(), 25);
+    EXPECT_EQ(tw.scene().Find("Floor")->transform().childCount(), 600);  // the first level's floor pieces
 }
 
 TEST_F(SceneManagerTest, OutOfRangeIndexIsLoggedAndKeepsTheScene) {
