@@ -141,6 +141,9 @@ void AddShredder(SceneWriter& s, const LevelPlan& plan) {
                                                     {"posParent", parents},
                                                     {"spawnerName", "Level" + std::to_string(plan.number) + "Shredder"},
                                                     {"moneyFX", CRef("stackFX", "ParticleEffect")}}}}})}});
+    s.Add({{"id", "stackPad"}, {"name", "Pad"}, {"parent", "stack"},
+           {"transform", Xf(Vec(0, 0.02f, 0), Vec(0, 0, 0), Vec(2.0f, 0.04f, 2.0f))},
+           {"components", json::array({Mesh("cube", Mat("Pad", 0.2f, 0.45f, 0.25f))})}});
     s.Add({{"id", "stackFX"}, {"name", "Pay-in Effect"}, {"parent", "stack"}, {"transform", Xf(Vec(0, 1, 0))},
            {"components", json::array({{{"type", "ParticleEffect"},
                                         {"fields", {{"burstCount", 6}, {"duration", 0.4f}, {"color", json::array({0.3f, 0.9f, 0.4f, 1})}}}}})}});
@@ -219,7 +222,9 @@ void AddWorld(SceneWriter& s) {
     s.Add({{"id", "light"}, {"name", "Sun"}, {"transform", Xf(Vec(0, 10, 0), Vec(50, -30, 0))},
            {"components", json::array({{{"type", "Light"}}})}});
     s.Add({{"id", "playCam"}, {"name", "Play Camera"}, {"tag", "MainCamera"},
-           {"transform", Xf(Vec(0, 20, -14), Vec(55, 0, 0))}, {"components", json::array({{{"type", "Camera"}}})}});
+           {"transform", Xf(Vec(0, 20, -14), Vec(55, 0, 0))},
+           {"components", json::array({{{"type", "Camera"}},
+                                       {{"type", "FollowTarget"}, {"fields", {{"target", Ref("player")}}}}})}});
     s.Add({{"id", "finishCam"}, {"name", "Finish Camera"}, {"active", false},
            {"transform", Xf(Vec(0, 26, -18), Vec(45, 0, 0))}, {"components", json::array({{{"type", "Camera"}}})}});
     s.Add({{"id", "sound"}, {"name", "Sound"},

@@ -2,6 +2,7 @@
 
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FollowTarget.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
@@ -14,6 +15,7 @@ void RegisterRenderComponents(ComponentRegistry& r) {
     RegisterParticleEffect(r);
     RegisterAnimator(r);
     RegisterLight(r);
+    RegisterFollowTarget(r);
 }
 
 }  // namespace platform
