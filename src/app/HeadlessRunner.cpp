@@ -1,5 +1,6 @@
 #include "app/HeadlessRunner.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -7,6 +8,7 @@
 #include "app/SceneStart.h"
 #include "game/GameRegistry.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Scene.h"
 #include "platform/core/World.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/input/ScriptedInput.h"
@@ -47,6 +49,16 @@ struct HeadlessSession {
     }
 };
 
+// Where the run left the vehicle, so that a scripted drive can be checked from the console.
+void ReportPlayer(const platform::World& world, std::ostream& err) {
+    const platform::GameObject* player = world.scene().FindWithTag("Player");
+    if (!player) return;
+    const glm::vec3 p = player->transform().position();
+    char line[128];
+    std::snprintf(line, sizeof line, "player at (%.3f, %.3f, %.3f)", p.x, p.y, p.z);
+    err << line << std::endl;
+}
+
 }  // namespace
 
 int RunHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
@@ -65,6 +77,7 @@ int RunHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
         err << "scraper: " << e.what() << std::endl;
         status = kExitRunFailed;
     }
+    ReportPlayer(*session->world, err);
     session->world->Shutdown();
     session->store->Flush();
     if (line.dumpStore) out << session->store->ToJson().dump(2) << std::endl;

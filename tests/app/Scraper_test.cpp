@@ -106,3 +106,30 @@ TEST(ScraperTest, HelpListsEveryOption) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pushes the stick (the down arrow) for two seconds from t = 1 on the first level, where the
+// vehicle starts at the origin facing +z with a speed of 5; nothing lies behind it.
+TEST(ScraperTest, ScriptedStickDrivesTheVehicleItsSpeedTimesTheTimeAndReleaseStopsIt) {
+    TempDir tmp;
+    std::ofstream(tmp.path() / "drive.txt") << "1 stick 0 -1\n3 release\n";
+    auto finalZ = [&](const std::string& seconds) {
+        const std::string args = "--headless --scene 2 --seconds " + seconds + " --input '" +
+                                 (tmp.path() / "drive.txt").string() + "' --data-dir '" +
+                                 (tmp.path() / ("data" + seconds)).string() + "'";
+        ProcessResult r = RunScraper(args, tmp);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const size_t at = r.err.find("player at (");
+        EXPECT_NE(at, std::string::npos) << r.err;
+        float x = 0, y = 0, z = 0;
+        std::sscanf(r.err.c_str() + at, "player at (%f, %f, %f)", &x, &y, &z);
+        return z;
+    };
+    const float driven = finalZ("3.5");
+    // 120 frames of 1/60 s at speed 5: the first one still along the old facing (+z).
+    EXPECT_NEAR(driven, -5.0f * 119.0f / 60.0f + 5.0f / 60.0f, 0.01f);
+    EXPECT_NEAR(finalZ("6"), driven, 1e-4f);
+}
+
+}  // namespace
