@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include "TestWorld.h"
 
 using testing_support::TempDir;
+using testing_support::TestWorld;
 namespace fs = std::filesystem;
 
 namespace {
@@ -62,16 +65,19 @@ TEST(WindowTest, ScreenshotAfterTheGivenFramesIsAPortraitPng) {
     EXPECT_GT(height, width) << "portrait";
 }
 
+// The scripted core loop of the first level (collect a load, shred it, bank the bills) ends
+// with the same store in the window as headless.
 TEST(WindowTest, ScriptedRunInTheWindowGivesTheHeadlessStore) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir tmp;
-    std::ofstream(tmp.path() / "drive.txt") << "0.2 hold 540 600\n0.3 hold 540 800\n1.5 release stick 1 0\n2 release\n";
-    const std::string common = " --scene 2 --frames 150 --seed 7 --dump-store --input '" + (tmp.path() / "drive.txt").string() + "'";
+    const std::string script = TestWorld::AssetsDir() + "/../tools/core_loop_input.txt";
+    const std::string common = " --scene 2 --seconds 7 --seed 7 --dump-store --input '" + script + "'";
     const ScraperRun headless = Scraper("", "--headless --data-dir '" + (tmp.path() / "h").string() + "'" + common, tmp);
     const ScraperRun window = Scraper(kXvfb, "--data-dir '" + (tmp.path() / "w").string() + "'" + common, tmp);
     ASSERT_EQ(headless.status, 0);
     ASSERT_EQ(window.status, 0);
-    EXPECT_FALSE(headless.out.empty());
+    const nlohmann::json store = nlohmann::json::parse(headless.out);
+    EXPECT_GT(store.value("Money", 0), 0) << headless.out;
     EXPECT_EQ(window.out, headless.out);
 }
 
