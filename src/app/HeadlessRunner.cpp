@@ -1,52 +1,27 @@
 #include "app/HeadlessRunner.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <ostream>
 
-#include "app/SceneStart.h"
-#include "game/GameRegistry.h"
+#include "app/GameSession.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/log/Log.h"
-#include "platform/store/ProgressStore.h"
-#include "publisher/PublisherServices.h"
 
 namespace game {
 namespace {
 
-// Everything a headless run needs, set up before the first frame; throws one-line errors.
+// The recording backends of a headless run: nothing is played, everything is kept.
 struct HeadlessSession {
-    platform::StderrLog log;
-    platform::ScriptedInput input;
     platform::RecordingAudio audio;
     platform::RecordingHaptics haptics;
-    std::unique_ptr<platform::ProgressStore> store;
-    std::unique_ptr<PublisherServices> publisher;  // outlives the world, which sends to it
-    std::unique_ptr<platform::World> world;
+    platform::ScriptedInput idle;  // no script: the pointer stays up
+    GameSession game;
 
-    explicit HeadlessSession(const CommandLine& line) {
-        if (line.assetsGiven && !std::filesystem::is_directory(line.assetsDir))
-            throw std::runtime_error("assets directory " + line.assetsDir + " does not exist");
-        if (!line.inputFile.empty()) input = platform::ScriptedInput::Load(line.inputFile);
-        store = platform::OpenSqliteStore(line.dataDir, log);
-        publisher = InstallPublisherServices(line.dataDir, log);
-        RegisterAllComponents();
-        platform::WorldServices s;
-        s.store = store.get();
-        s.input = &input;
-        s.audio = &audio;
-        s.haptics = &haptics;
-        s.log = &log;
-        s.assetsDir = line.assetsDir;
-        s.seed = line.seed;
-        world = std::make_unique<platform::World>(s);
-        StartRunScene(*world, line);
-    }
+    explicit HeadlessSession(const CommandLine& line) : game(line) { game.StartWorld(&idle, audio, haptics); }
 };
 
 // Where the run left the vehicle, so that a scripted drive can be checked from the console.
@@ -72,16 +47,13 @@ int RunHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
     int status = kExitOk;
     try {
         const long long frames = FramesToRun(line);
-        for (long long i = 0; i < frames; ++i) session->world->Frame(platform::GameTime::kFixedFrameTime);
+        for (long long i = 0; i < frames; ++i) session->game.world().Frame(platform::GameTime::kFixedFrameTime);
     } catch (const std::exception& e) {
         err << "scraper: " << e.what() << std::endl;
         status = kExitRunFailed;
     }
-    ReportPlayer(*session->world, err);
-    session->world->Shutdown();
-    session->store->Flush();
-    if (line.dumpStore) out << session->store->ToJson().dump(2) << std::endl;
-    return status;
+    ReportPlayer(session->game.world(), err);
+    return session->game.Finish(out, status);
 }
 
 int RunScraper(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, WindowedRun windowed) {

@@ -1,16 +1,12 @@
 #include "app/window/WindowedRunner.h"
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <ostream>
 
+#include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
-#include "app/SceneStart.h"
-#include "game/GameRegistry.h"
 #include "platform/core/World.h"
-#include "platform/input/ScriptedInput.h"
-#include "platform/log/Log.h"
 #include "platform/render/Font.h"
 #include "platform/render/RenderBatcher.h"
 #include "platform/render/Screenshot.h"
@@ -31,49 +27,30 @@ constexpr glm::ivec2 kWindowSize{540, 960};
 
 struct WindowSession {
     const CommandLine& line;
-    platform::StderrLog log;
-    std::unique_ptr<platform::ScriptedInput> script;
     std::unique_ptr<platform::Font> font;
     std::unique_ptr<platform::SdlWindow> window;
     std::unique_ptr<platform::SdlAudio> audio;
     std::unique_ptr<platform::SdlHaptics> haptics;
     std::unique_ptr<platform::GlRenderDevice> device;
-    std::unique_ptr<platform::ProgressStore> store;
-    std::unique_ptr<platform::World> world;
     platform::RenderBatcher batcher;
     std::unique_ptr<platform::UiBatcher> uiBatcher;
     platform::RenderFrame frame;
+    std::unique_ptr<GameSession> game;  // last: its world goes before the window and sound it uses
+    platform::World* world = nullptr;
 
     explicit WindowSession(const CommandLine& l) : line(l) {
-        if (line.assetsGiven && !std::filesystem::is_directory(line.assetsDir))
-            throw std::runtime_error("assets directory " + line.assetsDir + " does not exist");
-        if (!line.inputFile.empty())
-            script = std::make_unique<platform::ScriptedInput>(platform::ScriptedInput::Load(line.inputFile));
+        auto session = std::make_unique<GameSession>(line);  // files and store first: no window on a bad setup
         font = platform::Font::Load();
-        store = platform::OpenSqliteStore(line.dataDir, log);
         window = std::make_unique<platform::SdlWindow>("Scraper", kWindowSize);
-        audio = std::make_unique<platform::SdlAudio>(line.assetsDir + "/sounds", log);
+        audio = std::make_unique<platform::SdlAudio>(line.assetsDir + "/sounds", session->log());
         haptics = std::make_unique<platform::SdlHaptics>(*window);
-        device = std::make_unique<platform::GlRenderDevice>(line.assetsDir + "/sprites", font.get(), log);
+        device = std::make_unique<platform::GlRenderDevice>(line.assetsDir + "/sprites", font.get(), session->log());
         uiBatcher = std::make_unique<platform::UiBatcher>(font.get());
-        RegisterAllComponents();
-        platform::WorldServices s;
-        s.store = store.get();
-        s.input = script ? static_cast<platform::InputSource*>(script.get()) : &window->input();
-        s.audio = audio.get();
-        s.haptics = haptics.get();
-        s.log = &log;
-        s.assetsDir = line.assetsDir;
-        s.seed = line.seed;
-        world = std::make_unique<platform::World>(s);
+        game = std::move(session);
+        game->StartWorld(&window->input(), *audio, *haptics);
+        world = &game->world();
         UpdateUiScreen();
         world->SetRenderHook([this] { Render(); });
-        StartRunScene(*world, line);
-    }
-
-    ~WindowSession() {
-        if (world) world->Shutdown();  // the scenes go before the window and sound they use
-        world.reset();
     }
 
     void Render() {
@@ -87,10 +64,10 @@ struct WindowSession {
     // The UI is laid out for the window's pixels; a scripted run keeps the headless screen
     // (1080 x 1920), so its pointer positions mean the same in both and the UI is scaled to fit.
     void UpdateUiScreen() {
-        if (!script) world->ui().SetScreenSize(glm::vec2(window->drawableSize()));
+        if (!game->scripted()) world->ui().SetScreenSize(glm::vec2(window->drawableSize()));
     }
 
-    bool scripted() const { return script || !line.screenshot.empty(); }
+    bool scripted() const { return game->scripted() || !line.screenshot.empty(); }
 };
 
 // Plays until the window closes or the given number of frames has run.
@@ -103,7 +80,7 @@ void Play(WindowSession& s) {
     for (long long i = 0; frames < 0 || i < frames; ++i) {
         s.window->PollEvents();
         while (!s.window->quitRequested() && s.window->focusLost() && !s.scripted()) {
-            if (!paused) s.world->store().Commit();
+            if (!paused) s.game->store().Commit();
             paused = true;
             s.window->PollEvents(100);
         }
@@ -142,9 +119,7 @@ int RunWindowed(const CommandLine& line, std::ostream& out, std::ostream& err) {
         err << "scraper: " << e.what() << std::endl;
         status = kExitRunFailed;
     }
-    session->world->Shutdown();
-    session->store->Flush();
-    if (line.dumpStore) out << session->store->ToJson().dump(2) << std::endl;
+    status = session->game->Finish(out, status);
     session.reset();
     SDL_Quit();  // also closes what SDL opened on the side (D-Bus)
     return status;

@@ -1,0 +1,54 @@
+#pragma once
+// GameSession: what every run of scraper sets up before its first frame and tidies after its
+// last, windowed or headless: the checks of the command line's files, the scripted input,
+// the progress store, the publisher's services and the world.
+
+#include <iosfwd>
+#include <memory>
+
+#include "app/CommandLine.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/log/Log.h"
+
+namespace platform {
+class AudioBackend;
+class HapticsBackend;
+class ProgressStore;
+class World;
+}  // namespace platform
+
+namespace game {
+
+class PublisherServices;
+
+class GameSession {
+public:
+    // Checks the assets folder, reads the input script, opens the store and installs the
+    // publisher's services; throws one-line errors.
+    explicit GameSession(const CommandLine& line);
+    ~GameSession();
+
+    // Makes the world on the given backends (input: the script when there is one, else
+    // `liveInput`) and starts the run's first scene; throws one-line errors.
+    void StartWorld(platform::InputSource* liveInput, platform::AudioBackend& audio,
+                    platform::HapticsBackend& haptics);
+    // Ends the run: unloads the scenes, puts the store on disk and, with --dump-store, prints
+    // it on `out`. Returns `status`.
+    int Finish(std::ostream& out, int status);
+
+    const CommandLine& line() const { return line_; }
+    bool scripted() const { return script_ != nullptr; }
+    platform::Log& log() { return log_; }
+    platform::ProgressStore& store() { return *store_; }
+    platform::World& world() { return *world_; }
+
+private:
+    const CommandLine& line_;
+    platform::StderrLog log_;
+    std::unique_ptr<platform::ScriptedInput> script_;
+    std::unique_ptr<platform::ProgressStore> store_;
+    std::unique_ptr<PublisherServices> publisher_;  // outlives the world, which sends to it
+    std::unique_ptr<platform::World> world_;
+};
+
+}  // namespace game
