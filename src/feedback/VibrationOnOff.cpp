@@ -1,11 +1,11 @@
 #include "feedback/VibrationOnOff.h"
 
 #include "feedback/Vibration.h"
-#include "game/StoreKeysLocal.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/World.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/Image.h"
+#include "progress/StoreKeys.h"
 
 namespace game {
 

@@ -1,7 +1,6 @@
 #include "vehicle/PlayerMove.h"
 
 #include "feedback/Oscillator.h"
-#include "game/StoreKeysLocal.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -9,6 +8,8 @@
 #include "platform/render/Animator.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/Joystick.h"
+#include "progress/StoreKeys.h"
+#include "scraping/RollerCollectManager.h"
 
 namespace game {
 
@@ -62,7 +63,9 @@ void PlayerMove::Move() {
 }
 
 void PlayerMove::ChangeMaxSpeed() {
-    mSpeed += SpeedStep(world().store());
+    // The step goes onto the normal speed, not onto whatever the bonus or a slow-down made of
+    // mSpeed: otherwise the bonus speed, or a quarter speed, would be saved as the base speed.
+    mSpeed = saveSpeed + SpeedStep(world().store());
     saveSpeed = mSpeed;
     bonusSpeedSave = BonusSpeedFor(mSpeed);
     world().store().SetFloat(keys::kSpeed, mSpeed);
@@ -103,6 +106,7 @@ void RegisterPlayerMove(platform::ComponentRegistry& r) {
         .Required("joystick", &PlayerMove::joystick)
         .Field("oscillators", &PlayerMove::oscillators)
         .Field("anim", &PlayerMove::anim)
+        .Field("power", &PlayerMove::power)
         .Method("ChangeMaxSpeed", &PlayerMove::ChangeMaxSpeed)
         .Method("ToggleExtraSpeed", &PlayerMove::ToggleExtraSpeed)
         .Method("DoSlow", &PlayerMove::DoSlow)

@@ -18,6 +18,7 @@ class Animator;
 namespace game {
 
 class Oscillator;
+class RollerCollectManager;
 
 class PlayerMove : public platform::Component {
 public:
@@ -29,12 +30,14 @@ public:
     platform::Ref<platform::Joystick> joystick;
     platform::Ref<Oscillator> oscillators;  // on a child of the vehicle: the swing moves it locally
     platform::Ref<platform::Animator> anim;  // plays the upgrade flourish "Change"
+    platform::Ref<RollerCollectManager> power;  // the vehicle's roller; nothing here reads it
 
     // Loads the saved "Speed" and derives the normal and bonus speeds.
     void Awake() override;
     void Update() override;
 
-    // A speed upgrade: the step depends on the saved "LevelSpeed"; the new speed is saved.
+    // A speed upgrade: the normal speed grows by a step that depends on the saved "LevelSpeed"
+    // and becomes the current speed (ending the bonus speed or a slow-down early); it is saved.
     void ChangeMaxSpeed();
     // True while the speed can still be upgraded.
     bool SendMaximumInfo() const;

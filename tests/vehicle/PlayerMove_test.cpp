@@ -4,6 +4,7 @@
 
 #include "TestWorld.h"
 #include "feedback/Oscillator.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/render/Animator.h"
 #include "platform/ui/Joystick.h"
@@ -173,13 +174,47 @@ TEST(PlayerMoveTest, TwoSlowDownsInOneFrameCompoundAndEachRestoresItsOwnValue) {
     // Overlapping slow-downs that captured different normal speeds: each restores its own.
     v.move->DoSlow();  // captures 8, mSpeed 2
     tw.Step(1);
-    v.move->ChangeMaxSpeed();  // no "LevelSpeed": 2 + 2 = 4 becomes the normal speed
-    v.move->DoSlow();          // captures 4, mSpeed 1
-    EXPECT_FLOAT_EQ(v.move->mSpeed, 1.0f);
+    v.move->ChangeMaxSpeed();  // no "LevelSpeed": 8 + 2 = 10 becomes the normal speed
+    v.move->DoSlow();          // captures 10, mSpeed 2.5
+    EXPECT_FLOAT_EQ(v.move->mSpeed, 2.5f);
     tw.Step(2);
     EXPECT_FLOAT_EQ(v.move->mSpeed, 8.0f);  // the first ended
     tw.Step(2);
-    EXPECT_FLOAT_EQ(v.move->mSpeed, 4.0f);  // the second ended
+    EXPECT_FLOAT_EQ(v.move->mSpeed, 10.0f);  // the second ended
+}
+
+// An upgrade bought while the bonus runs or a slow-down lasts steps up the normal speed: the
+// bonus speed or the quarter speed never becomes the saved base speed.
+TEST(PlayerMoveTest, AnUpgradeStepsUpTheNormalSpeedWhateverTheCurrentSpeed) {
+    enum class During { Nothing, Bonus, SlowDown, SlowDownInBonus };
+    struct Case {
+        const char* name;
+        During during;
+        float normal;      // scene speed
+        float upgraded;    // the normal speed after the upgrade ("LevelSpeed" 3: + 0.5)
+        float bonusAfter;  // the bonus speed derived from it
+    };
+    for (const Case& c : {Case{"nothing", During::Nothing, 7.0f, 7.5f, 22.0f},
+                          Case{"bonus", During::Bonus, 7.0f, 7.5f, 22.0f},
+                          Case{"slow-down", During::SlowDown, 6.0f, 6.5f, 11.05f},
+                          Case{"slow-down in the bonus", During::SlowDownInBonus, 4.0f, 4.5f, 7.65f}}) {
+        SCOPED_TRACE(c.name);
+        TestWorld tw;
+        tw.store().SetInt("LevelSpeed", 3);
+        Vehicle v(tw, c.normal);
+        tw.Step();
+        if (c.during == During::Bonus || c.during == During::SlowDownInBonus) v.move->ToggleExtraSpeed(true);
+        if (c.during == During::SlowDown || c.during == During::SlowDownInBonus) v.move->DoSlow();
+        v.move->ChangeMaxSpeed();
+        EXPECT_FLOAT_EQ(v.move->mSpeed, c.upgraded);
+        EXPECT_FLOAT_EQ(v.move->normalSpeed(), c.upgraded);
+        EXPECT_FLOAT_EQ(v.move->bonusSpeed(), c.bonusAfter);
+        EXPECT_FLOAT_EQ(tw.store().GetFloat("Speed"), c.upgraded);
+        tw.Step(5);  // any slow-down has ended
+        v.move->ToggleExtraSpeed(false);
+        EXPECT_FLOAT_EQ(v.move->mSpeed, c.upgraded);
+        EXPECT_TRUE(v.move->SendMaximumInfo());
+    }
 }
 
 TEST(PlayerMoveTest, ASlowDownDuringTheBonusReturnsToTheBonusSpeed) {
@@ -239,6 +274,22 @@ TEST(PlayerRotateTest, LookHelpers) {
     EXPECT_EQ(v.rotate->GetLookDirection(0.3f, -0.7f), glm::vec3(0.3f, 0.0f, -0.7f));
     const glm::quat q = v.rotate->GetLookRotation(1, 0, {1, 0, 0});
     EXPECT_NEAR(glm::length(q * glm::vec3(0, 0, 1) - glm::vec3(1, 0, 0)), 0.0f, 1e-5f);
+}
+
+TEST(PlayerMoveTest, SceneFieldsOfTheVehicle) {
+    struct Case {
+        const char* type;
+        std::vector<std::string> fields;  // in declaration order
+    };
+    for (const Case& c : {Case{"PlayerMove", {"characterController", "mSpeed", "joystick", "oscillators", "anim", "power"}},
+                          Case{"PlayerRotate", {"joystick"}}}) {
+        TestWorld tw;  // registers every component
+        const ComponentType* type = ComponentRegistry::Get().Find(c.type);
+        ASSERT_NE(type, nullptr) << c.type;
+        std::vector<std::string> names;
+        for (const FieldInfo& f : type->fields) names.push_back(f.name);
+        EXPECT_EQ(names, c.fields) << c.type;
+    }
 }
 
 // Holding the stick up for 2 s drives the distance the speed gives; releasing stops it.
