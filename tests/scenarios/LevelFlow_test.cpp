@@ -75,6 +75,7 @@ TEST_F(LevelFlowScenario, FreshInstallBootsThroughTheLoaderIntoTheFirstLevel) {
     tw.Step();
     EXPECT_EQ(progression.events(), std::vector{RecordedProgression::Start("level0002")});
     EXPECT_EQ(tw.store().GetInt(keys::kLevel), 2);
+    EXPECT_FALSE(tw.log().Contains("PlayerComeToScene on"));  // the level's cameras are both set
 }
 
 TEST_F(LevelFlowScenario, RelaunchInALevelResumesItBehindTheBarWithoutAStartEvent) {
