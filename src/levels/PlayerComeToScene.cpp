@@ -2,7 +2,9 @@
 
 #include "levels/NextLevelManager.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/log/Log.h"
 #include "platform/tween/TweenManager.h"
 
 namespace game {
@@ -15,6 +17,13 @@ constexpr float kChangeDelaySeconds = 1.0f;
 constexpr size_t kFinishCam = 0;
 constexpr size_t kPlayCam = 1;
 }  // namespace
+
+void PlayerComeToScene::Awake() {
+    const bool camsSet = cams.size() >= 2 && cams[kFinishCam] && cams[kPlayCam];
+    if (!camsSet)
+        world().log().Error("PlayerComeToScene on \"" + gameObject().name() +
+                            "\": cams needs two camera objects, the finish view then the play view");
+}
 
 void PlayerComeToScene::Start() {
     world().tweens().LocalMoveY(transform(), kArrivalHeight, kLiftSeconds);
@@ -34,7 +43,13 @@ void PlayerComeToScene::FinishScene() {
 
 platform::Routine PlayerComeToScene::DoChange() {
     co_await platform::WaitSeconds{kChangeDelaySeconds};
-    if (NextLevelManager* manager = scene().FindObjectOfType<NextLevelManager>()) manager->ChangeToNextScene();
+    NextLevelManager* manager = scene().FindObjectOfType<NextLevelManager>();
+    if (!manager) {
+        world().log().Error("PlayerComeToScene on \"" + gameObject().name() + "\": scene \"" + scene().name() +
+                            "\" has no NextLevelManager; the level cannot move on");
+        co_return;
+    }
+    manager->ChangeToNextScene();
 }
 
 void PlayerComeToScene::ShowCam(size_t index, bool shown) {

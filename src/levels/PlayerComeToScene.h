@@ -22,11 +22,14 @@ public:
     std::vector<platform::Ref<platform::GameObject>> cams;
     platform::Ref<platform::GameObject> fadeOut;  // overlay shown at the finish
 
+    // Reports a cams list without both camera objects (one error line).
+    void Awake() override;
     void Start() override;
 
     // Called once the level is cleared; a second call while finishing does nothing.
     void FinishScene();
-    // Waits 1 s, then asks the scene's NextLevelManager for the next scene.
+    // Waits 1 s, then asks the scene's NextLevelManager for the next scene (an error line
+    // when the scene has none).
     platform::Routine DoChange();
 
 private:

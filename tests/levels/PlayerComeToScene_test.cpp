@@ -99,6 +99,31 @@ TEST_F(PlayerComeToSceneTest, WithoutALevelManagerTheFinishStaysInTheScene) {
     tw.StepSeconds(1.5);
     EXPECT_EQ(tw.scene().name(), "level");
     EXPECT_TRUE(progression.events().empty());
+    EXPECT_TRUE(tw.log().Contains("PlayerComeToScene on \"Player\": scene \"level\" has no NextLevelManager"));
+}
+
+TEST_F(PlayerComeToSceneTest, ACamsListWithoutBothCamerasIsReportedWhenTheLevelIsCreated) {
+    struct Case {
+        const char* what;
+        int cams;  // entries kept: 0 none, 1 the finish camera, 2 both, 3 the play camera emptied
+        bool error;
+    };
+    const Case cases[] = {{"no entry", 0, true}, {"one entry", 1, true}, {"both", 2, false}, {"null entry", 3, true}};
+    for (const Case& c : cases) {
+        const std::string name = std::string("Player with ") + c.what;
+        tw.LoadBuilt(
+            [&](platform::Scene& s) {
+                GameObject& finish = s.CreateObject("Finish Camera");
+                GameObject& play = s.CreateObject("Play Camera");
+                auto& comer = s.CreateObject(name).AddComponent<PlayerComeToScene>();
+                if (c.cams >= 1) comer.cams.emplace_back(&finish);
+                if (c.cams >= 2) comer.cams.emplace_back(c.cams == 3 ? nullptr : &play);
+            },
+            2, "level");
+        EXPECT_EQ(tw.log().Contains("PlayerComeToScene on \"" + name + "\": cams needs two camera objects"), c.error)
+            << c.what;
+        tw.Step();  // the arrival runs whatever the list holds
+    }
 }
 
 }  // namespace

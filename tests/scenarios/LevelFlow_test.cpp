@@ -14,6 +14,7 @@
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/FillBar.h"
 #include "progress/StoreKeys.h"
+#include "scraping/ScrapeFloorsManager.h"
 
 using game::PlayerComeToScene;
 using testing_support::RecordedProgression;
@@ -74,6 +75,7 @@ TEST_F(LevelFlowScenario, FreshInstallBootsThroughTheLoaderIntoTheFirstLevel) {
     tw.Step();
     EXPECT_EQ(progression.events(), std::vector{RecordedProgression::Start("level0002")});
     EXPECT_EQ(tw.store().GetInt(keys::kLevel), 2);
+    EXPECT_FALSE(tw.log().Contains("PlayerComeToScene on"));  // the level's cameras are both set
 }
 
 TEST_F(LevelFlowScenario, RelaunchInALevelResumesItBehindTheBarWithoutAStartEvent) {
@@ -104,6 +106,23 @@ TEST_F(LevelFlowScenario, CompletingAMiddleLevelReportsCompleteAndStartsTheNext)
     EXPECT_EQ(progression.events(), (std::vector{RecordedProgression::Complete("level0002"),
                                                  RecordedProgression::Start("level0003")}));
     EXPECT_EQ(tw.store().GetInt(keys::kLevel), 3);
+}
+
+TEST_F(LevelFlowScenario, ClosedAfterTheCompleteEventTheRelaunchFinishesTheLevelAgainWithoutPlay) {
+    // Every piece of the level at index 3 is marked gone and "Level" still holds 3: the game
+    // was closed after the level-complete event, before the next level started.
+    scenes().LoadSceneNow(3);
+    const int pieces = static_cast<int>(tw.scene().FindObjectOfType<game::ScrapeFloorsManager>()->pieces().size());
+    ASSERT_GT(pieces, 0);
+    for (int i = 0; i < pieces; ++i) tw.store().SetString(keys::DestroyedPieceKey(3, i), keys::kDestroyedMark);
+    tw.store().SetInt(keys::kLevel, 3);
+
+    Launch();
+    ASSERT_TRUE(PlayUntilScene(3));
+    EXPECT_TRUE(progression.events().empty());
+    ASSERT_TRUE(PlayUntilScene(4));
+    EXPECT_EQ(progression.events(), (std::vector{RecordedProgression::Complete("level0003"),
+                                                 RecordedProgression::Start("level0004")}));
 }
 
 TEST_F(LevelFlowScenario, CompletingTheLastLevelClearsEverythingAndStartsTheFirstAgain) {
