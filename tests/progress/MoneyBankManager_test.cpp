@@ -95,6 +95,60 @@ TEST_F(Bank, AnimatedAddSavesAtOnceAndCountsUpOverHalfASecond) {
     EXPECT_EQ(text->text, "1000010");
 }
 
+TEST_F(Bank, ACountUpNearTheTopNeverShowsLessThanTheOldBalance) {
+    tw.store().SetInt(game::keys::kMoney, INT_MAX - 1000);
+    Build(0);
+    bank->AddMoneyAnimated(600, {0, 0});
+    for (int frame = 0; frame < 40; ++frame) {
+        tw.Step();
+        const long long shown = std::stoll(text->text);
+        EXPECT_GE(shown, INT_MAX - 1000LL) << "frame " << frame;
+        EXPECT_LE(shown, INT_MAX - 400LL) << "frame " << frame;
+    }
+    EXPECT_EQ(text->text, std::to_string(INT_MAX - 400));
+}
+
+// A change during a count-up shows at once, but the count-up goes on and ends on its own target.
+TEST_F(Bank, OverlappingChangesLeaveTheLastEndingCountUpsTarget) {
+    const struct {
+        const char* name;
+        bool secondCountUp;  // else a bill (+1) lands while the count-up runs
+        const char* endText;
+    } cases[] = {
+        {"bill during count-up", false, "150"},   // the count-up's 150, not the saved 151
+        {"second count-up", true, "250"},         // the later count-up's full balance
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tw.store().SetInt(game::keys::kMoney, 50);
+        Build(0);
+        bank->AddMoneyAnimated(100, {0, 0});
+        tw.StepSeconds(0.2);
+        if (c.secondCountUp) {
+            bank->AddMoneyAnimated(100, {0, 0});
+        } else {
+            bank->AddMoney(1);
+            EXPECT_EQ(text->text, "151");
+        }
+        tw.StepSeconds(1.0);
+        EXPECT_EQ(text->text, c.endText);
+        EXPECT_EQ(tw.store().GetInt(game::keys::kMoney), bank->money);
+    }
+}
+
+TEST_F(Bank, EachIconFliesFromTheOriginToWhereTheCounterWasAtItsLaunch) {
+    Build(0, 2);
+    platform::Transform& counter = text->transform();
+    counter.SetPosition({900, 1800, 0});
+    anim->Animate({100, 200});
+    tw.StepSeconds(0.11);
+    platform::Transform& first = anim->moneyImages[0]->transform();
+    counter.SetPosition({500, 1000, 0});  // the counter moves before the second launch
+    tw.StepSeconds(0.7);
+    EXPECT_EQ(first.position(), glm::vec3(900, 1800, 0));
+    EXPECT_EQ(anim->moneyImages[1]->transform().position(), glm::vec3(500, 1000, 0));
+}
+
 TEST_F(Bank, IconsLeaveATenthOfASecondApartAndReturnToThePool) {
     Build(0, 3);
     EXPECT_EQ(anim->poolCount(), 3u);

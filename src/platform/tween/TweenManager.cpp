@@ -133,7 +133,10 @@ public:
         if (atEnd) {
             set_(to_);
         } else if constexpr (std::is_integral_v<V>) {
-            set_(static_cast<V>(std::lround(static_cast<float>(from_) + static_cast<float>(to_ - from_) * eased)));
+            // In double: a float holds only 24 bits, so large counts would step outside from..to.
+            const double from = static_cast<double>(from_);
+            const double span = static_cast<double>(to_) - from;
+            set_(static_cast<V>(std::llround(from + span * static_cast<double>(eased))));
         } else {
             set_(from_ + (to_ - from_) * eased);
         }
