@@ -7,6 +7,8 @@
 #include "exchange/MoneySpawn.h"
 #include "exchange/PlayerMoneyManager.h"
 #include "feedback/SoundPlay.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CharacterMover.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/Text.h"
 #include "progress/MoneyBankManager.h"
@@ -63,6 +65,48 @@ TEST_F(Stack, ASavedCountIsRebuiltInLayers) {
     const auto& last = stack->moneys.back()->transform().localPosition();
     EXPECT_EQ(last, glm::vec3(4, 0.4f, 0));
     EXPECT_TRUE(stack->moneys.back()->activeSelf());
+}
+
+TEST_F(Stack, NothingSavedOrASavedZeroSpawnsNothing) {
+    const struct {
+        const char* name;
+        bool saved;
+        int count;
+    } cases[] = {{"no key", false, 0}, {"zero", true, 0}, {"negative", true, -4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tw.store().DeleteAll();
+        if (c.saved) tw.store().SetInt("LeftMoneySpawner", c.count);
+        Build();
+        EXPECT_TRUE(stack->moneys.empty());
+        EXPECT_EQ(stack->posIndex, 0);
+        EXPECT_EQ(tw.store().GetInt("LeftMoneySpawner", -1), 0);
+    }
+}
+
+TEST(StackKey, AnEmptySpawnerNameGivesTheBareSuffix) {
+    EXPECT_EQ(game::keys::MoneyStackKey(""), "MoneySpawner");
+}
+
+// Only the vehicle (tagged "Player") empties a stack it stands on.
+TEST_F(Stack, OnlyAPlayerTaggedColliderOnTheStackTakesTheBills) {
+    const struct {
+        const char* tag;
+        size_t billsLeft;
+    } cases[] = {{"Player", 0}, {"CollectRoller", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        tw.store().DeleteAll();
+        Build();
+        stack->gameObject().AddComponent<platform::BoxCollider>().isTrigger = true;
+        platform::GameObject& player = receiver->gameObject();
+        player.SetTag(c.tag);
+        player.AddComponent<platform::CharacterMover>();  // the vehicle's capsule
+        stack->SpawnMoney(4);
+        tw.Step(2);
+        EXPECT_EQ(stack->moneys.size(), c.billsLeft);
+        EXPECT_EQ(Banked(), static_cast<int>(4 - c.billsLeft));
+    }
 }
 
 TEST_F(Stack, TheCountIsSavedEveryFrameFromTheFirstOn) {
