@@ -34,10 +34,10 @@ void MoneySpawn::OnTriggerStay(platform::Collider& other) {
 
 void MoneySpawn::SpawnMoney(int loopCount) {
     if (loopCount <= 0 || !money) return;
-    LayeredSlots slots(pos, posIndex, yPos);
-    if (!slots.Usable() || posParent.size() < pos.size()) {
-        if (!warned_) world().log().Error("MoneySpawn on \"" + gameObject().name() +
-                                          "\": pos is empty, posIndex is outside it, or posParent is shorter");
+    if (const std::string fault = SlotFault(); !fault.empty()) {
+        if (!warned_)
+            world().log().Error("MoneySpawn on \"" + gameObject().name() + "\" in scene \"" + scene().name() +
+                                "\": " + fault + "; no bills are spawned");
         warned_ = true;
         return;
     }
@@ -50,6 +50,16 @@ void MoneySpawn::SpawnMoney(int loopCount) {
         SetPositionIndexAndY();
         moneys.emplace_back(&bill);
     }
+}
+
+std::string MoneySpawn::SlotFault() const {
+    if (pos.empty()) return "pos is empty";
+    if (posIndex < 0 || posIndex >= static_cast<int>(pos.size()))
+        return "posIndex " + std::to_string(posIndex) + " is outside pos (" + std::to_string(pos.size()) + " slots)";
+    if (posParent.size() < pos.size())
+        return "posParent has " + std::to_string(posParent.size()) + " entries, fewer than the " +
+               std::to_string(pos.size()) + " of pos";
+    return {};
 }
 
 void MoneySpawn::AddMoney() {

@@ -56,6 +56,8 @@ public:
 
 private:
     void PayIn(size_t keep);
+    // What is wrong with the slot layout (field and why), or empty when bills can be placed.
+    std::string SlotFault() const;
 
     platform::Ref<MoneyBankManager> moneyManager;
     platform::Ref<PlayerMoneyManager> playerMoney;

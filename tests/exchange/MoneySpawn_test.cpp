@@ -84,6 +84,34 @@ TEST_F(Stack, NothingSavedOrASavedZeroSpawnsNothing) {
     }
 }
 
+// A stack whose slots cannot hold a bill says which field is wrong, once, and spawns nothing.
+TEST_F(Stack, BadSlotDataLogsOneErrorNamingTheFieldAndSpawnsNothing) {
+    const struct {
+        const char* field;
+        void (*spoil)(MoneySpawn&);
+    } cases[] = {
+        {"pos is empty", [](MoneySpawn& m) { m.pos.clear(); }},
+        {"posIndex 10 is outside pos", [](MoneySpawn& m) { m.posIndex = 10; }},
+        {"posIndex -1 is outside pos", [](MoneySpawn& m) { m.posIndex = -1; }},
+        {"posParent has 9 entries", [](MoneySpawn& m) { m.posParent.pop_back(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        Build();
+        const size_t before = tw.log().lines().size();
+        c.spoil(*stack);
+        stack->SpawnMoney(2);
+        stack->SpawnMoney(2);
+        tw.Step();
+        EXPECT_TRUE(stack->moneys.empty());
+        const auto lines = tw.log().lines();
+        ASSERT_EQ(lines.size(), before + 1);
+        EXPECT_EQ(lines.back().level, platform::LogLevel::Error);
+        EXPECT_NE(lines.back().text.find("MoneySpawn on \"Stack\" in scene \"test\""), std::string::npos);
+        EXPECT_NE(lines.back().text.find(c.field), std::string::npos) << lines.back().text;
+    }
+}
+
 TEST(StackKey, AnEmptySpawnerNameGivesTheBareSuffix) {
     EXPECT_EQ(game::keys::MoneyStackKey(""), "MoneySpawner");
 }
