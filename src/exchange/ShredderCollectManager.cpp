@@ -4,6 +4,7 @@
 #include "feedback/Oscillator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
+#include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "scraping/RollerCollectManager.h"
 
@@ -23,7 +24,13 @@ void ShredderCollectManager::Update() {
 
 void ShredderCollectManager::OnTriggerStay(platform::Collider& other) {
     if (!other.gameObject().CompareTag(kRollerTag)) return;
-    if (auto* roller = other.gameObject().GetComponent<RollerCollectManager>()) Take(*roller);
+    auto* roller = other.gameObject().GetComponent<RollerCollectManager>();
+    if (!roller) return;
+    // A roller with several colliders reports one stay per collider: still one piece a step.
+    const long long step = world().time().fixedStepCount;
+    if (step == lastStayStep_) return;
+    lastStayStep_ = step;
+    Take(*roller);
 }
 
 void ShredderCollectManager::OnTriggerExit(platform::Collider& other) {

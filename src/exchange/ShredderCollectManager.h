@@ -50,6 +50,7 @@ private:
     bool isFreeSend = false;
     platform::Ref<RollerCollectManager> collectManager;
     bool working_ = false;
+    long long lastStayStep_ = -1;  // the physics step whose stay was handled
 };
 
 void RegisterShredderCollectManager(platform::ComponentRegistry& r);
