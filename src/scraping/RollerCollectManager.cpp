@@ -55,20 +55,14 @@ void RollerCollectManager::Start() {
 
 void RollerCollectManager::OnTriggerEnter(platform::Collider& other) {
     platform::GameObject& piece = other.gameObject();
-    if (!piece.CompareTag("BrokeFloor") || full()) return;
+    if (!piece.CompareTag("BrokeFloor") || full() || !SlotsUsable()) return;
     SpawnPuff(piece.transform().position());
     DisableBox(piece);
     Collect(piece);
 }
 
 void RollerCollectManager::Collect(platform::GameObject& _particle) {
-    LayeredSlots slots(pos, posIndex, addY);
-    if (!slots.Usable() || posParent.size() < pos.size()) {
-        if (!warned_) world().log().Error("RollerCollectManager on \"" + gameObject().name() +
-                                          "\": pos is empty, posIndex is outside it, or posParent is shorter");
-        warned_ = true;
-        return;
-    }
+    if (!SlotsUsable()) return;
     DisableBox(_particle);
     particleList.emplace_back(&_particle);
     const auto slot = static_cast<size_t>(posIndex);
@@ -133,6 +127,14 @@ void RollerCollectManager::AnimationPlay() { Flourish(anim); }
 void RollerCollectManager::RollerAnimationPlay() { Flourish(animRoller); }
 
 void RollerCollectManager::SetPositionIndexAndY() { LayeredSlots(pos, posIndex, addY).LayerStep(); }
+
+bool RollerCollectManager::SlotsUsable() {
+    if (LayeredSlots(pos, posIndex, addY).Usable() && posParent.size() >= pos.size()) return true;
+    if (!warned_) world().log().Error("RollerCollectManager on \"" + gameObject().name() +
+                                      "\": pos is empty, posIndex is outside it, or posParent is shorter");
+    warned_ = true;
+    return false;
+}
 
 void RollerCollectManager::SpawnPuff(glm::vec3 at) {
     if (!puffFX) return;

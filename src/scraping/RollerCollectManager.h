@@ -65,6 +65,9 @@ public:
     bool full() const { return static_cast<int>(particleList.size()) >= maxCollect; }
 
 private:
+    // False (with one error line) when the slot fields cannot take a piece; the piece then
+    // stays on the floor untouched.
+    bool SlotsUsable();
     void SpawnPuff(glm::vec3 at);
     void ShowPower();
     void SetFull(bool full);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
+#include "exchange/MoneySpawn.h"
+#include "exchange/ShredderCollectManager.h"
+#include "feedback/SoundPlay.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/FillBar.h"
 #include "platform/ui/Text.h"
@@ -62,6 +65,28 @@ protected:
                     roller->powerObjects.emplace_back(&s.CreateObject("Power", &rollerObject));
                     roller->powerObjects.back()->SetActive(false);
                 }
+                roller->sound = &player.AddComponent<game::SoundPlay>();
+                roller->sound->collectSound = "collect.wav";
+                roller->sound->sendSound = "send.wav";
+                auto& puff = s.CreateObject("Puff");
+                puff.SetActive(false);
+                puff.SetTemplate(true);
+                puff.SetTag("Puff");
+                roller->puffFX = &puff;
+
+                auto& station = s.CreateObject("Shredder");
+                station.transform().SetPosition({0, 0, -10});
+                shredder = &station.AddComponent<game::ShredderCollectManager>();
+                shredder->inParent = &s.CreateObject("Intake", &station);
+                auto& bill = s.CreateObject("Bill");
+                bill.SetActive(false);
+                bill.SetTemplate(true);
+                stack = &station.AddComponent<game::MoneySpawn>();
+                stack->money = &bill;
+                stack->spawnerName = "Test";
+                stack->pos.push_back({0, 0, 0});
+                stack->posParent.emplace_back(&station);
+                shredder->moneySpawn = stack;
             },
             sceneIndex);
         tw.Step();
@@ -76,6 +101,8 @@ protected:
     game::PlayerMove* move = nullptr;
     platform::BoxCollider* rollerBox = nullptr;
     RollerCollectManager* roller = nullptr;
+    game::ShredderCollectManager* shredder = nullptr;
+    game::MoneySpawn* stack = nullptr;
 };
 
 TEST_F(Floor, TheMarkKeyJoinsSceneIndexSiblingIndexAndSceneIndexWithoutSeparators) {
@@ -175,6 +202,89 @@ TEST_F(Floor, CapacityStepsFollowTheSavedCapacityLevel) {
     EXPECT_TRUE(roller->CheckMaxCollect());
     roller->maxCollect = 1500;
     EXPECT_FALSE(roller->CheckMaxCollect());
+}
+
+TEST_F(Floor, APickedUpPieceJumpsIntoItsSlotUnderItsSlotParent) {
+    Build(3, 3, 1000, 10);
+    platform::GameObject& piece = *floor->pieces()[0];
+    piece.transform().SetRotation(glm::quat(glm::vec3(0.3f, 0.2f, 0.1f)));
+    piece.transform().SetLocalScale({0.5f, 0.1f, 0.5f});
+    const glm::vec3 at = piece.transform().position();
+    const size_t objectsBefore = tw.scene().FindGameObjectsWithTag("Puff").size();
+    roller->OnTriggerEnter(Box(0));
+    EXPECT_FALSE(Box(0).enabled());
+    ASSERT_EQ(roller->particleList.size(), 1u);
+    EXPECT_EQ(&piece.transform().parent()->gameObject(), roller->posParent[0].Get());
+    EXPECT_EQ(piece.transform().position(), at) << "parented keeping its world position";
+    EXPECT_EQ(roller->posIndex, 1);
+    ASSERT_EQ(tw.scene().FindGameObjectsWithTag("Puff").size(), objectsBefore + 1);
+    ASSERT_EQ(tw.audio().plays.size(), 1u);
+    EXPECT_EQ(tw.audio().plays[0].clip, "collect.wav");
+    tw.StepSeconds(0.55);
+    EXPECT_EQ(piece.transform().localPosition(), roller->pos[0]);
+    EXPECT_EQ(piece.transform().localScale(), glm::vec3(1.0f));
+    EXPECT_NEAR(glm::length(glm::eulerAngles(piece.transform().localRotation())), 0.0f, 1e-5f);
+    EXPECT_EQ(floor->pieces().size(), 3u) << "a piece in the load still counts as on the floor";
+}
+
+TEST_F(Floor, TheLoadRisesAndFallsLayerByLayer) {
+    const struct {
+        int loaded;
+        int indexAfterPickUps;
+        float heightAfterPickUps;
+        int indexAfterHandOver;
+        float heightAfterHandOver;
+    } cases[] = {{4, 4, 0.0f, 3, 0.0f}, {5, 0, 0.3f, 4, 0.0f}, {6, 1, 0.3f, 0, 0.3f}, {10, 0, 0.6f, 4, 0.3f}};
+    for (const auto& c : cases) {
+        tw.store().DeleteAll();
+        Build(3, 12, 1000, 20);
+        for (int i = 0; i < c.loaded; ++i) roller->OnTriggerEnter(Box(static_cast<size_t>(i)));
+        EXPECT_EQ(roller->posIndex, c.indexAfterPickUps) << c.loaded;
+        EXPECT_FLOAT_EQ(roller->pos[0].y, c.heightAfterPickUps) << c.loaded;
+        EXPECT_FLOAT_EQ(roller->pos[4].y, c.heightAfterPickUps) << c.loaded;
+        roller->ToExchange(*shredder);
+        EXPECT_EQ(roller->posIndex, c.indexAfterHandOver) << c.loaded;
+        EXPECT_FLOAT_EQ(roller->pos[2].y, c.heightAfterHandOver) << c.loaded;
+    }
+}
+
+TEST_F(Floor, AHandOverClearsTheFullLoadSpawnsABillAtOnceAndCountsOnLanding) {
+    Build(3, 4, 1000, 2);
+    roller->OnTriggerEnter(Box(0));
+    roller->OnTriggerEnter(Box(1));
+    ASSERT_TRUE(roller->maxArrow->activeSelf());
+    platform::GameObject& last = *roller->particleList.back();
+    tw.StepSeconds(0.15);  // past the sounds' shared rate limit
+    tw.audio().plays.clear();
+    roller->ToExchange(*shredder);
+    EXPECT_EQ(roller->particleList.size(), 1u);
+    EXPECT_FALSE(roller->maxArrow->activeSelf());
+    EXPECT_EQ(stack->moneys.size(), 1u);
+    EXPECT_EQ(&last.transform().parent()->gameObject(), shredder->inParent.Get());
+    ASSERT_EQ(tw.audio().plays.size(), 1u);
+    EXPECT_EQ(tw.audio().plays[0].clip, "send.wav");
+    tw.StepSeconds(0.45);
+    EXPECT_FLOAT_EQ(bar->fill(), 0.0f) << "not counted before the jump ends";
+    EXPECT_EQ(last.transform().parent()->gameObject().name(), "Intake");
+    tw.StepSeconds(0.1);
+    EXPECT_FLOAT_EQ(bar->fill(), 0.25f);
+    EXPECT_EQ(floor->pieces().size(), 3u);
+
+    roller->ToExchange(*shredder);
+    roller->ToExchange(*shredder);  // the load is empty now: nothing happens
+    EXPECT_EQ(stack->moneys.size(), 2u);
+    EXPECT_EQ(tw.audio().plays.size(), 2u);
+}
+
+TEST_F(Floor, AMisconfiguredLoadLeavesThePieceOnTheFloor) {
+    Build(3, 2, 1000);
+    roller->pos.clear();
+    const size_t linesBefore = tw.log().lines().size();
+    roller->OnTriggerEnter(Box(0));
+    roller->OnTriggerEnter(Box(1));
+    EXPECT_TRUE(roller->particleList.empty());
+    EXPECT_TRUE(Box(0).enabled()) << "the piece can still be picked up once the load is fixed";
+    EXPECT_EQ(tw.log().lines().size(), linesBefore + 1);
 }
 
 }  // namespace
