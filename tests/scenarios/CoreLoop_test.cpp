@@ -1,6 +1,8 @@
 // The core loop on the first level scene: collect pieces into the load, shred them into bills,
 // bank the bills, restart mid-level, and clear the floor to finish the level.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
@@ -14,6 +16,7 @@
 #include "scraping/ParticleBeforeCollected.h"
 #include "scraping/RollerCollectManager.h"
 #include "scraping/ScrapeFloorsManager.h"
+#include "vehicle/PlayerMove.h"
 
 using testing_support::TestWorld;
 
@@ -43,10 +46,14 @@ protected:
         constexpr float kStep = 5.0f / 60.0f;
         while (glm::distance(t.position(), to) > kStep) {
             t.SetPosition(t.position() + glm::normalize(to - t.position()) * kStep);
-            tw.Step();
+            StepFrame();
         }
         t.SetPosition(to);
+        StepFrame();
+    }
+    void StepFrame() {
         tw.Step();
+        lowestSpeed = std::min(lowestSpeed, Player().GetComponent<game::PlayerMove>()->mSpeed);
     }
     // Drives along the first row of pieces (z = 2.5) until the load is full or the row ends.
     void CollectRow() {
@@ -61,6 +68,7 @@ protected:
     }
 
     TestWorld tw;
+    float lowestSpeed = 1e9f;  // the vehicle's lowest speed seen after a frame
 };
 
 TEST_F(CoreLoop, CollectShredBankAndKeepTheRest) {
@@ -140,6 +148,37 @@ TEST_F(CoreLoop, ClearingTheFloorFinishesTheLevelAndLoadsTheNextAfterAboutTwoSec
     EXPECT_EQ(tw.world().scenes().GetActiveSceneIndex(), kFirstLevel + 1);
     EXPECT_NEAR(tw.world().time().time - landed, 2.0, 0.1);  // 1 s before the finish, 1 s finish sequence
     EXPECT_EQ(tw.store().GetInt(game::keys::kMoney), moneyBefore + 5);  // the stack paid itself in
+}
+
+TEST_F(CoreLoop, ATooHardPieceSlowsTheVehicleAsTheRollerTakesIt) {
+    Load();  // level 1 without power: hard pieces need power 2
+    const float speed = Player().GetComponent<game::PlayerMove>()->mSpeed;
+    CollectRow();
+    ASSERT_TRUE(Roller().full());
+    EXPECT_FLOAT_EQ(lowestSpeed, speed * 0.25f);
+
+    tw.store().SetInt(game::keys::kPower, 2);
+    Load();
+    lowestSpeed = 1e9f;
+    CollectRow();
+    ASSERT_TRUE(Roller().full());
+    EXPECT_FLOAT_EQ(lowestSpeed, speed) << "power 2 is enough on level 1";
+}
+
+TEST_F(CoreLoop, ALevelWhosePiecesAreAllGoneFinishesByItself) {
+    Load();
+    for (const auto& piece : Floor().pieces())
+        tw.store().SetString(piece->GetComponent<game::ParticleBeforeCollected>()->markKey(), "Destroy");
+    tw.world().scenes().LoadSceneNow(kFirstLevel);
+    const double loaded = tw.world().time().time;
+    tw.Step();
+    EXPECT_TRUE(Floor().pieces().empty());
+    EXPECT_NEAR(Bar().fill(), 1.0f, 1e-4f);
+    EXPECT_TRUE(Stack().isLastMoney);
+    while (tw.world().scenes().GetActiveSceneIndex() == kFirstLevel && tw.world().time().time - loaded < 5.0)
+        tw.Step();
+    EXPECT_EQ(tw.world().scenes().GetActiveSceneIndex(), kFirstLevel + 1);
+    EXPECT_NEAR(tw.world().time().time - loaded, 2.0, 0.1);  // 1 s wait, then the 1 s finish sequence
 }
 
 }  // namespace
