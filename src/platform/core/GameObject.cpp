@@ -22,11 +22,16 @@ void GameObject::RefreshActive(bool parentActive) {
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
         for (size_t i = 0; i < components_.size(); ++i) {
+            // A hook that flipped this object back (SetActive inside OnEnable / OnDisable) has
+            // settled it and its children already; the rest must not see the stale state.
+            if (activeInHierarchy_ != now) return;
             if (now) scene_->ActivateComponent(*components_[i]);
             else scene_->DeactivateComponent(*components_[i]);
         }
     }
-    for (Transform* c : transform_->children()) c->gameObject().RefreshActive(activeInHierarchy_);
+    // By index: a child's hooks may add children here (Instantiate under this object).
+    const std::vector<Transform*>& children = transform_->children();
+    for (size_t i = 0; i < children.size(); ++i) children[i]->gameObject().RefreshActive(activeInHierarchy_);
 }
 
 void GameObject::ReplaceTransform(std::unique_ptr<Transform> fresh) {

@@ -60,6 +60,8 @@ GameObject& Scene::Instantiate(const GameObject& original, Transform* parent) {
     // Build the copied tree inactive, so that no hook runs before every field is in place.
     std::function<GameObject&(const GameObject&, GameObject*)> copyTree = [&](const GameObject& from,
                                                                                GameObject* under) -> GameObject& {
+        // Read before the copy joins: a copy made under its own original is not copied again.
+        const std::vector<Transform*> children = from.transform().children();
         GameObject& to = CreateObject(from.name(), under);
         to.activeSelf_ = false;
         to.activeInHierarchy_ = false;
@@ -73,7 +75,7 @@ GameObject& Scene::Instantiate(const GameObject& original, Transform* parent) {
             table[c.get()] = &cc;
         }
         jobs.push_back({&from, &to});
-        for (Transform* child : from.transform().children()) copyTree(child->gameObject(), &to);
+        for (Transform* child : children) copyTree(child->gameObject(), &to);
         return to;
     };
     GameObject& root = copyTree(original, parent ? &parent->gameObject() : nullptr);
@@ -90,7 +92,8 @@ GameObject& Scene::Instantiate(const GameObject& original, Transform* parent) {
 
 void Scene::Destroy(GameObject& object, float delaySeconds) {
     if (delaySeconds > 0.0f) {
-        delayedDestroys_.push_back({Ref<GameObject>(&object), world_->time().time + delaySeconds});
+        // Kept by the object's own scene, so it survives a scene change with the object.
+        object.scene().delayedDestroys_.push_back({Ref<GameObject>(&object), world_->time().time + delaySeconds});
         return;
     }
     MarkDestroying(object);
@@ -124,6 +127,21 @@ void Scene::DontDestroyOnLoad(GameObject& object) {
     moveList(fixedUpdaters_, target.fixedUpdaters_);
     moveList(updaters_, target.updaters_);
     moveList(lateUpdaters_, target.lateUpdaters_);
+    // A destroy already asked for goes with the objects, to the scene that now frees them.
+    auto moveMarks = [&](GameObject* o) {
+        if (std::find(subtree.begin(), subtree.end(), o) == subtree.end()) return false;
+        target.markedForDestroy_.push_back(o);
+        return true;
+    };
+    markedForDestroy_.erase(std::remove_if(markedForDestroy_.begin(), markedForDestroy_.end(), moveMarks),
+                            markedForDestroy_.end());
+    auto moveDelayed = [&](const DelayedDestroy& d) {
+        if (std::find(subtree.begin(), subtree.end(), d.object.Get()) == subtree.end()) return false;
+        target.delayedDestroys_.push_back(d);
+        return true;
+    };
+    delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(), moveDelayed),
+                           delayedDestroys_.end());
     for (GameObject* o : subtree) {
         auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == o; });
         target.objects_.push_back(std::move(*it));
@@ -176,6 +194,7 @@ void Scene::FinishLoad() {
 }
 
 void Scene::ActivateComponent(Component& c) {
+    if (!c.gameObject_->activeInHierarchy_) return;  // a sibling's hook deactivated the object
     if (!c.awoken_) {
         c.awoken_ = true;
         c.Awake();
@@ -204,18 +223,21 @@ void Scene::QueueStart(Component& c) {
 }
 
 void Scene::RunStarts() {
-    const size_t n = pendingStart_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = pendingStart_[i];
+    // Taken out first: a Start may queue more (next frame) or move its object to another
+    // scene (DontDestroyOnLoad), which edits this scene's list.
+    std::vector<Component*> due;
+    due.swap(pendingStart_);
+    for (size_t i = 0; i < due.size(); ++i) {
+        Component* c = due[i];
         c->pendingStart_ = false;
         if (c->started_ || !c->isActiveAndEnabled()) continue;  // queued again when it comes back
         c->started_ = true;
-        if (c->hooks_ & kHookFixedUpdate) fixedUpdaters_.push_back(c);
-        if (c->hooks_ & kHookUpdate) updaters_.push_back(c);
-        if (c->hooks_ & kHookLateUpdate) lateUpdaters_.push_back(c);
+        Scene& home = c->gameObject_->scene();
+        if (c->hooks_ & kHookFixedUpdate) home.fixedUpdaters_.push_back(c);
+        if (c->hooks_ & kHookUpdate) home.updaters_.push_back(c);
+        if (c->hooks_ & kHookLateUpdate) home.lateUpdaters_.push_back(c);
         c->Start();
     }
-    pendingStart_.erase(pendingStart_.begin(), pendingStart_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 namespace {

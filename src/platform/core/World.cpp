@@ -71,10 +71,17 @@ void World::RequestScene(int buildIndex, std::string name, SceneBuilder build,
                          std::function<void(const std::exception&)> onError) {
     pending_ = std::make_unique<PendingScene>(PendingScene{buildIndex, std::move(name), std::move(build),
                                                            std::move(onError)});
-    if (!inFrame_) ActivatePendingScene();
+    if (!inFrame_ && !activating_) ActivatePendingScene();
 }
 
 void World::ActivatePendingScene() {
+    // A load asked for by the hooks run here (OnDestroy of the old scene, Awake of the new
+    // one) must not replace the scene under them; it happens at the end of the next frame.
+    activating_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{activating_};
     std::unique_ptr<PendingScene> p = std::move(pending_);
     auto next = std::make_unique<Scene>(*this, p->buildIndex, p->name);
     next->BeginLoad();

@@ -113,6 +113,7 @@ private:
     std::function<void(Scene&)> sceneChanged_;
     std::function<void()> render_;
     bool inFrame_ = false;
+    bool activating_ = false;  // inside ActivatePendingScene: a new request waits for the next frame end
 };
 
 }  // namespace platform

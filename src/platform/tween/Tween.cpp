@@ -68,8 +68,8 @@ bool FinishSteps(TweenState& seq) {
         TweenState::Step& step = seq.steps[i];
         if (step.done) continue;
         if (step.kind == TweenState::Step::Kind::Callback) RunStepCallback(step);
-        else if (step.kind == TweenState::Step::Kind::Tween) CompleteTween(*step.tween);
-        step.done = true;
+        else if (step.kind == TweenState::Step::Kind::Tween) CompleteTween(*std::shared_ptr<TweenState>(step.tween));
+        seq.steps[i].done = true;  // by index: a callback may have appended steps
         if (seq.over()) return false;
     }
     return true;
@@ -86,8 +86,9 @@ void DriveSequence(TweenState& seq, float eased, bool atEnd) {
             if (step.kind == TweenState::Step::Kind::Callback) RunStepCallback(step);
             else if (step.kind == TweenState::Step::Kind::Interval) step.done = t + kTimeEpsilon >= step.at + step.length;
             else {
-                DriveTween(*step.tween, t - step.at);
-                step.done = step.tween->over();
+                const std::shared_ptr<TweenState> tween = step.tween;
+                DriveTween(*tween, t - step.at);
+                seq.steps[i].done = tween->over();  // by index: a callback may have appended steps
             }
             if (seq.over()) return;
         }
