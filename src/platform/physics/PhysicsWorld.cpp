@@ -310,7 +310,10 @@ void PhysicsWorld::Dispatch() {
     for (const PendingEvent& e : events) {
         if (!live(e)) continue;
         Send(e.kind, e.a->gameObject(), *e.b);
-        if (!live(e)) continue;
+        // Both sides hear of the same contact, even when the first side's callback switched a
+        // collider off or destroyed an object: which side goes first must not decide what the
+        // other side sees (a piece taken by the roller still slows the vehicle).
+        if (!e.a || !e.b) continue;
         Send(e.kind, e.b->gameObject(), *e.a);
     }
 }

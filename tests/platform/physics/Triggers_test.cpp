@@ -262,7 +262,8 @@ TEST_F(TriggersTest, CallbackThatSwitchesAnotherColliderOffStopsItsEvents) {
                                       "sweeper.Stay(first)"}));
 }
 
-TEST_F(TriggersTest, CallbackThatDestroysItsOwnObjectStopsItsEvents) {
+// The contact is heard by both sides; after that the destroyed object takes part in nothing.
+TEST_F(TriggersTest, CallbackThatDestroysItsOwnObjectEndsItsLaterEvents) {
     Box("piece", {0, 0, 0}, true)
         .GetComponent<TriggerLog>()
         ->react = [&](TriggerLog& self, const std::string&, Collider& other) {
@@ -272,7 +273,26 @@ TEST_F(TriggersTest, CallbackThatDestroysItsOwnObjectStopsItsEvents) {
     player.SetTag("Player");
     StepPhysics();
     player.transform().SetPosition({0.2f, 0, 0});
-    EXPECT_EQ(StepPhysics(), (Journal{"piece.Enter(player)"}));
+    EXPECT_EQ(StepPhysics(), (Journal{"piece.Enter(player)", "player.Enter(piece)"}));
+    player.transform().SetPosition({0.25f, 0, 0});
+    EXPECT_EQ(StepPhysics(), Journal{});
+}
+
+// Switching the other side's collider off in the first callback does not hide the contact
+// from that other side: which object hears first must not change what the other hears.
+TEST_F(TriggersTest, BothSidesHearAContactEvenWhenTheFirstSwitchesAColliderOff) {
+    GameObject& player = Box("player", {0.3f, 0, 0}, false);
+    player.SetTag("Player");
+    GameObject& piece = Box("piece", {0, 0, 0}, true);
+    player.GetComponent<TriggerLog>()->react = [&](TriggerLog&, const std::string& kind, Collider& other) {
+        if (kind == "Enter") other.SetEnabled(false);
+    };
+    StepPhysics();
+    player.transform().SetPosition({0.2f, 0, 0});
+    EXPECT_EQ(StepPhysics(), (Journal{"player.Enter(piece)", "piece.Enter(player)"}));
+    player.transform().SetPosition({0.25f, 0, 0});
+    EXPECT_EQ(StepPhysics(), Journal{});
+    EXPECT_FALSE(piece.GetComponent<Collider>()->enabled());
 }
 
 }  // namespace
