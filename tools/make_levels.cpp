@@ -290,8 +290,7 @@ void RoundNumbers(json& j) {
 
 json BuildLevel(const LevelPlan& plan) {
     SceneWriter s;
-    // The floor comes first: its pieces then meet the roller before the roller meets them,
-    // so a too-hard piece slows the vehicle before the roller takes it.
+    // The pieces' order under the floor is what saved destroyed-piece marks key off: keep it.
     AddFloor(s, plan);
     AddWorld(s);
     AddShredder(s, plan);
