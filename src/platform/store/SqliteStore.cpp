@@ -1,7 +1,5 @@
 #include "platform/store/SqliteStore.h"
 
-#include <bit>
-#include <charconv>
 #include <ctime>
 #include <stdexcept>
 #include <vector>
@@ -26,21 +24,6 @@ struct SqliteError : std::runtime_error {
     bool FileAtFault() const { return code != SQLITE_BUSY && code != SQLITE_LOCKED && code != SQLITE_FULL && code != SQLITE_NOMEM; }
     int code;
 };
-
-bool SameValue(const SqliteStore::Value& a, const SqliteStore::Value& b) {
-    if (a.index() != b.index()) return false;
-    if (const float* fa = std::get_if<float>(&a))
-        return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
-    return a == b;
-}
-
-// A float as JSON with its shortest exact decimal form (0.1f prints as 0.1).
-nlohmann::json FloatJson(float f) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
-    if (ec != std::errc()) return f;
-    return std::strtod(std::string(buf, end).c_str(), nullptr);
-}
 
 void CheckDataDir(const fs::path& dir) {
     std::error_code ec;
@@ -190,10 +173,7 @@ SqliteStore::~SqliteStore() {
 }
 
 void SqliteStore::Set(const std::string& key, Value value) {
-    auto it = entries_.find(key);
-    if (it != entries_.end() && SameValue(it->second, value)) return;
-    if (it == entries_.end()) it = entries_.emplace(key, value).first;
-    else it->second = value;
+    if (!table_.Set(key, value)) return;
     bool first = false;
     {
         std::lock_guard lock(mutex_);
@@ -205,7 +185,7 @@ void SqliteStore::Set(const std::string& key, Value value) {
 }
 
 void SqliteStore::DeleteAll() {
-    entries_.clear();
+    table_.Clear();
     {
         std::lock_guard lock(mutex_);
         pending_.entries.clear();
@@ -240,29 +220,22 @@ long long SqliteStore::commitCount() const {
     return commits_;
 }
 
-nlohmann::json SqliteStore::ToJson() const {
-    nlohmann::json j = nlohmann::json::object();
-    for (const auto& [key, value] : entries_) {
-        if (const float* f = std::get_if<float>(&value)) j[key] = FloatJson(*f);
-        else std::visit([&](const auto& v) { j[key] = v; }, value);
-    }
-    return j;
-}
+nlohmann::json SqliteStore::ToJson() const { return table_.ToJson(); }
 
 void SqliteStore::WriterMain(std::promise<void>* opened) {
     Database db;
     try {
         try {
-            db.Open(path_, entries_, log_);
+            db.Open(path_, table_.entries(), log_);
         } catch (const SqliteError& e) {
             if (e.code == SQLITE_BUSY || e.code == SQLITE_LOCKED) throw std::runtime_error("it is in use by another program");
             if (!e.FileAtFault()) throw;
             db.Close();
-            entries_.clear();
+            table_.Clear();
             const fs::path aside = MoveAside(path_);
             log_.Error("progress store " + path_.string() + " could not be read (" + e.what() + "); moved it to " +
                        aside.string() + " and starting with empty progress");
-            db.Open(path_, entries_, log_);
+            db.Open(path_, table_.entries(), log_);
         }
     } catch (const std::exception& e) {
         opened->set_exception(std::make_exception_ptr(

@@ -19,12 +19,13 @@
 #include <variant>
 
 #include "platform/store/ProgressStore.h"
+#include "platform/store/StoreTable.h"
 
 namespace platform {
 
 class SqliteStore : public ProgressStore {
 public:
-    using Value = std::variant<int, float, std::string>;
+    using Value = StoreTable::Value;
     static constexpr std::chrono::milliseconds kCommitInterval{100};
 
     // Opens or creates the file (see OpenSqliteStore); throws std::runtime_error when the data
@@ -38,12 +39,14 @@ public:
     void SetInt(const std::string& key, int value) override { Set(key, Value(value)); }
     void SetFloat(const std::string& key, float value) override { Set(key, Value(value)); }
     void SetString(const std::string& key, const std::string& value) override { Set(key, Value(value)); }
-    int GetInt(const std::string& key, int fallback = 0) const override { return Read<int>(key, fallback); }
-    float GetFloat(const std::string& key, float fallback = 0.0f) const override { return Read<float>(key, fallback); }
-    std::string GetString(const std::string& key, const std::string& fallback = "") const override {
-        return Read<std::string>(key, fallback);
+    int GetInt(const std::string& key, int fallback = 0) const override { return table_.Read<int>(key, fallback); }
+    float GetFloat(const std::string& key, float fallback = 0.0f) const override {
+        return table_.Read<float>(key, fallback);
     }
-    bool HasKey(const std::string& key) const override { return entries_.count(key) != 0; }
+    std::string GetString(const std::string& key, const std::string& fallback = "") const override {
+        return table_.Read<std::string>(key, fallback);
+    }
+    bool HasKey(const std::string& key) const override { return table_.Has(key); }
     void DeleteAll() override;
 
     void Commit() override;
@@ -56,7 +59,7 @@ public:
     long long commitCount() const;
 
 private:
-    using Table = std::unordered_map<std::string, Value>;
+    using Table = StoreTable::Map;
     // Changes not yet handed to the database: a clear-all (first), then the entries.
     struct Batch {
         bool clearAll = false;
@@ -65,13 +68,6 @@ private:
     struct Database;
 
     void Set(const std::string& key, Value value);
-    template <class T>
-    T Read(const std::string& key, const T& fallback) const {
-        auto it = entries_.find(key);
-        if (it == entries_.end()) return fallback;
-        const T* v = std::get_if<T>(&it->second);
-        return v ? *v : fallback;
-    }
     std::uint64_t RequestCommit();  // under mutex_; returns the request's sequence number
 
     void WriterMain(std::promise<void>* opened);
@@ -83,7 +79,7 @@ private:
     std::filesystem::path path_;
     Log& log_;
     std::chrono::milliseconds commitInterval_;
-    Table entries_;  // game thread only
+    StoreTable table_;  // game thread only
 
     mutable std::mutex mutex_;  // guards everything below
     std::condition_variable wake_;
