@@ -37,6 +37,7 @@ void GameObject::RefreshActive(bool parentActive) {
 void GameObject::ReplaceTransform(std::unique_ptr<Transform> fresh) {
     Transform* parent = transform_->parent();
     transform_->DetachFromParent();
+    fresh->observers_ = std::move(transform_->observers_);
     transform_ = std::move(fresh);
     transform_->SetParent(parent, false);
 }

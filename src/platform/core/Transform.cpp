@@ -119,10 +119,18 @@ void Transform::CopyLocalFrom(const Transform& other) {
     MarkDirty();
 }
 
+void Transform::AddObserver(TransformObserver& observer) {
+    if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end()) observers_.push_back(&observer);
+}
+
+void Transform::RemoveObserver(TransformObserver& observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), &observer), observers_.end());
+}
+
 void Transform::MarkDirty() {
     if (dirty_) return;  // a dirty transform's descendants are dirty already
     dirty_ = true;
-    if (observer_) observer_->OnTransformChanged(*this);
+    for (TransformObserver* o : observers_) o->OnTransformChanged(*this);
     for (Transform* c : children_) c->MarkDirty();
 }
 

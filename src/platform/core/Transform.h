@@ -18,7 +18,7 @@ class Transform;
 
 // Told when a watched transform's world matrix goes stale (it, or something up its chain,
 // moved, turned or scaled) after the matrix was last read. The physics world tracks moved
-// colliders this way instead of scanning every collider each step.
+// colliders and mesh renderers their moves this way instead of scanning everything each frame.
 class TransformObserver {
 public:
     virtual void OnTransformChanged(Transform& changed) = 0;
@@ -74,8 +74,9 @@ public:
     int GetSiblingIndex() const;
     bool IsChildOf(const Transform& ancestor) const;
 
-    // At most one observer per transform (null: none). Not copied by Clone.
-    void SetObserver(TransformObserver* observer) { observer_ = observer; }
+    // Observers of this transform (a transform nobody watches pays nothing). Not copied by Clone.
+    void AddObserver(TransformObserver& observer);
+    void RemoveObserver(TransformObserver& observer);
 
     // A transform of the same kind for `owner`, with this one's local values (no parent).
     virtual std::unique_ptr<Transform> Clone(GameObject& owner) const;
@@ -97,7 +98,7 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
     mutable bool dirty_ = true;
-    TransformObserver* observer_ = nullptr;
+    std::vector<TransformObserver*> observers_;
 };
 
 }  // namespace platform

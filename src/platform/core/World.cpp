@@ -4,6 +4,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderList.h"
 #include "platform/routines/RoutineScheduler.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/ProgressStore.h"
@@ -20,6 +21,7 @@ World::World(WorldServices services)
       physics_(std::make_unique<PhysicsWorld>(*this)),
       scenes_(std::make_unique<SceneManager>(*this)),
       ui_(std::make_unique<UiSystem>(services_.assetsDir)),
+      renderList_(std::make_unique<RenderList>()),
       persistent_(std::make_unique<Scene>(*this, -1, "DontDestroyOnLoad")),
       scene_(std::make_unique<Scene>(*this, -1, "empty")) {}
 

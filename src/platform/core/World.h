@@ -31,6 +31,7 @@ class RoutineScheduler;
 class PhysicsWorld;
 class SceneManager;
 class UiSystem;
+class RenderList;
 
 // What a world runs on; every pointer must outlive the world.
 struct WorldServices {
@@ -64,6 +65,8 @@ public:
     PhysicsWorld& physics() const { return *physics_; }
     SceneManager& scenes() const { return *scenes_; }
     UiSystem& ui() const { return *ui_; }
+    // The components that draw, kept for the renderer (see RenderList.h).
+    RenderList& renderList() const { return *renderList_; }
 
     Scene& scene() const { return *scene_; }
     Scene& persistentScene() const { return *persistent_; }
@@ -107,6 +110,7 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<UiSystem> ui_;
+    std::unique_ptr<RenderList> renderList_;  // before the scenes: outlives their components
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<PendingScene> pending_;

@@ -111,7 +111,7 @@ void PhysicsWorld::Register(Collider& c) {
     body.collider = &c;
     body.transform = &c.transform();
     std::vector<PhysicsBody*>& onTransform = watched_[body.transform];
-    if (onTransform.empty()) body.transform->SetObserver(this);
+    if (onTransform.empty()) body.transform->AddObserver(*this);
     onTransform.push_back(&body);
     bodyCount_ += 1;
     if (c.moving_) movingCount_ += 1;
@@ -128,7 +128,7 @@ void PhysicsWorld::Unregister(Collider& c) {
         std::vector<PhysicsBody*>& list = it->second;
         list.erase(std::remove(list.begin(), list.end(), body), list.end());
         if (list.empty()) {
-            body->transform->SetObserver(nullptr);
+            body->transform->RemoveObserver(*this);
             watched_.erase(it);
         }
     }

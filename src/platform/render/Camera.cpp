@@ -2,8 +2,22 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
+#include "platform/core/World.h"
+#include "platform/render/RenderList.h"
 
 namespace platform {
+
+Camera::~Camera() { OnDisable(); }
+
+void Camera::OnEnable() {
+    list_ = &world().renderList();
+    list_->Join(list_->cameras, *this);
+}
+
+void Camera::OnDisable() {
+    if (list_) list_->Leave(list_->cameras, *this);
+    list_ = nullptr;
+}
 
 Camera* FindMainCamera(const Scene& scene) {
     Camera* best = nullptr;

@@ -9,6 +9,7 @@ namespace platform {
 
 class ComponentRegistry;
 class Scene;
+class RenderList;
 
 class Camera : public Component {
 public:
@@ -16,6 +17,13 @@ public:
     float nearPlane = 0.3f;     // scene field "near"
     float farPlane = 1000.0f;   // scene field "far"
     int priority = 0;
+
+    ~Camera() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    RenderList* list_ = nullptr;  // the world's list while live
 };
 
 // The camera that draws: see above. Searches the scene, then the persistent scene; null if none.

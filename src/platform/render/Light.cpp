@@ -2,8 +2,22 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/render/RenderList.h"
 
 namespace platform {
+
+Light::~Light() { OnDisable(); }
+
+void Light::OnEnable() {
+    list_ = &world().renderList();
+    list_->Join(list_->lights, *this);
+}
+
+void Light::OnDisable() {
+    if (list_) list_->Leave(list_->lights, *this);
+    list_ = nullptr;
+}
 
 glm::vec3 Light::direction() const { return transform().forward(); }
 

@@ -8,6 +8,7 @@
 namespace platform {
 
 class ComponentRegistry;
+class RenderList;
 
 class Light : public Component {
 public:
@@ -16,6 +17,13 @@ public:
 
     // The direction the light travels, in world space (unit length).
     glm::vec3 direction() const;
+
+    ~Light() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    RenderList* list_ = nullptr;  // the world's list while live
 };
 
 void RegisterLight(ComponentRegistry& r);

@@ -6,6 +6,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/render/RenderList.h"
 
 namespace platform {
 
@@ -31,6 +32,28 @@ void FieldCodec<PrimitiveMesh>::Read(const nlohmann::json& j, PrimitiveMesh& out
     throw FieldError("unknown mesh '" + name + "' (cube, cylinder, sphere, plane or quad)");
 }
 
+MeshRenderer::~MeshRenderer() { StopDrawing(); }
+
+void MeshRenderer::OnEnable() {
+    transform().AddObserver(*this);
+    watching_ = true;
+    world().renderList().Add(*this);
+}
+
+void MeshRenderer::OnDisable() { StopDrawing(); }
+
+void MeshRenderer::StopDrawing() {
+    if (watching_) transform().RemoveObserver(*this);
+    watching_ = false;
+    if (list_) list_->Remove(*this);
+}
+
+void MeshRenderer::OnTransformChanged(Transform&) { MarkChanged(); }
+
+void MeshRenderer::MarkChanged() {
+    if (list_) list_->MarkChanged(*this);
+}
+
 SharedMaterial& MeshRenderer::Slot(size_t index) {
     if (index >= materials.size()) {
         if (!warned_)
@@ -49,6 +72,7 @@ SharedMaterial& MeshRenderer::Slot(size_t index) {
 }
 
 Material& MeshRenderer::material(size_t index) {
+    MarkChanged();  // the caller is about to change it
     SharedMaterial& slot = Slot(index);
     if (!ownCopy_[index]) {
         slot = std::make_shared<Material>(*slot);
@@ -67,6 +91,7 @@ void MeshRenderer::SetSharedMaterial(size_t index, SharedMaterial m) {
     if (ownCopy_.size() < materials.size()) ownCopy_.resize(materials.size(), false);
     materials[index] = std::move(m);
     ownCopy_[index] = false;
+    MarkChanged();
 }
 
 bool MeshRenderer::hasOwnCopy(size_t index) const { return index < ownCopy_.size() && ownCopy_[index]; }

@@ -3,7 +3,11 @@
 // sub-mesh (most meshes have one; the belt has two). Materials are shared between renderers
 // until a renderer asks for material(): from then on that slot is the renderer's own copy,
 // and changes to it touch no other renderer. A disabled renderer is not drawn.
+// While it draws, the renderer tells the world's RenderList when it moves or its look changes,
+// so the batcher rewrites only its instance. Changing `mesh` or `materials` directly, or the
+// values of a shared material, needs a MarkChanged() on the renderers that show it.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,19 +15,26 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/FieldCodec.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Material.h"
 
 namespace platform {
 
 class ComponentRegistry;
+class RenderBatcher;
+class RenderList;
 
 // Scene form: "cube", "cylinder", "sphere", "plane", "quad".
 enum class PrimitiveMesh { Cube, Cylinder, Sphere, Plane, Quad };
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Component, private TransformObserver {
 public:
     PrimitiveMesh mesh = PrimitiveMesh::Cube;
     std::vector<SharedMaterial> materials;
+
+    ~MeshRenderer() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     // This renderer's own copy of material `index`, made on first access (like the well-known
     // engines). A missing slot is filled with a default material, with one warning.
@@ -36,6 +47,8 @@ public:
     size_t materialCount() const { return materials.size(); }
     // True once slot `index` holds this renderer's own copy.
     bool hasOwnCopy(size_t index = 0) const;
+    // Has the next frame draw this renderer's mesh and material anew (see above).
+    void MarkChanged();
 
     // Shorthands on this renderer's own copy of material 0.
     void SetColor(glm::vec4 color) { material().color = color; }
@@ -43,9 +56,22 @@ public:
     void SetTextureOffset(glm::vec2 offset) { material().textureOffset = offset; }
 
 private:
+    friend class RenderList;
+    friend class RenderBatcher;
+    static constexpr size_t kNotQueued = static_cast<size_t>(-1);
+
+    void OnTransformChanged(Transform& changed) override;
+    void StopDrawing();
     SharedMaterial& Slot(size_t index);
     std::vector<bool> ownCopy_;  // per slot: the material there was copied for this renderer
     bool warned_ = false;
+    // Kept by the RenderList and the batcher while the renderer draws.
+    RenderList* list_ = nullptr;       // the list it is in; null: not drawing
+    bool watching_ = false;            // observes its transform
+    size_t liveIndex_ = 0;             // position in the list
+    size_t changedIndex_ = kNotQueued; // position in the list's changes
+    int batch_ = -1;                   // the batch it is drawn in; -1: none yet
+    size_t batchIndex_ = 0;            // its instance in that batch
 };
 
 void RegisterMeshRenderer(ComponentRegistry& r);

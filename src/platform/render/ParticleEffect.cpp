@@ -2,8 +2,21 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/World.h"
+#include "platform/render/RenderList.h"
 
 namespace platform {
+
+ParticleEffect::~ParticleEffect() { OnDisable(); }
+
+void ParticleEffect::OnEnable() {
+    list_ = &world().renderList();
+    list_->Join(list_->particleEffects, *this);
+}
+
+void ParticleEffect::OnDisable() {
+    if (list_) list_->Leave(list_->particleEffects, *this);
+    list_ = nullptr;
+}
 
 void ParticleEffect::Awake() {
     if (playOnAwake) Play();

@@ -9,6 +9,7 @@
 namespace platform {
 
 class ComponentRegistry;
+class RenderList;
 
 class ParticleEffect : public Component {
 public:
@@ -17,7 +18,10 @@ public:
     float duration = 1.0f;     // seconds
     bool playOnAwake = false;
 
+    ~ParticleEffect() override;
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     // Starts a burst; does nothing on an inactive object.
     void Play();
@@ -30,6 +34,7 @@ public:
     double startTime() const { return startTime_; }
 
 private:
+    RenderList* list_ = nullptr;  // the world's list while live
     bool playing_ = false;
     int playCount_ = 0;
     double startTime_ = 0.0;

@@ -10,6 +10,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/RenderList.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/ParticleEffect.h"
 
@@ -26,19 +27,32 @@ InstanceData InstanceOf(const MeshRenderer& renderer) {
     return d;
 }
 
-template <class F>
-void ForEachScene(const World& world, F visit) {
-    visit(world.persistentScene());
-    visit(world.scene());
+// The light that shines: the first live one in scene order (the persistent scene's first).
+const Light* FindLight(const World& world) {
+    const std::vector<Light*>& lights = world.renderList().lights;
+    if (lights.size() <= 1) return lights.empty() ? nullptr : lights.front();
+    for (const Scene* s : {&world.persistentScene(), &world.scene()})
+        for (const Light* l : s->FindObjectsOfType<Light>())
+            if (l->isActiveAndEnabled()) return l;
+    return nullptr;
+}
+
+// The camera that draws (see Camera.h); the scene is searched only when live cameras tie.
+const Camera* FindCamera(const World& world) {
+    const Camera* best = nullptr;
+    bool tie = false;
+    for (const Camera* c : world.renderList().cameras) {
+        if (best && c->priority == best->priority) tie = true;
+        if (!best || c->priority > best->priority) {
+            best = c;
+            tie = false;
+        }
+    }
+    return tie ? FindMainCamera(world.scene()) : best;
 }
 
 void SetUpLight(const World& world, ViewSetup& view) {
-    const Light* light = nullptr;
-    ForEachScene(world, [&](const Scene& s) {
-        if (light) return;
-        for (const Light* l : s.FindObjectsOfType<Light>())
-            if (l->isActiveAndEnabled()) { light = l; break; }
-    });
+    const Light* light = FindLight(world);
     if (!light) return;
     view.lightDirection = glm::normalize(light->direction());
     view.lightColor = glm::vec3(light->color) * light->intensity;
@@ -57,7 +71,7 @@ glm::vec3 ParticleDirection(int i, int count) {
 
 void SetUpView(const World& world, glm::ivec2 screenSize, ViewSetup& view) {
     view = ViewSetup{};
-    const Camera* camera = FindMainCamera(world.scene());
+    const Camera* camera = FindCamera(world);
     SetUpLight(world, view);
     if (!camera) return;
     const Transform& t = camera->transform();
@@ -70,56 +84,163 @@ void SetUpView(const World& world, glm::ivec2 screenSize, ViewSetup& view) {
     view.hasCamera = true;
 }
 
-DrawBatch& RenderBatcher::BatchFor(RenderFrame& frame, PrimitiveMesh mesh, const std::string& texture) {
+int RenderBatcher::SlotFor(RenderFrame& frame, PrimitiveMesh mesh, const std::string& texture) {
     auto key = std::make_pair(static_cast<int>(mesh), texture);
-    auto it = slots_.find(key);
-    if (it != slots_.end()) return frame.batches[it->second];
-    slots_.emplace(key, frame.batches.size());
+    auto it = slotOf_.find(key);
+    if (it != slotOf_.end()) return it->second;
+    const int slot = static_cast<int>(frame.batches.size());
+    slotOf_.emplace(std::move(key), slot);
     DrawBatch& batch = frame.batches.emplace_back();
     batch.mesh = mesh;
     batch.texture = texture;
-    return batch;
+    slots_.emplace_back();
+    return slot;
 }
 
 void RenderBatcher::Build(const World& world, RenderFrame& frame) {
-    if (frame.batches.size() != slots_.size()) {  // a different frame than last time
-        frame.batches.clear();
-        slots_.clear();
-    }
-    for (DrawBatch& batch : frame.batches) batch.instances.clear();
-    SetUpView(world, frame.screenSize, frame.view);
-    ForEachScene(world, [&](const Scene& s) {
-        for (const MeshRenderer* r : s.FindObjectsOfType<MeshRenderer>()) {
-            if (!r->isActiveAndEnabled()) continue;
-            BatchFor(frame, r->mesh, r->sharedMaterial(0).texture).instances.push_back(InstanceOf(*r));
+    RenderList& list = world.renderList();
+    if (list.reader_ != this || frame_ != &frame || frame.batches.size() != slots_.size()) {
+        Restart(list, frame);
+    } else {
+        for (size_t b = 0; b < slots_.size(); ++b) {
+            frame.batches[b].instances.resize(slots_[b].owners.size());  // last frame's particles go
+            slots_[b].changedBegin = slots_[b].changedEnd = 0;
         }
-    });
+    }
+    SetUpView(world, frame.screenSize, frame.view);
+    for (const RenderList::Removal& gone : list.removed_) {
+        slots_[static_cast<size_t>(gone.batch)].owners[gone.index] = nullptr;
+        slots_[static_cast<size_t>(gone.batch)].holes.push_back(gone.index);
+    }
+    list.removed_.clear();
+    for (size_t b = 0; b < slots_.size(); ++b)
+        if (!slots_[b].holes.empty()) CloseHoles(frame, static_cast<int>(b));
+    for (MeshRenderer* r : list.changed_) {
+        if (!r) continue;
+        r->changedIndex_ = MeshRenderer::kNotQueued;
+        Place(frame, *r);
+    }
+    list.changed_.clear();
     AddParticles(world, frame);
+    for (size_t b = 0; b < slots_.size(); ++b) {
+        DrawBatch& batch = frame.batches[b];
+        const Slot& slot = slots_[b];
+        batch.changedBegin = slot.changedBegin;
+        batch.changedEnd = slot.changedEnd;
+        if (slot.changedEnd == slot.changedBegin) continue;
+        batch.previousRevision = batch.revision;
+        batch.revision = ++revision_;
+    }
+}
+
+// Starts over from the full list: the first frame, another frame, or a world another batcher read.
+void RenderBatcher::Restart(RenderList& list, RenderFrame& frame) {
+    frame.batches.clear();
+    slotOf_.clear();
+    slots_.clear();
+    frame_ = &frame;
+    list.reader_ = this;
+    list.removed_.clear();
+    for (MeshRenderer* r : list.changed_)
+        if (r) r->changedIndex_ = MeshRenderer::kNotQueued;
+    list.changed_.clear();
+    for (MeshRenderer* r : list.live_) r->batch_ = -1;
+    for (MeshRenderer* r : list.live_) Place(frame, *r);
+}
+
+// Writes the renderer's instance, moving it to another batch when its mesh or texture changed.
+void RenderBatcher::Place(RenderFrame& frame, MeshRenderer& r) {
+    const int slot = SlotFor(frame, r.mesh, r.sharedMaterial(0).texture);
+    if (r.batch_ >= 0 && r.batch_ != slot) Unplace(frame, r);
+    std::vector<InstanceData>& instances = frame.batches[static_cast<size_t>(slot)].instances;
+    if (r.batch_ < 0) {
+        std::vector<MeshRenderer*>& owners = slots_[static_cast<size_t>(slot)].owners;
+        r.batch_ = slot;
+        r.batchIndex_ = owners.size();
+        owners.push_back(&r);
+        instances.emplace_back();
+    }
+    instances[r.batchIndex_] = InstanceOf(r);
+    MarkChanged(slot, r.batchIndex_, r.batchIndex_ + 1);
+}
+
+// Takes the renderer out of its batch; the batch's last instance fills its place.
+void RenderBatcher::Unplace(RenderFrame& frame, MeshRenderer& r) {
+    const size_t b = static_cast<size_t>(r.batch_);
+    std::vector<MeshRenderer*>& owners = slots_[b].owners;
+    std::vector<InstanceData>& instances = frame.batches[b].instances;
+    const size_t i = r.batchIndex_;
+    if (i + 1 != owners.size()) {
+        owners[i] = owners.back();
+        owners[i]->batchIndex_ = i;
+        instances[i] = instances.back();
+        MarkChanged(r.batch_, i, i + 1);
+    }
+    owners.pop_back();
+    instances.pop_back();
+    r.batch_ = -1;
+}
+
+// Fills the places of renderers that left with the batch's last instances.
+void RenderBatcher::CloseHoles(RenderFrame& frame, int batch) {
+    Slot& slot = slots_[static_cast<size_t>(batch)];
+    std::vector<InstanceData>& instances = frame.batches[static_cast<size_t>(batch)].instances;
+    auto trim = [&] {
+        while (!slot.owners.empty() && !slot.owners.back()) {
+            slot.owners.pop_back();
+            instances.pop_back();
+        }
+    };
+    std::sort(slot.holes.begin(), slot.holes.end());
+    for (size_t hole : slot.holes) {
+        trim();
+        if (hole >= slot.owners.size()) break;
+        slot.owners[hole] = slot.owners.back();
+        slot.owners[hole]->batchIndex_ = hole;
+        instances[hole] = instances.back();
+        slot.owners.pop_back();
+        instances.pop_back();
+        MarkChanged(batch, hole, hole + 1);
+    }
+    trim();
+    slot.holes.clear();
+}
+
+void RenderBatcher::MarkChanged(int batch, size_t begin, size_t end) {
+    if (end <= begin) return;
+    Slot& slot = slots_[static_cast<size_t>(batch)];
+    if (slot.changedEnd == slot.changedBegin) {
+        slot.changedBegin = begin;
+        slot.changedEnd = end;
+        return;
+    }
+    slot.changedBegin = std::min(slot.changedBegin, begin);
+    slot.changedEnd = std::max(slot.changedEnd, end);
 }
 
 // Particles are small glowing cubes flying out from the effect and shrinking away; they
 // join the cube batch, so a burst costs no extra draw call.
 void RenderBatcher::AddParticles(const World& world, RenderFrame& frame) {
     const double now = world.time().time;
-    ForEachScene(world, [&](const Scene& s) {
-        for (const ParticleEffect* p : s.FindObjectsOfType<ParticleEffect>()) {
-            if (!p->isActiveAndEnabled() || !p->isPlaying() || p->duration <= 0.0f) continue;
-            const float t = float(now - p->startTime());
-            const float life = std::clamp(t / p->duration, 0.0f, 1.0f);
-            const glm::vec3 origin = p->transform().position();
-            DrawBatch& batch = BatchFor(frame, PrimitiveMesh::Cube, "");
-            for (int i = 0; i < p->burstCount; ++i) {
-                const glm::vec3 pos = origin + ParticleDirection(i, p->burstCount) * (4.0f * t) +
-                                      glm::vec3(0.0f, -4.0f * t * t, 0.0f);
-                const float size = 0.18f * (1.0f - life);
-                InstanceData d;
-                d.model = glm::scale(glm::translate(glm::mat4(1.0f), pos), glm::vec3(size));
-                d.color = p->color;
-                d.emission = glm::vec4(glm::vec3(p->color) * 0.6f * (1.0f - life), 0.0f);
-                batch.instances.push_back(d);
-            }
+    for (const ParticleEffect* p : world.renderList().particleEffects) {
+        if (!p->isActiveAndEnabled() || !p->isPlaying() || p->duration <= 0.0f) continue;
+        const float t = float(now - p->startTime());
+        const float life = std::clamp(t / p->duration, 0.0f, 1.0f);
+        const glm::vec3 origin = p->transform().position();
+        const int slot = SlotFor(frame, PrimitiveMesh::Cube, "");
+        std::vector<InstanceData>& instances = frame.batches[static_cast<size_t>(slot)].instances;
+        MarkChanged(slot, instances.size(), instances.size() + static_cast<size_t>(std::max(p->burstCount, 0)));
+        for (int i = 0; i < p->burstCount; ++i) {
+            const glm::vec3 pos = origin + ParticleDirection(i, p->burstCount) * (4.0f * t) +
+                                  glm::vec3(0.0f, -4.0f * t * t, 0.0f);
+            const float size = 0.18f * (1.0f - life);
+            InstanceData d;
+            d.model = glm::scale(glm::translate(glm::mat4(1.0f), pos), glm::vec3(size));
+            d.color = p->color;
+            d.emission = glm::vec4(glm::vec3(p->color) * 0.6f * (1.0f - life), 0.0f);
+            instances.push_back(d);
         }
-    });
+    }
 }
 
 RenderStats CountFrame(const RenderFrame& frame) {
@@ -128,8 +249,11 @@ RenderStats CountFrame(const RenderFrame& frame) {
         for (const DrawBatch& b : frame.batches) {
             if (b.instances.empty()) continue;
             s.drawCalls += 1;
-            s.instanceUploads += 1;
             s.instances += static_cast<long long>(b.instances.size());
+            const size_t end = std::min(b.changedEnd, b.instances.size());
+            if (end <= b.changedBegin) continue;
+            s.instanceUploads += 1;
+            s.uploadedInstances += static_cast<long long>(end - b.changedBegin);
         }
     }
     for (const UiBatch& b : frame.ui) {

@@ -5,6 +5,8 @@
 // emission and texture offset travel per instance, so per-renderer material copies never
 // split a batch and the number of draw calls does not grow with the number of objects.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,13 @@ struct DrawBatch {
     PrimitiveMesh mesh = PrimitiveMesh::Cube;
     std::string texture;  // sprite name under assets/sprites; empty: untextured
     std::vector<InstanceData> instances;
+    // The batch's data is kept between frames. `revision` changes whenever some instance did;
+    // against `previousRevision` only instances [changedBegin, changedEnd) differ, so a device
+    // holding that revision uploads just the range, any other device the whole batch.
+    std::uint64_t revision = 0;
+    std::uint64_t previousRevision = 0;
+    size_t changedBegin = 0;
+    size_t changedEnd = 0;
 };
 
 struct ViewSetup {

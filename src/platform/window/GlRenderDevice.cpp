@@ -1,5 +1,6 @@
 #include "platform/window/GlRenderDevice.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -64,9 +65,12 @@ GlRenderDevice::GlRenderDevice(std::string spritesDir, const Font* font, Log& lo
 
 GlRenderDevice::~GlRenderDevice() {
     for (auto& [kind, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        GLuint buffers[] = {m.vertices, m.indices, m.instances};
-        glDeleteBuffers(3, buffers);
+        GLuint buffers[] = {m.vertices, m.indices};
+        glDeleteBuffers(2, buffers);
+    }
+    for (BatchBuffers& b : batches_) {
+        glDeleteVertexArrays(1, &b.vao);
+        glDeleteBuffers(1, &b.instances);
     }
     glDeleteVertexArrays(1, &uiVao_);
     glDeleteBuffers(1, &uiVbo_);
@@ -79,35 +83,75 @@ void GlRenderDevice::CreateMeshes() {
     for (PrimitiveMesh kind : kAllPrimitiveMeshes) {
         const MeshData data = MakePrimitiveMesh(kind);
         MeshBuffers m;
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
         glGenBuffers(1, &m.vertices);
         glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
                      GL_STATIC_DRAW);
-        const auto stride = GLsizei(sizeof(MeshVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(MeshVertex, position));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(MeshVertex, normal));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(MeshVertex, uv));
         glGenBuffers(1, &m.indices);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint32_t)),
                      data.indices.data(), GL_STATIC_DRAW);
         m.indexCount = GLsizei(data.indices.size());
-        glGenBuffers(1, &m.instances);
-        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-        const auto istride = GLsizei(sizeof(InstanceData));
-        for (int i = 0; i < 7; ++i) {  // 4 columns of the model matrix, colour, emission, offset
-            glEnableVertexAttribArray(GLuint(3 + i));
-            glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, istride, (void*)(sizeof(glm::vec4) * size_t(i)));
-            glVertexAttribDivisor(GLuint(3 + i), 1);
-        }
         meshes_[int(kind)] = m;
     }
-    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+// The buffers of batch `index`, made on first use; the vertex array is pointed at `mesh`
+// (and the instances marked as lost) when the batch there draws another mesh.
+GlRenderDevice::BatchBuffers& GlRenderDevice::BuffersFor(size_t index, PrimitiveMesh mesh) {
+    if (batches_.size() <= index) batches_.resize(index + 1);
+    BatchBuffers& b = batches_[index];
+    if (b.mesh == int(mesh)) return b;
+    if (!b.vao) {
+        glGenVertexArrays(1, &b.vao);
+        glGenBuffers(1, &b.instances);
+    }
+    const MeshBuffers& m = meshes_.at(int(mesh));
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    const auto stride = GLsizei(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(MeshVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(MeshVertex, normal));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(MeshVertex, uv));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    glBindBuffer(GL_ARRAY_BUFFER, b.instances);
+    const auto istride = GLsizei(sizeof(InstanceData));
+    for (int i = 0; i < 7; ++i) {  // 4 columns of the model matrix, colour, emission, offset
+        glEnableVertexAttribArray(GLuint(3 + i));
+        glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, istride, (void*)(sizeof(glm::vec4) * size_t(i)));
+        glVertexAttribDivisor(GLuint(3 + i), 1);
+    }
+    b.mesh = int(mesh);
+    b.revision = 0;
+    return b;
+}
+
+// Brings the batch's buffer to the batch's revision: nothing when it is there already, the
+// changed range when it holds the revision before, else everything (growing the buffer).
+void GlRenderDevice::UploadInstances(BatchBuffers& b, const DrawBatch& batch) {
+    if (b.revision != 0 && b.revision == batch.revision) return;
+    const size_t count = batch.instances.size();
+    glBindBuffer(GL_ARRAY_BUFFER, b.instances);
+    if (b.capacity < count) {
+        b.capacity = std::max(count + count / 2, size_t(64));
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.capacity * sizeof(InstanceData)), nullptr, GL_DYNAMIC_DRAW);
+        b.revision = 0;
+    }
+    size_t begin = 0, end = count;
+    if (b.revision != 0 && b.revision == batch.previousRevision) {
+        begin = std::min(batch.changedBegin, count);
+        end = std::min(batch.changedEnd, count);
+    }
+    if (end > begin)
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(begin * sizeof(InstanceData)),
+                        GLsizeiptr((end - begin) * sizeof(InstanceData)), batch.instances.data() + begin);
+    b.revision = batch.revision;
+    stats_.instanceUploads += 1;
+    stats_.uploadedInstances += static_cast<long long>(end - begin);
 }
 
 void GlRenderDevice::CreateUi() {
@@ -190,17 +234,16 @@ void GlRenderDevice::DrawMeshes(const RenderFrame& frame) {
     glUniform1f(glGetUniformLocation(meshProgram_, "uAmbient"), frame.view.ambient);
     glUniform1i(glGetUniformLocation(meshProgram_, "uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
-    for (const DrawBatch& batch : frame.batches) {
+    for (size_t i = 0; i < frame.batches.size(); ++i) {
+        const DrawBatch& batch = frame.batches[i];
         if (batch.instances.empty()) continue;
-        const MeshBuffers& m = meshes_.at(int(batch.mesh));
+        BatchBuffers& buffers = BuffersFor(i, batch.mesh);
         glBindTexture(GL_TEXTURE_2D, Texture(batch.texture));
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.instances.size() * sizeof(InstanceData)), batch.instances.data(),
-                     GL_STREAM_DRAW);
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(batch.instances.size()));
+        glBindVertexArray(buffers.vao);
+        UploadInstances(buffers, batch);
+        glDrawElementsInstanced(GL_TRIANGLES, meshes_.at(int(batch.mesh)).indexCount, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(batch.instances.size()));
         stats_.drawCalls += 1;
-        stats_.instanceUploads += 1;
         stats_.instances += static_cast<long long>(batch.instances.size());
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // GlRenderDevice: draws a RenderFrame with OpenGL 3.3 core (the shaders build for GLES 3.0
-// too, see ShaderSource.h): one instanced draw call per 3D batch after one upload of its
-// instances, then the UI batches in order with blending. Needs a current GL context.
+// too, see ShaderSource.h): one instanced draw call per 3D batch, then the UI batches in
+// order with blending. Each batch keeps its instances in its own buffer between frames and
+// uploads only the range that changed (all of it when the buffer holds an older revision).
+// Needs a current GL context.
 
 #include <cstdint>
 #include <map>
@@ -33,10 +35,19 @@ public:
 
 private:
     struct MeshBuffers {
-        GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
+        GLuint vertices = 0, indices = 0;
         GLsizei indexCount = 0;
     };
+    // The GL side of frame.batches[i]: the batch's vertex array and instance buffer.
+    struct BatchBuffers {
+        GLuint vao = 0, instances = 0;
+        int mesh = -1;            // the mesh the vertex array reads
+        size_t capacity = 0;      // instances the buffer holds room for
+        std::uint64_t revision = 0;  // the batch revision in the buffer; 0: none
+    };
     void CreateMeshes();
+    BatchBuffers& BuffersFor(size_t index, PrimitiveMesh mesh);
+    void UploadInstances(BatchBuffers& buffers, const DrawBatch& batch);
     void CreateUi();
     void DrawMeshes(const RenderFrame& frame);
     void DrawUi(const RenderFrame& frame);
@@ -48,6 +59,7 @@ private:
     Log& log_;
     GLuint meshProgram_ = 0, uiProgram_ = 0;
     std::map<int, MeshBuffers> meshes_;
+    std::vector<BatchBuffers> batches_;
     GLuint uiVao_ = 0, uiVbo_ = 0;
     std::map<std::string, GLuint> textures_;
     std::vector<float> uiVertices_;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <vector>
+
 #include "TestWorld.h"
 #include "app/DemoScene.h"
 #include "platform/core/World.h"
@@ -23,9 +28,9 @@ platform::SharedMaterial Material(glm::vec4 color, std::string texture = "") {
     return m;
 }
 
-class RenderBatcherTest : public ::testing::Test {
-protected:
-    RenderBatcherTest() { tw.Create("Camera").AddComponent<platform::Camera>(); }
+// A world with a camera, a batcher and its frame.
+struct BatcherScene {
+    BatcherScene() { tw.Create("Camera").AddComponent<platform::Camera>(); }
 
     MeshRenderer& Add(PrimitiveMesh mesh, platform::SharedMaterial material, glm::vec3 position = glm::vec3(0.0f)) {
         platform::GameObject& o = tw.Create("Piece");
@@ -51,6 +56,8 @@ protected:
     platform::RenderBatcher batcher;
     platform::RenderFrame frame;
 };
+
+class RenderBatcherTest : public ::testing::Test, public BatcherScene {};
 
 TEST_F(RenderBatcherTest, OneDrawCallPerMeshAndTextureWhateverTheMaterialValues) {
     auto red = Material({1, 0, 0, 1}), blue = Material({0, 0, 1, 1});
@@ -125,6 +132,113 @@ TEST_F(RenderBatcherTest, ParticleBurstJoinsTheCubeBatchAndEnds) {
     EXPECT_EQ(s.instances, 13);
     tw.StepSeconds(0.5);
     EXPECT_EQ(Count().instances, 1);
+}
+
+// Between frames the batches are kept: what a frame changes must show in the next one's
+// instances, and nothing else is rewritten or uploaded.
+struct SixPieces : BatcherScene {
+    SixPieces() {
+        auto grey = Material({0.5f, 0.5f, 0.5f, 1});
+        for (int i = 0; i < 6; ++i) pieces.push_back(&Add(PrimitiveMesh::Cube, grey, {float(i), 0, 0}));
+        Count();
+    }
+
+    // The x positions the cube batch draws, in any order.
+    std::multiset<float> Positions() const {
+        std::multiset<float> xs;
+        if (const platform::DrawBatch* b = Batch(PrimitiveMesh::Cube))
+            for (const auto& inst : b->instances) xs.insert(inst.model[3].x);
+        return xs;
+    }
+
+    std::vector<MeshRenderer*> pieces;
+};
+
+class RenderBatcherChangesTest : public ::testing::Test, public SixPieces {};
+
+TEST_F(RenderBatcherChangesTest, AnUnchangedFrameReusesItsData) {
+    const std::uint64_t revision = Batch(PrimitiveMesh::Cube)->revision;
+    const platform::RenderStats s = Count();
+    EXPECT_EQ(s.drawCalls, 1);
+    EXPECT_EQ(s.instances, 6);
+    EXPECT_EQ(s.instanceUploads, 0);
+    EXPECT_EQ(s.uploadedInstances, 0);
+    EXPECT_EQ(Batch(PrimitiveMesh::Cube)->revision, revision);
+}
+
+TEST(RenderBatcherChanges, ChangesShowInTheNextFrame) {
+    struct Case {
+        const char* name;
+        std::function<void(SixPieces&)> change;
+        std::multiset<float> positions;
+    };
+    const std::vector<Case> cases = {
+        {"destroyed", [](auto& t) { t.tw.scene().Destroy(t.pieces[1]->gameObject()); }, {0, 2, 3, 4, 5}},
+        {"disabled", [](auto& t) { t.pieces[0]->SetEnabled(false); }, {1, 2, 3, 4, 5}},
+        {"deactivated", [](auto& t) { t.pieces[5]->gameObject().SetActive(false); }, {0, 1, 2, 3, 4}},
+        {"moved", [](auto& t) { t.pieces[2]->transform().SetLocalPosition({9, 0, 0}); }, {0, 1, 9, 3, 4, 5}},
+        {"two destroyed", [](auto& t) {
+             t.tw.scene().Destroy(t.pieces[0]->gameObject());
+             t.tw.scene().Destroy(t.pieces[5]->gameObject());
+         }, {1, 2, 3, 4}},
+        {"disabled and shown again", [](auto& t) {
+             t.pieces[3]->SetEnabled(false);
+             t.pieces[3]->SetEnabled(true);
+         }, {0, 1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SixPieces t;
+        c.change(t);
+        t.tw.Step();
+        t.Count();
+        EXPECT_EQ(t.Positions(), c.positions);
+        t.tw.Step();
+        EXPECT_EQ(t.Count().uploadedInstances, 0) << "settled again";
+    }
+}
+
+TEST_F(RenderBatcherChangesTest, AMovedOrRecolouredPieceRewritesOnlyItsInstance) {
+    pieces[4]->transform().SetLocalPosition({4, 2, 0});
+    platform::RenderStats s = Count();
+    EXPECT_EQ(s.instanceUploads, 1);
+    EXPECT_EQ(s.uploadedInstances, 1);
+    EXPECT_EQ(Batch(PrimitiveMesh::Cube)->instances[4].model[3].y, 2.0f);
+
+    pieces[3]->SetColor({0, 1, 0, 1});
+    s = Count();
+    EXPECT_EQ(s.uploadedInstances, 1);
+    EXPECT_EQ(Batch(PrimitiveMesh::Cube)->instances[3].color, glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(Batch(PrimitiveMesh::Cube)->instances[2].color, glm::vec4(0.5f, 0.5f, 0.5f, 1));
+}
+
+TEST_F(RenderBatcherChangesTest, ANewTextureMovesThePieceToItsBatch) {
+    pieces[0]->SetSharedMaterial(0, Material({1, 1, 1, 1}, "belt"));
+    const platform::RenderStats s = Count();
+    EXPECT_EQ(s.drawCalls, 2);
+    EXPECT_EQ(Positions(), (std::multiset<float>{1, 2, 3, 4, 5}));
+    ASSERT_NE(Batch(PrimitiveMesh::Cube, "belt"), nullptr);
+    EXPECT_EQ(Batch(PrimitiveMesh::Cube, "belt")->instances[0].model[3].x, 0.0f);
+}
+
+TEST_F(RenderBatcherChangesTest, AMovedParentMovesItsChildPieces) {
+    platform::GameObject& vehicle = tw.Create("Vehicle");
+    platform::GameObject& cabin = tw.scene().CreateObject("Cabin", &vehicle);
+    cabin.transform().SetLocalPosition({20, 0, 0});
+    cabin.AddComponent<MeshRenderer>().SetSharedMaterial(0, Material({1, 1, 0, 1}));
+    Count();
+    vehicle.transform().SetLocalPosition({10, 0, 0});
+    Count();
+    EXPECT_EQ(Positions(), (std::multiset<float>{0, 1, 2, 3, 4, 5, 30}));
+}
+
+TEST_F(RenderBatcherChangesTest, ANewBatcherStartsFromEveryPiece) {
+    platform::RenderBatcher other;
+    platform::RenderFrame otherFrame;
+    other.Build(tw.world(), otherFrame);
+    EXPECT_EQ(platform::CountFrame(otherFrame).instances, 6);
+    pieces[0]->SetEnabled(false);
+    EXPECT_EQ(Count().instances, 5) << "the first batcher takes over again";
 }
 
 TEST(RenderBatchingScaleTest, DrawCallsDoNotGrowWithTheFloor) {
