@@ -20,6 +20,10 @@ float CanvasScaleFactor(glm::vec2 screen, glm::vec2 reference, float matchWidthO
 
 void Canvas::Awake() { Refresh(); }
 
+void Canvas::OnEnable() { world().ui().AddCanvas(*this); }
+
+void Canvas::OnDisable() { world().ui().RemoveCanvas(*this); }
+
 void Canvas::Update() {
     if (world().ui().screenSize() != screenSize_) Refresh();
 }

@@ -24,6 +24,8 @@ public:
     int sortingOrder = 0;             // higher orders are drawn later (on top); ties in scene order
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     // Follows a change of the screen size (world.ui().screenSize()).
     void Update() override;
 

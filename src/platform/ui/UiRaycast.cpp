@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Scene.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -30,8 +31,8 @@ TapHandler* EnabledHandlerOn(const GameObject& object) {
 
 std::vector<Canvas*> CanvasesInDrawOrder(const World& world) {
     std::vector<Canvas*> canvases;
-    for (Canvas* c : world.scene().FindObjectsOfType<Canvas>())
-        if (c->enabled() && c->isRootCanvas()) canvases.push_back(c);
+    for (Canvas* c : world.ui().canvases())
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return canvases;

@@ -1,5 +1,6 @@
 #include "platform/ui/UiSystem.h"
 
+#include <algorithm>
 #include <filesystem>
 
 // A private copy of stb_image for this file (static functions), so it never clashes with the
@@ -45,5 +46,13 @@ std::optional<glm::vec2> UiSystem::SpriteSize(const std::string& name) {
 }
 
 void UiSystem::RegisterSpriteSize(const std::string& name, glm::vec2 pixels) { sizes_[name] = pixels; }
+
+void UiSystem::AddCanvas(Canvas& canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
+}
+
+void UiSystem::RemoveCanvas(Canvas& canvas) {
+    canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), &canvas), canvases_.end());
+}
 
 }  // namespace platform

@@ -5,10 +5,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 namespace platform {
+
+class Canvas;
 
 class UiSystem {
 public:
@@ -26,8 +29,15 @@ public:
     // Gives a sprite a size without a file (sprites made in code, tests).
     void RegisterSpriteSize(const std::string& name, glm::vec2 pixels);
 
+    // The enabled canvases of every loaded scene, in the order they were enabled (scene order
+    // within a load). Canvases join and leave themselves, so finding them never walks the scene.
+    void AddCanvas(Canvas& canvas);
+    void RemoveCanvas(Canvas& canvas);
+    const std::vector<Canvas*>& canvases() const { return canvases_; }
+
 private:
     std::string assetsDir_;
+    std::vector<Canvas*> canvases_;
     glm::vec2 screenSize_{1080.0f, 1920.0f};
     std::map<std::string, std::optional<glm::vec2>, std::less<>> sizes_;
 };
