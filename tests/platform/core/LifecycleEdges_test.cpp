@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "HookJournal.h"
 #include "TestWorld.h"
 
 using namespace platform;
@@ -12,11 +13,9 @@ using testing_support::TestWorld;
 
 namespace {
 
-std::vector<std::string>* journal = nullptr;
+using testing_support::HookJournal;
 
-void Note(const std::string& line) {
-    if (journal) journal->push_back(line);
-}
+void Note(const std::string& line) { HookJournal::Note(line); }
 
 // Records its hooks and runs an optional action from one of them.
 struct Probe : Component {
@@ -53,10 +52,8 @@ Probe& AddProbe(GameObject& o, const std::string& label) {
 
 class LifecycleEdgesTest : public ::testing::Test {
 protected:
-    void SetUp() override { journal = &lines; }
-    void TearDown() override { journal = nullptr; }
     bool Saw(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-    std::vector<std::string> lines;
+    HookJournal lines;  // before the world: its shutdown hooks still find it alive
     TestWorld tw;
 };
 

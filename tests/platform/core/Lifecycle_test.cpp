@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "HookJournal.h"
 #include "TestWorld.h"
 #include "platform/core/ComponentRegistry.h"
 
@@ -8,11 +9,9 @@ using testing_support::TestWorld;
 
 namespace {
 
-std::vector<std::string>* journal = nullptr;
+using testing_support::HookJournal;
 
-void Note(const std::string& line) {
-    if (journal) journal->push_back(line);
-}
+void Note(const std::string& line) { HookJournal::Note(line); }
 
 struct Recorder : Component {
     std::string label;
@@ -39,9 +38,7 @@ void RegisterLinker() {
 
 class LifecycleTest : public ::testing::Test {
 protected:
-    void SetUp() override { journal = &lines; }
-    void TearDown() override { journal = nullptr; }
-    std::vector<std::string> lines;
+    HookJournal lines;  // before the world: its shutdown hooks still find it alive
     TestWorld tw;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "HookJournal.h"
 #include "TestWorld.h"
 #include "platform/core/CallbackList.h"
 #include "platform/core/ComponentRegistry.h"
@@ -10,7 +11,7 @@ using testing_support::TestWorld;
 
 namespace {
 
-std::vector<std::string>* journal = nullptr;
+using testing_support::HookJournal;
 
 struct Probe : Component {
     bool flag = false;
@@ -33,7 +34,7 @@ struct Probe : Component {
     int peerCountAtAwake = -1;
 
     void Awake() override {
-        if (journal) journal->push_back(gameObject().name());
+        HookJournal::Note(gameObject().name());
         if (peer) peerCountAtAwake = peer->count;
     }
     void Hit(int n) { hits += n; }
@@ -86,9 +87,7 @@ class SceneFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterTestComponents();
-        journal = &awakes;
     }
-    void TearDown() override { journal = nullptr; }
 
     void Load(const std::string& text) {
         SceneDocument doc = ParseSceneText(text, "good.json");
@@ -100,7 +99,7 @@ protected:
         throw std::runtime_error("no object " + std::string(name));
     }
 
-    std::vector<std::string> awakes;
+    HookJournal awakes;  // names of the objects whose probe woke, in order
     TestWorld tw;
 };
 
