@@ -5,11 +5,29 @@
 // again at 0; rewinding at index 0 lowers every slot again and goes to the last slot. The
 // fields stay on the owning component; this view works on them in place.
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "platform/core/FieldFault.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+class GameObject;
+}
+
 namespace game {
+
+// Why a layout cannot take a piece (pos empty, posIndex outside pos, posParent shorter than
+// pos), naming the field; none when it can. The run-time guard of the roller and the stacks.
+std::optional<platform::FieldFault> SlotLayoutFault(const std::vector<glm::vec3>& pos, int posIndex,
+                                                    size_t posParentCount);
+// The scene check of a slot layout, registered by the roller and the money stacks: the faults
+// above, and a slot whose parent is not set.
+std::optional<platform::FieldFault> CheckSlotLayout(const std::vector<glm::vec3>& pos, int posIndex,
+                                                    const std::vector<platform::Ref<platform::GameObject>>& posParent);
 
 class LayeredSlots {
 public:

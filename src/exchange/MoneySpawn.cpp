@@ -53,13 +53,8 @@ void MoneySpawn::SpawnMoney(int loopCount) {
 }
 
 std::string MoneySpawn::SlotFault() const {
-    if (pos.empty()) return "pos is empty";
-    if (posIndex < 0 || posIndex >= static_cast<int>(pos.size()))
-        return "posIndex " + std::to_string(posIndex) + " is outside pos (" + std::to_string(pos.size()) + " slots)";
-    if (posParent.size() < pos.size())
-        return "posParent has " + std::to_string(posParent.size()) + " entries, fewer than the " +
-               std::to_string(pos.size()) + " of pos";
-    return {};
+    const std::optional<platform::FieldFault> fault = SlotLayoutFault(pos, posIndex, posParent.size());
+    return fault ? fault->field + " " + fault->what : std::string();
 }
 
 void MoneySpawn::AddMoney() {
@@ -92,6 +87,7 @@ void RegisterMoneySpawn(platform::ComponentRegistry& r) {
         .Field("isLastMoney", &MoneySpawn::isLastMoney)
         .Field("moneyFX", &MoneySpawn::moneyFX)
         .Field("moneySpawnPositionParent", &MoneySpawn::moneySpawnPositionParent)
+        .Check([](const MoneySpawn& m) { return CheckSlotLayout(m.pos, m.posIndex, m.posParent); })
         .Method("SpawnMoney", &MoneySpawn::SpawnMoney)
         .Method("AddMoney", &MoneySpawn::AddMoney);
 }

@@ -1,5 +1,8 @@
 #include "levels/PlayerComeToScene.h"
 
+#include <optional>
+#include <string>
+
 #include "levels/NextLevelManager.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
@@ -16,14 +19,19 @@ constexpr float kFinishHeight = 24.0f;
 constexpr float kChangeDelaySeconds = 1.0f;
 constexpr size_t kFinishCam = 0;
 constexpr size_t kPlayCam = 1;
-}  // namespace
 
-void PlayerComeToScene::Awake() {
-    const bool camsSet = cams.size() >= 2 && cams[kFinishCam] && cams[kPlayCam];
-    if (!camsSet)
-        world().log().Error("PlayerComeToScene on \"" + gameObject().name() +
-                            "\": cams needs two camera objects, the finish view then the play view");
+// The finish and the play view must both be there before the level can be played.
+std::optional<platform::FieldFault> CheckCams(const PlayerComeToScene& c) {
+    if (c.cams.size() <= kPlayCam)
+        return platform::FieldFault{"cams", "needs two camera objects, the finish view then the play view (it has " +
+                                                std::to_string(c.cams.size()) + ")"};
+    for (size_t i : {kFinishCam, kPlayCam})
+        if (!c.cams[i])
+            return platform::FieldFault{"cams", "element " + std::to_string(i) + " (the " +
+                                                    (i == kFinishCam ? "finish" : "play") + " view) is null"};
+    return std::nullopt;
 }
+}  // namespace
 
 void PlayerComeToScene::Start() {
     world().tweens().LocalMoveY(transform(), kArrivalHeight, kLiftSeconds);
@@ -60,6 +68,7 @@ void RegisterPlayerComeToScene(platform::ComponentRegistry& r) {
     r.Register<PlayerComeToScene>("PlayerComeToScene")
         .Required("cams", &PlayerComeToScene::cams)
         .Required("fadeOut", &PlayerComeToScene::fadeOut)
+        .Check(CheckCams)
         .Method("FinishScene", &PlayerComeToScene::FinishScene);
 }
 

@@ -19,11 +19,10 @@ namespace game {
 class PlayerComeToScene : public platform::Component {
 public:
     // Camera objects: 0 the finish view (shown at the finish), 1 the play view (during play).
+    // A scene file without both is refused at load.
     std::vector<platform::Ref<platform::GameObject>> cams;
     platform::Ref<platform::GameObject> fadeOut;  // overlay shown at the finish
 
-    // Reports a cams list without both camera objects (one error line).
-    void Awake() override;
     void Start() override;
 
     // Called once the level is cleared; a second call while finishing does nothing.

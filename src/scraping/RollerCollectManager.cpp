@@ -129,9 +129,11 @@ void RollerCollectManager::RollerAnimationPlay() { Flourish(animRoller); }
 void RollerCollectManager::SetPositionIndexAndY() { LayeredSlots(pos, posIndex, addY).LayerStep(); }
 
 bool RollerCollectManager::SlotsUsable() {
-    if (LayeredSlots(pos, posIndex, addY).Usable() && posParent.size() >= pos.size()) return true;
-    if (!warned_) world().log().Error("RollerCollectManager on \"" + gameObject().name() +
-                                      "\": pos is empty, posIndex is outside it, or posParent is shorter");
+    const std::optional<platform::FieldFault> fault = SlotLayoutFault(pos, posIndex, posParent.size());
+    if (!fault) return true;
+    if (!warned_)
+        world().log().Error("RollerCollectManager on \"" + gameObject().name() + "\": " + fault->field + " " +
+                            fault->what + "; the piece stays on the floor");
     warned_ = true;
     return false;
 }
@@ -172,6 +174,7 @@ void RegisterRollerCollectManager(platform::ComponentRegistry& r) {
         .Required("scrapeFloors", &RollerCollectManager::scrapeFloors)
         .Field("particleArrow", &RollerCollectManager::particleArrow)
         .Field("puffFX", &RollerCollectManager::puffFX)
+        .Check([](const RollerCollectManager& m) { return CheckSlotLayout(m.pos, m.posIndex, m.posParent); })
         .Method("ChangeMaxCollect", &RollerCollectManager::ChangeMaxCollect)
         .Method("ChangePower", &RollerCollectManager::ChangePower)
         .Method("AnimationPlay", &RollerCollectManager::AnimationPlay)

@@ -93,7 +93,7 @@ TEST_F(Stack, BadSlotDataLogsOneErrorNamingTheFieldAndSpawnsNothing) {
         {"pos is empty", [](MoneySpawn& m) { m.pos.clear(); }},
         {"posIndex 10 is outside pos", [](MoneySpawn& m) { m.posIndex = 10; }},
         {"posIndex -1 is outside pos", [](MoneySpawn& m) { m.posIndex = -1; }},
-        {"posParent has 9 entries", [](MoneySpawn& m) { m.posParent.pop_back(); }},
+        {"posParent is shorter than pos (9 of 10 entries)", [](MoneySpawn& m) { m.posParent.pop_back(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);

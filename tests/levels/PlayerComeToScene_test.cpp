@@ -5,6 +5,7 @@
 #include "levels/NextLevelManager.h"
 #include "levels/PlayerComeToScene.h"
 #include "platform/core/Transform.h"
+#include "platform/scenes/SceneFile.h"
 #include "platform/scenes/SceneManager.h"
 
 using game::NextLevelManager;
@@ -102,28 +103,62 @@ TEST_F(PlayerComeToSceneTest, WithoutALevelManagerTheFinishStaysInTheScene) {
     EXPECT_TRUE(tw.log().Contains("PlayerComeToScene on \"Player\": scene \"level\" has no NextLevelManager"));
 }
 
-TEST_F(PlayerComeToSceneTest, ACamsListWithoutBothCamerasIsReportedWhenTheLevelIsCreated) {
-    struct Case {
+// A level file whose cams list lacks a camera is refused when it loads, with the file, the object
+// and the field; the running scene stays.
+TEST_F(PlayerComeToSceneTest, ACamsListWithoutBothCamerasIsRefusedAtLoad) {
+    const struct {
         const char* what;
-        int cams;  // entries kept: 0 none, 1 the finish camera, 2 both, 3 the play camera emptied
-        bool error;
+        const char* cams;   // the "cams" member, or empty to leave it out
+        const char* error;  // after "PlayerComeToScene field "; empty: the file loads
+    } cases[] = {
+        {"left out", "", R"("cams": missing required list of object reference)"},
+        {"empty", R"("cams": [],)", R"("cams": needs two camera objects, the finish view then the play view (it has 0))"},
+        {"one entry", R"("cams": [{"ref": "finish"}],)",
+         R"("cams": needs two camera objects, the finish view then the play view (it has 1))"},
+        {"no finish view", R"("cams": [null, {"ref": "play"}],)", R"("cams": element 0 (the finish view) is null)"},
+        {"no play view", R"("cams": [{"ref": "finish"}, null],)", R"("cams": element 1 (the play view) is null)"},
+        {"both", R"("cams": [{"ref": "finish"}, {"ref": "play"}],)", ""},
+        {"a third entry", R"("cams": [{"ref": "finish"}, {"ref": "play"}, null],)", ""},
     };
-    const Case cases[] = {{"no entry", 0, true}, {"one entry", 1, true}, {"both", 2, false}, {"null entry", 3, true}};
-    for (const Case& c : cases) {
-        const std::string name = std::string("Player with ") + c.what;
-        tw.LoadBuilt(
-            [&](platform::Scene& s) {
-                GameObject& finish = s.CreateObject("Finish Camera");
-                GameObject& play = s.CreateObject("Play Camera");
-                auto& comer = s.CreateObject(name).AddComponent<PlayerComeToScene>();
-                if (c.cams >= 1) comer.cams.emplace_back(&finish);
-                if (c.cams >= 2) comer.cams.emplace_back(c.cams == 3 ? nullptr : &play);
-            },
-            2, "level");
-        EXPECT_EQ(tw.log().Contains("PlayerComeToScene on \"" + name + "\": cams needs two camera objects"), c.error)
-            << c.what;
-        tw.Step();  // the arrival runs whatever the list holds
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tw.LoadBuilt([](platform::Scene& s) { s.CreateObject("Old"); }, 1, "old");
+        const std::string text = std::string(R"({"objects": [
+          {"id": "finish", "name": "Finish Camera", "active": false, "components": [{"type": "Camera"}]},
+          {"id": "play", "name": "Play Camera", "components": [{"type": "Camera"}]},
+          {"id": "fade", "name": "Fade Out", "active": false},
+          {"id": "player", "name": "Player", "components": [{"type": "PlayerComeToScene", "fields": {)") +
+                                 c.cams + R"( "fadeOut": {"ref": "fade"}}}]}]})";
+        std::string error;
+        tw.world().RequestScene(
+            2, "level", [&](platform::Scene& s) { BuildScene(platform::ParseSceneText(text, "level.json"), s); },
+            [&](const std::exception& e) { error = e.what(); });
+        if (*c.error == '\0') {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(tw.scene().name(), "level");
+            tw.Step();  // the arrival shows the play view
+            EXPECT_TRUE(tw.scene().FindObjectOfType<PlayerComeToScene>()->cams[1]->activeSelf());
+            continue;
+        }
+        EXPECT_EQ(error, std::string("level.json: object \"player\" (Player), PlayerComeToScene field ") + c.error);
+        EXPECT_EQ(tw.scene().name(), "old");
     }
+}
+
+// A component made in code is not checked; a short list then switches only the views it has.
+TEST_F(PlayerComeToSceneTest, ACamsListMadeInCodeWithoutThePlayViewStillArrivesAndFinishes) {
+    tw.LoadBuilt(
+        [&](platform::Scene& s) {
+            finishCam = &s.CreateObject("Finish Camera");
+            GameObject& player = s.CreateObject("Player");
+            come = &player.AddComponent<PlayerComeToScene>();
+            come->cams = {finishCam};
+        },
+        2, "level");
+    tw.Step();
+    EXPECT_FALSE(finishCam->activeSelf());
+    come->FinishScene();
+    EXPECT_TRUE(finishCam->activeSelf());
 }
 
 }  // namespace

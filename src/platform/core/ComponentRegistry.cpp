@@ -16,6 +16,12 @@ const MethodInfo* ComponentType::FindMethod(std::string_view n) const {
     return nullptr;
 }
 
+std::optional<FieldFault> ComponentType::Check(const Component& c) const {
+    for (const ComponentCheck& check : checks)
+        if (std::optional<FieldFault> fault = check(c)) return fault;
+    return std::nullopt;
+}
+
 ComponentRegistry& ComponentRegistry::Get() {
     static ComponentRegistry registry;
     return registry;

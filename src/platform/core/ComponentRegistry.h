@@ -1,13 +1,17 @@
 #pragma once
 // The component registry: every component type registers once, with its name, its scene
 // fields (name, member, type, required or not) and its scene-callable methods (at most one
-// bool, int, float or string argument). Scene files, Instantiate and callback lists work
-// from this table only.
+// bool, int, float or string argument) and checks of its scene data as a whole. Scene files,
+// Instantiate and callback lists work from this table only.
 //
 //   void RegisterOscillator(ComponentRegistry& r) {
 //       r.Register<Oscillator>("Oscillator")
 //           .Field("period", &Oscillator::period)
 //           .Required("target", &Oscillator::target)
+//           .Check([](const Oscillator& o) -> std::optional<FieldFault> {
+//               if (o.period > 0.0f) return std::nullopt;
+//               return FieldFault{"period", "must be above 0"};
+//           })
 //           .Method("Play", &Oscillator::Play);
 //   }
 
@@ -15,13 +19,17 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/FieldFault.h"
 
 namespace platform {
 
@@ -65,6 +73,9 @@ struct MethodInfo {
     std::function<void(Component&, const MethodArg&)> call;
 };
 
+// A check of one component's scene data; returns the first fault it finds, or none.
+using ComponentCheck = std::function<std::optional<FieldFault>(const Component&)>;
+
 struct ComponentType {
     // Registered component types are looked up by this name in scene files.
     std::string name;
@@ -72,10 +83,13 @@ struct ComponentType {
     std::function<bool(const Component&)> isInstance;  // true for this type and types derived from it
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
-    std::uint32_t hooks = 0;  // HookBits of the frame hooks the type overrides
+    std::vector<ComponentCheck> checks;  // in registration order, a base type's first
+    std::uint32_t hooks = 0;             // HookBits of the frame hooks the type overrides
 
     const FieldInfo* FindField(std::string_view n) const;
     const MethodInfo* FindMethod(std::string_view n) const;
+    // The first fault any of the checks finds in `c` (a component of this type), or none.
+    std::optional<FieldFault> Check(const Component& c) const;
 };
 
 // The type record of T: registered data once its registration function ran, else a bare
@@ -176,12 +190,30 @@ public:
         return *this;
     }
 
-    // Takes over the fields and methods already registered for a base class.
+    // A check of scene data that no single field can make alone: a list's length, an index into
+    // another field, entries that must be set. `check` is std::optional<FieldFault>(const T&).
+    // It runs on every component a scene file builds (templates and generated instances
+    // included) once all fields and overrides are set and before any hook of the scene runs; a
+    // fault refuses the file with one line naming it, the object and the fault's field, and
+    // nothing of the scene is kept. Components made in code and copies made by Instantiate (of
+    // templates already checked when their scene was built) are not checked.
+    template <class F>
+    TypeBuilder& Check(F check) {
+        static_assert(std::is_invocable_r_v<std::optional<FieldFault>, F, const T&>,
+                      "a check is std::optional<FieldFault>(const T&)");
+        type_.checks.push_back([check = std::move(check)](const Component& c) -> std::optional<FieldFault> {
+            return check(static_cast<const T&>(c));
+        });
+        return *this;
+    }
+
+    // Takes over the fields, methods and checks already registered for a base class.
     template <class B>
     TypeBuilder& Inherits() {
         const ComponentType& base = ComponentTypeOf<B>();
         type_.fields.insert(type_.fields.begin(), base.fields.begin(), base.fields.end());
         type_.methods.insert(type_.methods.begin(), base.methods.begin(), base.methods.end());
+        type_.checks.insert(type_.checks.begin(), base.checks.begin(), base.checks.end());
         return *this;
     }
 
@@ -217,6 +249,7 @@ TypeBuilder<T> ComponentRegistry::Register(std::string name) {
     type.name = std::move(name);
     type.fields.clear();
     type.methods.clear();
+    type.checks.clear();
     Add(type);
     return TypeBuilder<T>(type);
 }

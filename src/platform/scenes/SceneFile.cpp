@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -87,6 +88,7 @@ public:
             scene_.LinkLoaded(*p.object, p.parent >= 0 ? plans_[static_cast<size_t>(p.parent)].object : nullptr);
         ReadFields();
         ApplyOverrides();
+        CheckComponents();
     }
 
     GameObject& ObjectById(const json& id) override {
@@ -482,6 +484,21 @@ private:
                 GameObject& obj = *plans_[static_cast<size_t>(e.firstPlan) + i].object;
                 for (const auto& [k, fields] : o->fields)
                     ReadFieldSet(e, static_cast<int>(i), *e.components[k].type, fields, *obj.components()[k]);
+            }
+        }
+    }
+
+    // ---- the types' own checks (every field and override is set now)
+
+    void CheckComponents() const {
+        for (const ObjectPlan& p : plans_) {
+            const EntryPlan& e = entries_[static_cast<size_t>(p.entry)];
+            const auto& components = p.object->components();
+            for (size_t k = 0; k < e.components.size(); ++k) {
+                const ComponentType& t = *e.components[k].type;
+                if (t.checks.empty()) continue;
+                if (std::optional<FieldFault> fault = t.Check(*components[k]))
+                    Fail(e, p.instance, Field(t, fault->field), fault->what);
             }
         }
     }

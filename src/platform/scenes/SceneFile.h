@@ -57,7 +57,8 @@ SceneDocument ParseSceneText(std::string_view text, std::string file);
 SceneDocument ReadSceneFile(const std::string& path, const std::function<void(float)>& progress = {});
 
 // Builds every object and component of `doc` into `scene`, which must be loading (its hooks
-// run in Scene::FinishLoad). Throws SceneLoadError; the scene is then to be dropped.
+// run in Scene::FinishLoad), then runs each component type's checks (TypeBuilder::Check) on
+// every component built. Throws SceneLoadError; the scene is then to be dropped.
 void BuildScene(const SceneDocument& doc, Scene& scene,
                 const ComponentRegistry& registry = ComponentRegistry::Get());
 

@@ -46,6 +46,13 @@ struct Needy : Component {
     Ref<GameObject> target;
 };
 
+// A type whose scene check relates two fields, the way a slot index must point into its list.
+struct Ranged : Component {
+    int lo = 0;
+    int hi = 0;
+};
+struct WideRanged : Ranged {};  // takes over the check of Ranged
+
 struct Anchored : Transform {
     using Transform::Transform;
     glm::vec2 sizeDelta{0.0f};
@@ -72,6 +79,14 @@ void RegisterTestComponents() {
         .Method("Say", &Probe::Say)
         .Method("Ping", &Probe::Ping);
     r.Register<Needy>("Needy").Required("target", &Needy::target);
+    r.Register<Ranged>("Ranged")
+        .Field("lo", &Ranged::lo)
+        .Field("hi", &Ranged::hi)
+        .Check([](const Ranged& c) -> std::optional<FieldFault> {
+            if (c.hi >= c.lo) return std::nullopt;
+            return FieldFault{"hi", std::to_string(c.hi) + " is below lo (" + std::to_string(c.lo) + ")"};
+        });
+    r.Register<WideRanged>("WideRanged").Inherits<Ranged>();
     r.RegisterTransformKind("anchored", [](GameObject& owner, const nlohmann::json& v) -> std::unique_ptr<Transform> {
         auto t = std::make_unique<Anchored>(owner);
         if (!v.is_object()) throw FieldError("expected an object");
@@ -175,6 +190,18 @@ const BadCase kBadCases[] = {
     {"override with a wrong field type",
      R"({"objects": [{"id": "p", "name": "P", "positions": [[0, 0, 0], [1, 0, 0]], "components": [{"type": "Probe"}], "overrides": [{"index": 1, "components": {"Probe": {"flag": 1}}}]}]})",
      "bad.json: object \"p.1\" (P), Probe field \"flag\": expected a bool, got an int"},
+    {"fault found by the type's check",
+     R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Ranged", "fields": {"lo": 2, "hi": 1}}]}]})",
+     "bad.json: object \"a\" (A), Ranged field \"hi\": 1 is below lo (2)"},
+    {"fault found by an inherited check",
+     R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Probe"}, {"type": "WideRanged", "fields": {"lo": 1, "hi": 0}}]}]})",
+     "bad.json: object \"a\" (A), WideRanged field \"hi\": 0 is below lo (1)"},
+    {"fault found by a check in a template",
+     R"({"objects": [{"id": "t", "name": "T", "template": true, "components": [{"type": "Ranged", "fields": {"lo": 3}}]}]})",
+     "bad.json: object \"t\" (T), Ranged field \"hi\": 0 is below lo (3)"},
+    {"fault found by a check after an override",
+     R"({"objects": [{"id": "p", "name": "P", "positions": [[0, 0, 0], [1, 0, 0]], "components": [{"type": "Ranged"}], "overrides": [{"index": 1, "components": {"Ranged": {"lo": 5}}}]}]})",
+     "bad.json: object \"p.1\" (P), Ranged field \"hi\": 0 is below lo (5)"},
     {"generated object with its own position", R"({"objects": [{"name": "P", "positions": [], "transform": {"position": [1, 0, 0]}}]})",
      "bad.json: object #0 (P), field \"transform.position\": a generated object takes its position from \"grid\" or \"positions\""},
 };
@@ -348,6 +375,18 @@ TEST_F(SceneFileTest, GridAndPositionsGenerateObjectsInOrderWithOverrides) {
     GameObject& marker = floor.transform().GetChild(7)->gameObject();
     EXPECT_EQ(marker.transform().localPosition(), glm::vec3(5, 1, 5));
     EXPECT_EQ(marker.GetComponent<Probe>()->target.Get(), &floor.transform().GetChild(4)->gameObject());
+}
+
+// A check sees a component with every field and override set, not one field at a time.
+TEST_F(SceneFileTest, ChecksRunOnceEveryFieldAndOverrideIsSet) {
+    Load(R"({"objects": [
+      {"name": "Span", "positions": [[0, 0, 0], [1, 0, 0]],
+       "components": [{"type": "Ranged", "fields": {"lo": 1, "hi": 2}}],
+       "overrides": [{"index": 1, "components": {"Ranged": {"lo": 5, "hi": 6}}}]}
+    ]})");
+    std::vector<int> lows;
+    for (const auto& o : tw.scene().objects()) lows.push_back(o->GetComponent<Ranged>()->lo);
+    EXPECT_EQ(lows, (std::vector<int>{1, 5}));
 }
 
 TEST_F(SceneFileTest, MalformedJsonNamesLineAndColumnOfTheFault) {
