@@ -94,7 +94,9 @@ TEST_F(LevelFlowScenario, RelaunchInALevelResumesItBehindTheBarWithoutAStartEven
         SCOPED_TRACE(frame);
         ASSERT_EQ(active(), 1);
         tw.Step();
-        if (frame < loadFrames) EXPECT_NEAR(bar->fill(), static_cast<float>(frame - 1) / loadFrames, 1e-5f);
+        if (frame < loadFrames) {
+            EXPECT_NEAR(bar->fill(), static_cast<float>(frame - 1) / loadFrames, 1e-5f);
+        }
     }
     EXPECT_EQ(active(), 3);
     EXPECT_EQ(seen, 0.0f);  // the load drove the bar from the loader's first frame
