@@ -219,7 +219,7 @@ TEST_F(SceneManagerTest, AsyncLoadOfABadFileFailsAtTheReadyFrameAndKeepsTheScene
     scenes().LoadSceneNow(0);
     std::shared_ptr<AsyncLoad> load = scenes().LoadSceneAsync(1);
     tw.Step(kLoadFrames - 1);
-    EXPECT_FALSE(load->failed);  // the worker has long given up, but the game hears it at the ready frame
+    EXPECT_FALSE(load->failed);  // whenever the worker gave up, the game hears it at the ready frame
     tw.Step();
     EXPECT_TRUE(load->failed);
     EXPECT_FALSE(load->isDone);
