@@ -299,7 +299,7 @@ void AddScreen(SceneWriter& s) {
 // one button per answer, and the reward and failure effects. Slot order is the set-up list in
 // reverse, so the two orders are visibly independent.
 constexpr float kBoardSize = 300.0f;     // the board at rest, canvas units
-constexpr float kPickUpScale = 1.5f;     // the board while a picture lands
+constexpr float kPickUpScale = 1.25f;    // the board while a picture lands
 constexpr float kAnswerScale = 12.667f;  // 0.15 x this: the board shown over the question (570 units)
 constexpr float kRewardScale = 8.0f;     // 0.175 x this: the board beside the reward (420 units)
 constexpr float kPictureRise = 160.0f;   // a revealed picture rises this far above the vehicle
