@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/ProgressStore.h"
@@ -67,9 +68,29 @@ void Landed(const Flight& f) {
     }
     if (f.piece) f.piece->scene().Destroy(*f.piece);
 }
+
+// The flight from the holder's origin up to `rise`, into the slot, the spin and the settle;
+// A and B run as their steps end.
+platform::Sequence FlySequence(platform::TweenManager& tweens, const Flight& f, glm::vec3 rise) {
+    platform::RectTransform& picture = *f.picture;
+    platform::Sequence s = tweens.NewSequence(picture);
+    s.Append(tweens.Move(picture, rise, kRiseSeconds).OnComplete([f] { JoinSlot(f); }))
+        .Append(tweens.Scale(picture, glm::vec3(kGrownScale), kGrowSeconds))
+        .Append(tweens.Rotate(picture, glm::vec3(0.0f, 0.0f, kTilt), kTiltSeconds))
+        .Append(tweens.Rotate(picture, glm::vec3(0.0f, 0.0f, -kTilt), kTiltSeconds))
+        .Append(tweens.Rotate(picture, glm::vec3(0.0f), kUprightSeconds).OnComplete([f] { Counted(f); }))
+        .Append(tweens.Scale(picture, glm::vec3(1.0f), kShrinkSeconds))
+        .Join(tweens.LocalMove(picture, glm::vec3(0.0f), kSettleSeconds));
+    return s;
+}
 }  // namespace
 
 void PuzzleContacted::Start() {
+    if (_name.empty()) {
+        world().log().Error("PuzzleContacted on \"" + gameObject().name() + "\" in scene \"" + scene().name() +
+                            "\": no PuzzleParticleSetup lists this piece, so its reveal is not saved");
+        return;
+    }
     if (world().store().HasKey(_name)) OpenPuzzleParticle(true);
 }
 
@@ -81,7 +102,7 @@ void PuzzleContacted::OnTriggerEnter(platform::Collider& other) {
 }
 
 void PuzzleContacted::OpenPuzzleParticle(bool i) {
-    world().store().SetString(_name, keys::kRevealedMark);
+    if (!_name.empty()) world().store().SetString(_name, keys::kRevealedMark);
     if (i) {
         if (puzzleUI) puzzleUI->OpenPuzzle(_index, true);
         scene().Destroy(gameObject());
@@ -95,25 +116,10 @@ void PuzzleContacted::OpenPuzzleParticle(bool i) {
     picture.SetParent(&particleParentUI->transform(), false);
     const glm::vec3 rise = picture.position();
     world().tweens().LocalMove(picture, glm::vec3(0.0f), 0.0f);
-    platform::Sequence flight = BuildFlySequence(rise);
+    const Flight f{puzzleUI, puzzlePartTransform, platform::Ref(&gameObject()), _index};
+    platform::Sequence flight = FlySequence(world().tweens(), f, rise);
     if (puzzleUI) puzzleUI->SetCurrentSequence(flight);
-    const Flight f{puzzleUI, puzzlePartTransform, platform::Ref(&gameObject()), _index};
     flight.OnComplete([f] { Landed(f); });
-}
-
-platform::Sequence PuzzleContacted::BuildFlySequence(glm::vec3 rise) {
-    platform::TweenManager& tweens = world().tweens();
-    platform::RectTransform& picture = *puzzlePartTransform;
-    const Flight f{puzzleUI, puzzlePartTransform, platform::Ref(&gameObject()), _index};
-    platform::Sequence s = tweens.NewSequence(picture);
-    s.Append(tweens.Move(picture, rise, kRiseSeconds).OnComplete([f] { JoinSlot(f); }))
-        .Append(tweens.Scale(picture, glm::vec3(kGrownScale), kGrowSeconds))
-        .Append(tweens.Rotate(picture, glm::vec3(0.0f, 0.0f, kTilt), kTiltSeconds))
-        .Append(tweens.Rotate(picture, glm::vec3(0.0f, 0.0f, -kTilt), kTiltSeconds))
-        .Append(tweens.Rotate(picture, glm::vec3(0.0f), kUprightSeconds).OnComplete([f] { Counted(f); }))
-        .Append(tweens.Scale(picture, glm::vec3(1.0f), kShrinkSeconds))
-        .Join(tweens.LocalMove(picture, glm::vec3(0.0f), kSettleSeconds));
-    return s;
 }
 
 void RegisterPuzzleContacted(platform::ComponentRegistry& r) {

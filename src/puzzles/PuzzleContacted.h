@@ -6,11 +6,8 @@
 
 #include <string>
 
-#include <glm/glm.hpp>
-
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/tween/Tween.h"
 
 namespace platform {
 class ComponentRegistry;
@@ -41,7 +38,6 @@ public:
 private:
     // The reveal: `i` true restores at start, false reveals now by contact.
     void OpenPuzzleParticle(bool i);
-    platform::Sequence BuildFlySequence(glm::vec3 rise);
 };
 
 void RegisterPuzzleContacted(platform::ComponentRegistry& r);

@@ -56,10 +56,11 @@ protected:
         return o;
     }
 
-    void Build(int pieces = 4, int capacity = 10) {
+    // The set-up lists the first `listed` pieces (all when negative).
+    void Build(int pieces = 4, int capacity = 10, int listed = -1) {
         pictures.clear();
         W().LoadBuilt(
-            [&, pieces, capacity](platform::Scene& s) {
+            [&, pieces, capacity, listed](platform::Scene& s) {
                 GameObject& canvas = s.CreateObject("Canvas");
                 canvas.UseTransform<RectTransform>();
                 canvas.AddComponent<platform::Canvas>();
@@ -120,6 +121,10 @@ protected:
                     c.puzzleUI = board;
                     c.puzzlePartTransform = platform::RectOf(picture);
                     c.particleParentUI = holder;
+                    if (listed >= 0 && i >= listed) {
+                        unlisted = &c;
+                        continue;
+                    }
                     setup->particles.emplace_back(&piece);
                     pictures.emplace_back(platform::RectOf(picture));
                     setup->_sprite.push_back("cat_piece_" + std::to_string(i));
@@ -167,6 +172,7 @@ protected:
     game::PuzzleParticleSetup* setup = nullptr;
     platform::BoxCollider* rollerBox = nullptr;
     game::RollerCollectManager* roller = nullptr;
+    PuzzleContacted* unlisted = nullptr;  // the piece the set-up leaves out, if any
     std::vector<platform::Ref<RectTransform>> pictures;  // each piece's picture, by list position
 };
 
@@ -180,6 +186,16 @@ TEST_F(Puzzle, SetUpNamesEachPieceByItsListPositionAndGivesItsPicture) {
     }
     EXPECT_EQ(answers->puzzleImage->sprite, "cat");
     EXPECT_EQ(game::keys::PuzzlePieceKey(2, "Cat"), "2Cat");
+}
+
+TEST_F(Puzzle, APieceNoSetUpListsGivesOneErrorLineAndItsRevealIsNotSaved) {
+    Build(2, 10, 1);
+    ASSERT_EQ(W().log().lines().size(), 1u);
+    EXPECT_TRUE(W().log().Contains("PuzzleContacted on \"Puzzle Piece\" in scene \"level\": no PuzzleParticleSetup lists this piece"));
+    unlisted->OnTriggerEnter(*rollerBox);
+    EXPECT_FALSE(W().store().HasKey(""));
+    W().StepSeconds(2);
+    EXPECT_EQ(board->count(), 1) << "the board still counts it";
 }
 
 TEST_F(Puzzle, ARevealSavesTheMarkAtOnceAndTheBoardCountsThePieceWhenTheSpinEnds) {
