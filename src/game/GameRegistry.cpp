@@ -12,6 +12,10 @@
 #include "platform/scenes/PlatformComponents.h"
 #include "progress/AddMoneyAnimation.h"
 #include "progress/MoneyBankManager.h"
+#include "puzzles/PuzzleContacted.h"
+#include "puzzles/PuzzleParticleSetup.h"
+#include "puzzles/PuzzleUIManager.h"
+#include "puzzles/PuzzleUISetup.h"
 #include "scraping/GPS.h"
 #include "scraping/LevelCounter.h"
 #include "scraping/ParticleArrowManager.h"
@@ -47,6 +51,10 @@ void RegisterAllComponents() {
     RegisterScrapeFloorsManager(r);
     RegisterLevelCounter(r);
     RegisterRollerCollectManager(r);
+    RegisterPuzzleUIManager(r);
+    RegisterPuzzleUISetup(r);
+    RegisterPuzzleContacted(r);
+    RegisterPuzzleParticleSetup(r);
 }
 
 }  // namespace game

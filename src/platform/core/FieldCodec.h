@@ -3,8 +3,10 @@
 // one is set, and how its references are re-pointed inside an instantiated copy.
 // Supported: bool, int, float, string, vec2/vec3/vec4 (arrays of numbers; a colour is a vec4
 // and may omit alpha), quat (Euler degrees), Ref<GameObject>, Ref<Transform>, Ref<component>
-// ({"ref": id} or {"ref": id, "component": "Type"}; null for none), and std::vector of any of these.
+// ({"ref": id} or {"ref": id, "component": "Type"}; null for none), and std::vector of any of these;
+// std::array<E, N> is a list of exactly N elements.
 
+#include <array>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -142,6 +144,34 @@ struct FieldCodec<std::vector<E>> {
     }
     static void Remap(std::vector<E>& v, const RemapTable& table) {
         for (E& e : v) FieldCodec<E>::Remap(e, table);
+    }
+};
+
+template <class E, size_t N>
+struct FieldCodec<std::array<E, N>> {
+    static std::string TypeName() { return "list of " + std::to_string(N) + " " + std::string(FieldCodec<E>::TypeName()); }
+    static bool IsSet(const std::array<E, N>& a) {
+        for (const E& e : a)
+            if (!FieldCodec<E>::IsSet(e)) return false;
+        return true;
+    }
+    static void Read(const nlohmann::json& j, std::array<E, N>& out, SceneRefResolver& refs) {
+        if (!j.is_array()) codec::Fail("a list of exactly " + std::to_string(N) + " elements", j);
+        if (j.size() != N)
+            throw FieldError("expected a list of exactly " + std::to_string(N) + " elements, got " +
+                             std::to_string(j.size()));
+        std::array<E, N> values{};
+        for (size_t i = 0; i < N; ++i) {
+            try {
+                FieldCodec<E>::Read(j[i], values[i], refs);
+            } catch (const std::exception& e) {
+                throw FieldError("element " + std::to_string(i) + ": " + e.what());
+            }
+        }
+        out = std::move(values);
+    }
+    static void Remap(std::array<E, N>& a, const RemapTable& table) {
+        for (E& e : a) FieldCodec<E>::Remap(e, table);
     }
 };
 

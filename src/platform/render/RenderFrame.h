@@ -54,6 +54,7 @@ struct UiQuad {
     glm::vec2 uvMin{0.0f};
     glm::vec2 uvMax{1.0f};
     glm::vec4 color{1.0f};
+    float angle = 0.0f;  // radians, counter-clockwise about the centre of min..max
 };
 
 // Consecutive UI quads with one texture; the UI keeps its drawing order across batches.

@@ -1,6 +1,7 @@
 #include "platform/render/UiBatcher.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -24,6 +25,13 @@ const FillBar* FillingBar(const GameObject& object, const Image& image) {
             if (bar->fillImage.Get() == &image) return bar;
     if (const FillBar* own = object.GetComponent<FillBar>(); own && own->fillImage.Get() == &image) return own;
     return nullptr;
+}
+
+// The turn of an element about the screen's normal, in radians (0 for an upright one).
+float ScreenAngle(const RectTransform& rt) {
+    const glm::quat r = rt.rotation();
+    if (std::abs(r.x) > 1e-6f || std::abs(r.y) > 1e-6f) return 0.0f;  // UI elements turn about z only
+    return 2.0f * std::atan2(r.z, r.w);
 }
 
 bool HeldDown(const World& world, const GameObject& object, const Rect& rect) {
@@ -86,16 +94,24 @@ void UiBatcher::AddObject(const World& world, const GameObject& object, RenderFr
     const RectTransform* rt = RectOf(object);
     if (!rt) return;
     const Rect rect = rt->screenRect();
+    // A turned element is drawn as its own rectangle turned, not as its bounds.
+    const float angle = ScreenAngle(*rt);
+    Rect own = rect;
+    if (angle != 0.0f) {
+        const glm::vec2 size = rt->rect().size * glm::abs(glm::vec2(rt->lossyScale()));
+        own = {glm::vec2(rt->TransformPoint(glm::vec3(rt->rect().center(), 0.0f))) - size * 0.5f, size};
+    }
     for (const Image* image : object.GetComponents<Image>()) {
         if (!image->enabled() || image->color.w <= 0.0f) continue;
         UiQuad q;
-        q.min = rect.min();
-        q.max = rect.max();
+        q.min = own.min();
+        q.max = own.max();
+        q.angle = angle;
         q.uvMin = {0.0f, 1.0f};  // sprites are stored top row first
         q.uvMax = {1.0f, 0.0f};
         q.color = image->color;
         if (const FillBar* bar = FillingBar(object, *image)) {
-            q.max.x = q.min.x + rect.size.x * bar->fill();
+            q.max.x = q.min.x + own.size.x * bar->fill();
             q.uvMax.x = bar->fill();
             if (bar->fill() <= 0.0f) continue;
         }

@@ -1,6 +1,7 @@
 #include "platform/window/GlRenderDevice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -262,9 +263,18 @@ void GlRenderDevice::DrawUi(const RenderFrame& frame) {
         if (batch.quads.empty()) continue;
         uiVertices_.clear();
         for (const UiQuad& q : batch.quads) {
-            const float corners[6][4] = {{q.min.x, q.min.y, q.uvMin.x, q.uvMin.y}, {q.max.x, q.min.y, q.uvMax.x, q.uvMin.y},
-                                         {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y}, {q.min.x, q.min.y, q.uvMin.x, q.uvMin.y},
-                                         {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y}, {q.min.x, q.max.y, q.uvMin.x, q.uvMax.y}};
+            float corners[6][4] = {{q.min.x, q.min.y, q.uvMin.x, q.uvMin.y}, {q.max.x, q.min.y, q.uvMax.x, q.uvMin.y},
+                                   {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y}, {q.min.x, q.min.y, q.uvMin.x, q.uvMin.y},
+                                   {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y}, {q.min.x, q.max.y, q.uvMin.x, q.uvMax.y}};
+            if (q.angle != 0.0f) {
+                const glm::vec2 c = (q.min + q.max) * 0.5f;
+                const float cs = std::cos(q.angle), sn = std::sin(q.angle);
+                for (auto& v : corners) {
+                    const glm::vec2 d(v[0] - c.x, v[1] - c.y);
+                    v[0] = c.x + cs * d.x - sn * d.y;
+                    v[1] = c.y + sn * d.x + cs * d.y;
+                }
+            }
             for (const auto& v : corners)
                 uiVertices_.insert(uiVertices_.end(), {v[0], v[1], v[2], v[3], q.color.x, q.color.y, q.color.z, q.color.w});
         }

@@ -49,6 +49,20 @@ TEST_F(UiBatcherTest, ImagesInDrawOrderWithSameTextureRunsMerged) {
     EXPECT_EQ(f.ui[1].texture, "circle");
 }
 
+TEST_F(UiBatcherTest, ATurnedImageIsItsOwnRectangleTurnedAboutItsCentre) {
+    platform::Image& image = ImageAt("Turned", {100, 200}, {80, 40}, {1, 1, 1, 1});
+    image.transform().SetRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1)));
+    const auto& f = Build();
+    ASSERT_EQ(f.ui.size(), 1u);
+    const platform::UiQuad& q = f.ui[0].quads.at(0);
+    EXPECT_NEAR(q.angle, glm::radians(45.0f), 1e-5f);
+    EXPECT_NEAR(q.max.x - q.min.x, 80.0f, 1e-3f) << "its own width, not the bounds of its turned corners";
+    EXPECT_NEAR(q.max.y - q.min.y, 40.0f, 1e-3f);
+    // Turned about its pivot, the lower-left corner at (100, 200).
+    EXPECT_NEAR((q.min.x + q.max.x) * 0.5f, 100.0f + 20.0f * std::sqrt(0.5f), 1e-3f);
+    EXPECT_NEAR((q.min.y + q.max.y) * 0.5f, 200.0f + 60.0f * std::sqrt(0.5f), 1e-3f);
+}
+
 TEST_F(UiBatcherTest, FillBarDrawsItsFillImageToTheFillFraction) {
     platform::Image& back = ImageAt("Bar", {100, 100}, {400, 40}, {0, 0, 0, 1});
     platform::Image& fill = ImageAt("Fill", {0, 0}, {400, 40}, {0, 1, 0, 1}, &back.gameObject());

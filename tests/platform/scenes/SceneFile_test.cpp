@@ -26,6 +26,7 @@ struct Probe : Component {
     Ref<Transform> anchor;
     Ref<Probe> peer;
     std::vector<int> numbers;
+    std::array<Ref<GameObject>, 2> pair;
     std::vector<Ref<GameObject>> list;
     CallbackList onPress;
 
@@ -73,6 +74,7 @@ void RegisterTestComponents() {
         .Field("anchor", &Probe::anchor)
         .Field("peer", &Probe::peer)
         .Field("numbers", &Probe::numbers)
+        .Field("pair", &Probe::pair)
         .Field("list", &Probe::list)
         .Field("onPress", &Probe::onPress)
         .Method("Hit", &Probe::Hit)
@@ -142,6 +144,8 @@ const BadCase kBadCases[] = {
      "bad.json: object \"7\" (A), Probe field \"size\": expected vec3 (a list of 3 numbers), got a list"},
     {"wrong list element", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"numbers": [1, 2.5]}}]}]})",
      "bad.json: object #0 (A), Probe field \"numbers\": element 1: expected an int, got a number"},
+    {"fixed-length list of the wrong length", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"pair": [null]}}]}]})",
+     "bad.json: object #0 (A), Probe field \"pair\": expected a list of exactly 2 elements, got 1"},
     {"dangling reference", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Probe", "fields": {"target": {"ref": "ghost"}}}]}]})",
      "bad.json: object \"a\" (A), Probe field \"target\": no object has the id \"ghost\""},
     {"component reference to an object without it",
@@ -246,7 +250,7 @@ const char* kGoodFile = R"({"objects": [
        "flag": true, "count": 4, "speed": 2.5, "label": "hub", "offset": [1, 2], "size": [3, 4, 5],
        "colour": [0.5, 0.25, 0], "turn": [0, 180, 0],
        "target": {"ref": "late"}, "anchor": {"ref": 12}, "peer": {"ref": "button", "component": "Probe"},
-       "numbers": [1, 2, 3], "list": [{"ref": "level"}, null, {"ref": "late"}],
+       "numbers": [1, 2, 3], "pair": [{"ref": "late"}, null], "list": [{"ref": "level"}, null, {"ref": "late"}],
        "onPress": [{"target": {"ref": "button"}, "component": "Probe", "method": "Hit", "arg": 3},
                    {"target": {"ref": "button"}, "component": "Probe", "method": "Say", "arg": "go"},
                    {"target": {"ref": "hub"}, "component": "Probe", "method": "Ping"}]}},
@@ -304,6 +308,8 @@ TEST_F(SceneFileTest, GoodFileBuildsObjectsHierarchyAndFields) {
     EXPECT_EQ(p.anchor.Get(), &twelve.transform());
     EXPECT_EQ(p.peer.Get(), Named("Button").GetComponent<Probe>());
     EXPECT_EQ(p.numbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(p.pair[0].Get(), p.list[2].Get());
+    EXPECT_FALSE(p.pair[1]);
     ASSERT_EQ(p.list.size(), 3u);
     EXPECT_EQ(p.list[0].Get(), &level);
     EXPECT_EQ(p.list[1].Get(), nullptr);

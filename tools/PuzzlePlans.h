@@ -1,0 +1,44 @@
+#pragma once
+// The picture puzzle of each level, shared by make_puzzles (which draws the pictures and cuts
+// them into the board's slots) and make_levels (which lays the pieces, the board and the
+// answer panel out in the level scenes).
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+struct PuzzlePlan {
+    int level;                           // 1-based level number
+    std::string name;                    // puzzleName, and the sprites' base name ("puzzle_<name>")
+    int columns;                         // the board's slot grid; slot i is column i % columns,
+    int rows;                            // row i / columns, rows counted from the top
+    std::string question;
+    std::array<std::string, 3> answers;  // the buttons, top to bottom
+    int right;                           // which of them is the right answer
+    // Where the pieces lie, as (column, row) cells of the floor grid, in set-up list order.
+    std::vector<std::array<int, 2>> cells;
+};
+
+inline const std::vector<PuzzlePlan>& PuzzlePlans() {
+    static const std::vector<PuzzlePlan> plans = {
+        {1, "House", 2, 2, "What is in the picture?", {"A car", "A house", "A tree"}, 1,
+         {{4, 0}, {6, 0}, {8, 0}, {10, 0}}},
+        {2, "Boat", 3, 2, "What is in the picture?", {"A boat", "A plane", "A train"}, 0,
+         {{3, 2}, {20, 4}, {8, 12}, {15, 18}, {4, 25}, {19, 28}}},
+        {3, "Cat", 3, 3, "Who is in the picture?", {"A dog", "A fish", "A cat"}, 2,
+         {{2, 1}, {13, 3}, {23, 2}, {6, 10}, {19, 12}, {3, 20}, {12, 18}, {22, 24}, {10, 29}}},
+    };
+    return plans;
+}
+
+// The sprite of the whole picture and of slot `slot`.
+inline std::string PuzzleSprite(const PuzzlePlan& p) {
+    std::string name = "puzzle_";
+    for (char c : p.name) name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return name;
+}
+inline std::string PuzzleSlotSprite(const PuzzlePlan& p, int slot) { return PuzzleSprite(p) + "_" + std::to_string(slot); }
+
+}  // namespace tools

@@ -1,0 +1,212 @@
+// make_puzzles: draws each level's puzzle picture in code and cuts it into the board's slots,
+// plus the sprites around the answer panel, as PNG files (nothing downloaded):
+//   puzzle_<name>.png     the whole picture (600 x 600)
+//   puzzle_<name>_<i>.png slot i of the board, row by row from the top left
+//   shine.png             soft rays (the highlight behind a settling picture and a right answer)
+//   emoji_sad.png         the face shown on a wrong answer
+//   money.png             the money icon grown on a right answer
+// Usage: make_puzzles [OUTPUT_DIR]   (default: the source tree's assets/sprites)
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include "PuzzlePlans.h"
+
+namespace {
+
+struct Rgba {
+    float r = 0, g = 0, b = 0, a = 0;
+};
+constexpr Rgba C(int hex, float a = 1.0f) {
+    return {float((hex >> 16) & 255) / 255.0f, float((hex >> 8) & 255) / 255.0f, float(hex & 255) / 255.0f, a};
+}
+
+// A picture: the colour at a point of the unit square, x to the right, y up.
+using Painter = std::function<Rgba(float x, float y)>;
+
+// Shapes, all as "is the point inside".
+bool Disc(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) <= r; }
+bool Ellipse(float x, float y, float cx, float cy, float rx, float ry) {
+    const float dx = (x - cx) / rx, dy = (y - cy) / ry;
+    return dx * dx + dy * dy <= 1.0f;
+}
+bool Box(float x, float y, float x0, float y0, float x1, float y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+bool Triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy) {
+    auto side = [&](float px, float py, float qx, float qy) { return (qx - px) * (y - py) - (qy - py) * (x - px); };
+    const float d1 = side(ax, ay, bx, by), d2 = side(bx, by, cx, cy), d3 = side(cx, cy, ax, ay);
+    const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(neg && pos);
+}
+bool Segment(float x, float y, float ax, float ay, float bx, float by, float width) {
+    const float vx = bx - ax, vy = by - ay;
+    const float t = std::clamp(((x - ax) * vx + (y - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
+    return std::hypot(x - (ax + t * vx), y - (ay + t * vy)) <= width * 0.5f;
+}
+Rgba Mix(Rgba a, Rgba b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+Rgba Sky(float y) { return Mix(C(0x9fd8ff), C(0x4aa3e8), y); }
+
+Rgba House(float x, float y) {
+    if (Disc(x, y, 0.82f, 0.84f, 0.09f)) return C(0xffd23f);                                       // sun
+    if (Box(x, y, 0.62f, 0.62f, 0.70f, 0.82f)) return C(0x6b2f25);                                 // chimney
+    if (Triangle(x, y, 0.14f, 0.58f, 0.86f, 0.58f, 0.5f, 0.86f)) return C(0xc0392b);                // roof
+    if (Box(x, y, 0.43f, 0.2f, 0.57f, 0.42f)) return Disc(x, y, 0.54f, 0.31f, 0.012f) ? C(0xf1c40f) : C(0x8e5a2b);  // door
+    for (float wx : {0.3f, 0.7f})
+        if (Box(x, y, wx - 0.075f, 0.36f, wx + 0.075f, 0.5f))
+            return (std::abs(x - wx) < 0.008f || std::abs(y - 0.43f) < 0.008f) ? C(0xffffff) : C(0xfff3a0);  // windows
+    if (Box(x, y, 0.2f, 0.2f, 0.8f, 0.58f)) return C(0xf39c5a);                                    // walls
+    if (y < 0.22f) return Mix(C(0x3fa34d), C(0x2e7d32), 1.0f - y / 0.22f);                          // grass
+    return Sky(y);
+}
+
+Rgba Boat(float x, float y) {
+    const float wave = 0.3f + 0.015f * std::sin(x * 40.0f);
+    if (Disc(x, y, 0.18f, 0.84f, 0.08f)) return C(0xffd23f);                                       // sun
+    for (auto [cx, cy, r] : {std::array<float, 3>{0.7f, 0.86f, 0.06f}, {0.77f, 0.88f, 0.07f}, {0.84f, 0.85f, 0.05f}})
+        if (Disc(x, y, cx, cy, r)) return C(0xffffff);                                             // cloud
+    if (Triangle(x, y, 0.52f, 0.8f, 0.52f, 0.9f, 0.62f, 0.85f)) return C(0xe74c3c);                  // flag
+    if (Box(x, y, 0.505f, 0.36f, 0.525f, 0.9f)) return C(0x5d4037);                                // mast
+    if (Triangle(x, y, 0.5f, 0.38f, 0.5f, 0.82f, 0.2f, 0.38f)) return C(0xfafafa);                  // big sail
+    if (Triangle(x, y, 0.53f, 0.38f, 0.53f, 0.74f, 0.74f, 0.38f)) return C(0xffe082);               // small sail
+    if (Triangle(x, y, 0.14f, 0.36f, 0.86f, 0.36f, 0.74f, 0.22f) || Triangle(x, y, 0.14f, 0.36f, 0.74f, 0.22f, 0.26f, 0.22f))
+        return y > 0.31f ? C(0xffffff) : C(0x8d4e2a);                                              // hull with a stripe
+    if (y < wave) return Mix(C(0x1565c0), C(0x42a5f5), y / 0.3f);                                  // sea
+    return Sky(y);
+}
+
+Rgba Cat(float x, float y) {
+    const float mx = std::abs(x - 0.5f);  // the face is symmetric
+    for (float side : {-1.0f, 1.0f}) {
+        const float ex = 0.5f + side * 0.15f;
+        if (Ellipse(x, y, ex, 0.5f, 0.018f, 0.05f)) return C(0x111111);                            // pupils
+        if (Ellipse(x, y, ex, 0.5f, 0.065f, 0.07f)) return C(0x7cd36b);                            // eyes
+    }
+    if (Triangle(x, y, 0.46f, 0.4f, 0.54f, 0.4f, 0.5f, 0.35f)) return C(0xff7aa2);                  // nose
+    if (Segment(x, y, 0.5f, 0.35f, 0.5f, 0.3f, 0.012f) || Segment(x, y, 0.5f, 0.3f, 0.44f, 0.27f, 0.012f) ||
+        Segment(x, y, 0.5f, 0.3f, 0.56f, 0.27f, 0.012f))
+        return C(0x4e342e);                                                                        // mouth
+    for (float dy : {-0.03f, 0.0f, 0.03f})
+        if (mx > 0.09f && mx < 0.36f && Segment(mx, y, 0.09f, 0.36f, 0.36f, 0.36f + dy * 2.0f, 0.008f))
+            return C(0x3e2723);                                                                    // whiskers
+    if (Triangle(mx, y, 0.13f, 0.7f, 0.3f, 0.76f, 0.18f, 0.9f)) return C(0xffb3c6);                 // inner ears
+    if (Triangle(mx, y, 0.08f, 0.62f, 0.34f, 0.74f, 0.16f, 0.95f)) return C(0xf08a24);              // ears
+    if (Ellipse(x, y, 0.5f, 0.3f, 0.16f, 0.1f)) return C(0xffe0b2);                                // muzzle
+    if (Ellipse(x, y, 0.5f, 0.45f, 0.34f, 0.3f)) return (std::fmod(x * 12.0f, 1.0f) < 0.18f && y > 0.62f && mx < 0.2f) ? C(0xd9731b) : C(0xf08a24);  // head
+    if (y < 0.12f) return C(0x8e7cc3);
+    return Mix(C(0xd1c4e9), C(0xb39ddb), y);
+}
+
+Painter PictureOf(const std::string& name) {
+    if (name == "House") return House;
+    if (name == "Boat") return Boat;
+    return Cat;
+}
+
+// Renders `paint` over the pixel window [x0, x0 + w) x [y0, y0 + h) of a `size` square image,
+// 3 x 3 samples a pixel; `edge` darkens a thin frame (the outline of a slot).
+std::vector<std::uint8_t> Render(const Painter& paint, int size, int x0, int y0, int w, int h, bool edge) {
+    std::vector<std::uint8_t> px(size_t(w) * size_t(h) * 4);
+    for (int py = 0; py < h; ++py)
+        for (int px_ = 0; px_ < w; ++px_) {
+            Rgba sum;
+            for (int sy = 0; sy < 3; ++sy)
+                for (int sx = 0; sx < 3; ++sx) {
+                    const float x = (float(x0 + px_) + (float(sx) + 0.5f) / 3.0f) / float(size);
+                    const float y = 1.0f - (float(y0 + py) + (float(sy) + 0.5f) / 3.0f) / float(size);
+                    const Rgba c = paint(x, y);
+                    sum = {sum.r + c.r * c.a, sum.g + c.g * c.a, sum.b + c.b * c.a, sum.a + c.a};
+                }
+            const float shade = edge && (px_ < 3 || py < 3 || px_ >= w - 3 || py >= h - 3) ? 0.7f : 1.0f;
+            std::uint8_t* p = &px[(size_t(py) * size_t(w) + size_t(px_)) * 4];
+            const float a = sum.a / 9.0f;
+            const float inv = sum.a > 0 ? 1.0f / sum.a : 0.0f;
+            p[0] = std::uint8_t(std::clamp(sum.r * inv * shade, 0.0f, 1.0f) * 255.0f + 0.5f);
+            p[1] = std::uint8_t(std::clamp(sum.g * inv * shade, 0.0f, 1.0f) * 255.0f + 0.5f);
+            p[2] = std::uint8_t(std::clamp(sum.b * inv * shade, 0.0f, 1.0f) * 255.0f + 0.5f);
+            p[3] = std::uint8_t(std::clamp(a, 0.0f, 1.0f) * 255.0f + 0.5f);
+        }
+    return px;
+}
+
+bool Write(const std::filesystem::path& path, int w, int h, const std::vector<std::uint8_t>& px) {
+    return stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4) != 0;
+}
+
+constexpr int kPictureSize = 600;  // divisible by every slot grid used (2 and 3)
+
+bool WritePuzzle(const std::filesystem::path& dir, const tools::PuzzlePlan& plan) {
+    const Painter paint = PictureOf(plan.name);
+    bool ok = Write(dir / (tools::PuzzleSprite(plan) + ".png"), kPictureSize, kPictureSize,
+                    Render(paint, kPictureSize, 0, 0, kPictureSize, kPictureSize, false));
+    const int w = kPictureSize / plan.columns, h = kPictureSize / plan.rows;
+    for (int slot = 0; slot < plan.columns * plan.rows; ++slot) {
+        const int col = slot % plan.columns, row = slot / plan.columns;
+        ok = ok && Write(dir / (tools::PuzzleSlotSprite(plan, slot) + ".png"), w, h,
+                         Render(paint, kPictureSize, col * w, row * h, w, h, true));
+    }
+    return ok;
+}
+
+Rgba Shine(float x, float y) {
+    const float dx = x - 0.5f, dy = y - 0.5f, d = std::hypot(dx, dy) * 2.0f;
+    const float rays = 0.5f + 0.5f * std::cos(std::atan2(dy, dx) * 12.0f);
+    const float a = std::clamp(1.0f - d, 0.0f, 1.0f) * (0.35f + 0.65f * rays * rays);
+    return {1, 1, 1, a};
+}
+
+Rgba SadFace(float x, float y) {
+    if (!Disc(x, y, 0.5f, 0.5f, 0.47f)) return {};
+    if (Ellipse(x, y, 0.34f, 0.6f, 0.05f, 0.08f) || Ellipse(x, y, 0.66f, 0.6f, 0.05f, 0.08f)) return C(0x3e2723);
+    const float mouth = std::hypot(x - 0.5f, y - 0.13f);
+    if (y > 0.26f && y < 0.4f && std::abs(mouth - 0.22f) < 0.03f) return C(0x3e2723);
+    if (Ellipse(x, y, 0.72f, 0.46f, 0.03f, 0.06f)) return C(0x64b5f6);  // a tear
+    return Disc(x, y, 0.5f, 0.5f, 0.43f) ? C(0xffd54f) : C(0xf9a825);
+}
+
+Rgba Money(float x, float y) {
+    if (!Box(x, y, 0.04f, 0.22f, 0.96f, 0.78f)) return {};
+    if (!Box(x, y, 0.08f, 0.26f, 0.92f, 0.74f)) return C(0x1b5e20);
+    if (Ellipse(x, y, 0.5f, 0.5f, 0.14f, 0.19f)) return Ellipse(x, y, 0.5f, 0.5f, 0.1f, 0.15f) ? C(0x66bb6a) : C(0x1b5e20);
+    if (Disc(x, y, 0.2f, 0.5f, 0.05f) || Disc(x, y, 0.8f, 0.5f, 0.05f)) return C(0x2e7d32);
+    return C(0x43a047);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::filesystem::path dir = argc > 1 ? argv[1] : SCRAPER_SOURCE_ASSETS "/sprites";
+    std::filesystem::create_directories(dir);
+    bool ok = true;
+    int written = 0;
+    for (const tools::PuzzlePlan& plan : tools::PuzzlePlans()) {
+        ok = ok && WritePuzzle(dir, plan);
+        written += 1 + plan.columns * plan.rows;
+    }
+    const struct {
+        const char* file;
+        Rgba (*paint)(float, float);
+    } extras[] = {{"shine.png", Shine}, {"emoji_sad.png", SadFace}, {"money.png", Money}};
+    for (const auto& e : extras) {
+        ok = ok && Write(dir / e.file, 256, 256, Render(e.paint, 256, 0, 0, 256, 256, false));
+        ++written;
+    }
+    if (!ok) {
+        std::fprintf(stderr, "make_puzzles: cannot write to %s\n", dir.c_str());
+        return 1;
+    }
+    std::printf("make_puzzles: wrote %d sprites to %s\n", written, dir.c_str());
+    return 0;
+}
