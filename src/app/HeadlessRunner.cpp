@@ -7,7 +7,7 @@
 #include "app/GameSession.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/input/ScriptedInput.h"
 

@@ -1,6 +1,6 @@
 #include "exchange/MoneySpawn.h"
 
-#include "exchange/LayeredSlots.h"
+#include "game/LayeredSlots.h"
 #include "exchange/PlayerMoneyManager.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
@@ -8,6 +8,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/store/ProgressStore.h"
+#include "platform/world/World.h"
 #include "progress/MoneyBankManager.h"
 #include "progress/StoreKeys.h"
 

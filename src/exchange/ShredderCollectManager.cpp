@@ -4,7 +4,7 @@
 #include "feedback/Oscillator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/physics/Collider.h"
 #include "scraping/RollerCollectManager.h"
 

@@ -2,7 +2,7 @@
 
 #include "feedback/Vibration.h"
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/Image.h"
 #include "progress/StoreKeys.h"

@@ -7,6 +7,7 @@
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/FillBar.h"
+#include "platform/world/World.h"
 #include "progress/StoreKeys.h"
 
 namespace game {

@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/ProgressStore.h"
+#include "platform/world/World.h"
 #include "progress/StoreKeys.h"
 #include "publisher/BrindleSDK.h"
 

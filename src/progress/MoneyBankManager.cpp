@@ -8,6 +8,7 @@
 #include "platform/store/ProgressStore.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Text.h"
+#include "platform/world/World.h"
 #include "progress/AddMoneyAnimation.h"
 #include "progress/StoreKeys.h"
 

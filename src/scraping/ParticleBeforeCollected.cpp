@@ -4,6 +4,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/store/ProgressStore.h"
+#include "platform/world/World.h"
 #include "progress/StoreKeys.h"
 #include "scraping/RollerCollectManager.h"
 #include "scraping/ScrapeFloorsManager.h"

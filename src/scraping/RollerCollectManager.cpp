@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "exchange/LayeredSlots.h"
+#include "game/LayeredSlots.h"
 #include "exchange/MoneySpawn.h"
 #include "exchange/ShredderCollectManager.h"
 #include "feedback/SoundPlay.h"
@@ -13,6 +13,7 @@
 #include "platform/render/Animator.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/world/World.h"
 #include "progress/StoreKeys.h"
 #include "scraping/ParticleArrowManager.h"
 #include "scraping/ScrapeFloorsManager.h"

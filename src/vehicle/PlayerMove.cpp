@@ -3,7 +3,7 @@
 #include "feedback/Oscillator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Transform.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/render/Animator.h"
 #include "platform/store/ProgressStore.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "exchange/MoneySpawn.h"
 #include "exchange/PlayerMoneyManager.h"
 #include "feedback/SoundPlay.h"
@@ -15,7 +15,7 @@
 #include "progress/StoreKeys.h"
 
 using game::MoneySpawn;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
@@ -50,7 +50,7 @@ protected:
     }
     int Banked() const { return bank->money; }
 
-    TestWorld tw;
+    GameTestWorld tw;
     game::MoneyBankManager* bank = nullptr;
     MoneySpawn* stack = nullptr;
     game::PlayerMoneyManager* receiver = nullptr;

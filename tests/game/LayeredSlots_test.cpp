@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exchange/LayeredSlots.h"
+#include "game/LayeredSlots.h"
 
 using game::LayeredSlots;
 

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "RecordedProgression.h"
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "levels/NextLevelManager.h"
 #include "platform/scenes/SceneManager.h"
 #include "progress/StoreKeys.h"
 
 using game::NextLevelManager;
 using testing_support::RecordedProgression;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
@@ -23,7 +23,7 @@ protected:
     NextLevelManager& manager() { return *tw.scene().FindObjectOfType<NextLevelManager>(); }
 
     RecordedProgression progression;
-    TestWorld tw;
+    GameTestWorld tw;
 };
 
 TEST_F(NextLevelManagerTest, StartReportsANewLevelAndSavesItButNotAResumedOne) {

@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progress/AddMoneyAnimation.h"
@@ -14,7 +14,7 @@
 
 using game::AddMoneyAnimation;
 using game::MoneyBankManager;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
@@ -48,7 +48,7 @@ protected:
         tw.Step();
     }
 
-    TestWorld tw;
+    GameTestWorld tw;
     platform::Text* text = nullptr;
     AddMoneyAnimation* anim = nullptr;
     MoneyBankManager* bank = nullptr;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "exchange/MoneySpawn.h"
 #include "exchange/ShredderCollectManager.h"
 #include "platform/physics/BoxCollider.h"
@@ -18,7 +18,7 @@
 #include "scraping/ScrapeFloorsManager.h"
 #include "vehicle/PlayerMove.h"
 
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
@@ -67,7 +67,7 @@ protected:
         return n;
     }
 
-    TestWorld tw;
+    GameTestWorld tw;
     float lowestSpeed = 1e9f;  // the vehicle's lowest speed seen after a frame
 };
 

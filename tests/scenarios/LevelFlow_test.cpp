@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "RecordedProgression.h"
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "levels/LoadScene.h"
 #include "levels/PlayerComeToScene.h"
 #include "platform/scenes/SceneManager.h"
@@ -19,7 +19,7 @@
 using game::PlayerComeToScene;
 using testing_support::RecordedProgression;
 using testing_support::TempDir;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 namespace keys = game::keys;
 
 namespace {
@@ -54,7 +54,7 @@ protected:
 
     // Uses a scene list of boot, loader and the first level only (copies of the real files).
     void UseThreeSceneList() {
-        const std::filesystem::path source = TestWorld::AssetsDir() + "/scenes";
+        const std::filesystem::path source = GameTestWorld::AssetsDir() + "/scenes";
         for (const char* file : {"boot.json", "loader.json", "level1.json"})
             std::filesystem::copy_file(source / file, dir.path() / file);
         std::ofstream(dir.path() / "list.json") << R"({"scenes": ["boot.json", "loader.json", "level1.json"]})";
@@ -62,7 +62,7 @@ protected:
     }
 
     RecordedProgression progression;
-    TestWorld tw;
+    GameTestWorld tw;
     TempDir dir;
 };
 

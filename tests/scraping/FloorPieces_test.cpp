@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "exchange/MoneySpawn.h"
 #include "exchange/ShredderCollectManager.h"
 #include "feedback/SoundPlay.h"
@@ -19,7 +19,7 @@
 using game::ParticleBeforeCollected;
 using game::RollerCollectManager;
 using game::ScrapeFloorsManager;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
@@ -94,7 +94,7 @@ protected:
     ParticleBeforeCollected& Piece(size_t i) { return *floor->pieces().at(i)->GetComponent<ParticleBeforeCollected>(); }
     platform::BoxCollider& Box(size_t i) { return *floor->pieces().at(i)->GetComponent<platform::BoxCollider>(); }
 
-    TestWorld tw;
+    GameTestWorld tw;
     platform::FillBar* bar = nullptr;
     platform::Text* label = nullptr;
     ScrapeFloorsManager* floor = nullptr;

@@ -3,7 +3,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/physics/CapsuleCollider.h"
 
 namespace platform {
