@@ -15,7 +15,7 @@ namespace game {
 void LoadScene::Start() {
     const platform::ProgressStore& store = world().store();
     if (store.HasKey(keys::kLevel)) {
-        const int saved = store.GetInt(keys::kLevel);
+        const int saved = store.Get(keys::kLevel);
         if (IsLevelIndex(world(), saved)) {
             StartRoutine(LoadAsynchronously(saved));
             return;

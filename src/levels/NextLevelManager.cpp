@@ -14,9 +14,9 @@ namespace game {
 void NextLevelManager::Start() {
     const int index = scene().buildIndex();
     platform::ProgressStore& store = world().store();
-    if (store.HasKey(keys::kLevel) && store.GetInt(keys::kLevel) == index) return;
+    if (store.HasKey(keys::kLevel) && store.Get(keys::kLevel) == index) return;
     BrindleSDK::TrackLevelEvents(LevelEvents::Start, index);
-    store.SetInt(keys::kLevel, index);
+    store.Set(keys::kLevel, index);
 }
 
 void NextLevelManager::ChangeToNextScene() {

@@ -113,7 +113,7 @@ TEST_F(Stack, BadSlotDataLogsOneErrorNamingTheFieldAndSpawnsNothing) {
 }
 
 TEST(StackKey, AnEmptySpawnerNameGivesTheBareSuffix) {
-    EXPECT_EQ(game::keys::MoneyStackKey(""), "MoneySpawner");
+    EXPECT_EQ(game::keys::MoneyStackKey("").name, "MoneySpawner");
 }
 
 // Only the vehicle (tagged "Player") empties a stack it stands on.
@@ -139,7 +139,7 @@ TEST_F(Stack, OnlyAPlayerTaggedColliderOnTheStackTakesTheBills) {
 
 TEST_F(Stack, TheCountIsSavedEveryFrameFromTheFirstOn) {
     Build();
-    EXPECT_EQ(tw.store().GetInt(game::keys::MoneyStackKey("Left"), -1), 0);
+    EXPECT_EQ(tw.store().Get(game::keys::MoneyStackKey("Left"), -1), 0);
     stack->SpawnMoney(3);
     tw.Step();
     EXPECT_EQ(tw.store().GetInt("LeftMoneySpawner"), 3);

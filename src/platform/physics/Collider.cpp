@@ -5,8 +5,11 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/physics/detail/Bullet.h"
 
 namespace platform {
+
+Collider::Collider() = default;
 
 Collider::~Collider() {
     if (physics_) physics_->Unregister(*this);
