@@ -12,7 +12,7 @@
 #include <chrono>
 #include <vector>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "app/DemoScene.h"
 #include "platform/core/Scene.h"
 #include "platform/render/RenderBatcher.h"
@@ -45,7 +45,7 @@ struct DemoFrame {
         state.counters["instances"] = double(device.last.instances);
     }
 
-    testing_support::TestWorld tw;
+    testing_support::GameTestWorld tw;
     platform::RenderBatcher batcher;
     platform::UiBatcher ui{nullptr};
     platform::RenderFrame frame;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "platform/scenes/SceneFile.h"
 
 using namespace platform;
@@ -59,7 +59,7 @@ std::string PlainLevel() {
     return s + "]}";
 }
 
-void Build(benchmark::State& state, const SceneDocument& doc, testing_support::TestWorld& tw) {
+void Build(benchmark::State& state, const SceneDocument& doc, testing_support::GameTestWorld& tw) {
     auto scene = std::make_unique<Scene>(tw.world(), 2, "level");
     scene->BeginLoad();
     BuildScene(doc, *scene);
@@ -71,7 +71,7 @@ void Build(benchmark::State& state, const SceneDocument& doc, testing_support::T
 }
 
 void Run(benchmark::State& state, const std::string& text, bool parse, bool build) {
-    testing_support::TestWorld tw;
+    testing_support::GameTestWorld tw;
     RegisterPiece();
     const SceneDocument parsed = ParseSceneText(text, "level.json");
     for (auto _ : state) {

@@ -5,9 +5,10 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "game/Tags.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -139,11 +140,11 @@ void BuildWorld(Scene& s, int pieces, DemoDriver& driver) {
 
     GameObject& vehicle = Box(s, "Vehicle", nullptr, {0, 0.5f, -2.0f}, {1, 1, 1}, PrimitiveMesh::Cube,
                               MakeMaterial({1.0f, 0.8f, 0.1f, 1}));
-    vehicle.SetTag("Player");
+    vehicle.SetTag(tags::kPlayer);
     Box(s, "Cabin", &vehicle, {0, 0.75f, -0.2f}, {0.7f, 0.5f, 0.5f}, PrimitiveMesh::Cube, MakeMaterial({0.2f, 0.6f, 0.9f, 1}));
     GameObject& roller = Box(s, "Roller", &vehicle, {0, -0.2f, 0.75f}, {0.5f, 0.6f, 0.5f}, PrimitiveMesh::Cylinder,
                              MakeMaterial({0.3f, 0.3f, 0.3f, 1}));
-    roller.SetTag("CollectRoller");
+    roller.SetTag(tags::kCollectRoller);
     roller.transform().SetLocalEulerAngles({0, 0, 90});
     driver.vehicle = Ref<platform::Transform>(&vehicle.transform());
 

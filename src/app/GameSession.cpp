@@ -6,7 +6,7 @@
 
 #include "app/SceneStart.h"
 #include "game/GameRegistry.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/store/ProgressStore.h"
 #include "publisher/PublisherServices.h"
 

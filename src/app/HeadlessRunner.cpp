@@ -5,9 +5,10 @@
 #include <ostream>
 
 #include "app/GameSession.h"
+#include "game/Tags.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/input/ScriptedInput.h"
 
@@ -28,7 +29,7 @@ struct HeadlessSession {
 
 // Where the run left the vehicle, so that a scripted drive can be checked from the console.
 void ReportPlayer(const platform::World& world, std::ostream& err) {
-    const platform::GameObject* player = world.scene().FindWithTag("Player");
+    const platform::GameObject* player = world.scene().FindWithTag(game::tags::kPlayer);
     if (!player) return;
     const glm::vec3 p = player->transform().position();
     char line[128];

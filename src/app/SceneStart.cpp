@@ -3,7 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "platform/core/Scene.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/scenes/SceneManager.h"
 
 namespace game {

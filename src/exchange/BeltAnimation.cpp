@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace game {

@@ -1,13 +1,16 @@
 #include "exchange/MoneySpawn.h"
 
-#include "exchange/LayeredSlots.h"
+#include "game/LayeredSlots.h"
 #include "exchange/PlayerMoneyManager.h"
+#include "game/Money.h"
+#include "game/Tags.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/store/ProgressStore.h"
+#include "platform/world/World.h"
 #include "progress/MoneyBankManager.h"
 #include "progress/StoreKeys.h"
 
@@ -18,17 +21,17 @@ void MoneySpawn::Start() {
     playerMoney = scene().FindObjectOfType<PlayerMoneyManager>();
     countKey_ = keys::MoneyStackKey(spawnerName);
     const platform::ProgressStore& store = world().store();
-    if (store.HasKey(countKey_)) SpawnMoney(store.GetInt(countKey_));
+    if (store.HasKey(countKey_)) SpawnMoney(store.Get(countKey_));
 }
 
 void MoneySpawn::Update() {
-    world().store().SetInt(countKey_, static_cast<int>(moneys.size()));
+    world().store().Set(countKey_, static_cast<int>(moneys.size()));
     if (moneys.size() > kMaxBills) PayIn(kMaxBills);
     if (isLastMoney && !moneys.empty() && moneys.size() <= kMaxBills) PayIn(0);
 }
 
 void MoneySpawn::OnTriggerStay(platform::Collider& other) {
-    if (!other.gameObject().CompareTag("Player") || moneys.empty()) return;
+    if (!other.gameObject().CompareTag(tags::kPlayer) || moneys.empty()) return;
     if (auto* receiver = other.gameObject().GetComponent<PlayerMoneyManager>()) receiver->GetMoney(*this);
 }
 
@@ -58,7 +61,7 @@ std::string MoneySpawn::SlotFault() const {
 }
 
 void MoneySpawn::AddMoney() {
-    if (moneyManager) moneyManager->AddMoney(1);
+    if (moneyManager) moneyManager->AddMoney(kBillValue);
 }
 
 void MoneySpawn::RestartIndexAndPosition() { LayeredSlots(pos, posIndex, yPos).Rewind(); }

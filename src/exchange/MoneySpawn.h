@@ -11,6 +11,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/store/StoreKey.h"
 
 namespace platform {
 class ComponentRegistry;
@@ -52,7 +53,7 @@ public:
     void RestartIndexAndPosition();
     void SetPositionIndexAndY();
 
-    const std::string& countKey() const { return countKey_; }
+    const std::string& countKey() const { return countKey_.name; }
 
 private:
     void PayIn(size_t keep);
@@ -61,7 +62,7 @@ private:
 
     platform::Ref<MoneyBankManager> moneyManager;
     platform::Ref<PlayerMoneyManager> playerMoney;
-    std::string countKey_;
+    platform::Key<int> countKey_;
     bool warned_ = false;
 };
 

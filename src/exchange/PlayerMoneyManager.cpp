@@ -7,6 +7,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/world/World.h"
 
 namespace game {
 

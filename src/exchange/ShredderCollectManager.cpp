@@ -1,21 +1,21 @@
 #include "exchange/ShredderCollectManager.h"
 
 #include "exchange/MoneySpawn.h"
+#include "exchange/PieceSource.h"
 #include "feedback/Oscillator.h"
+#include "game/Tags.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/physics/Collider.h"
-#include "scraping/RollerCollectManager.h"
 
 namespace game {
 
 namespace {
 constexpr size_t kDrivenOscillators = 2;
-constexpr char kRollerTag[] = "CollectRoller";
 }  // namespace
 
-void ShredderCollectManager::Start() { collectManager = scene().FindObjectOfType<RollerCollectManager>(); }
+void ShredderCollectManager::Start() { collectManager = scene().FindObjectOfType<PieceSource>(); }
 
 void ShredderCollectManager::Update() {
     if (!isFreeSend || !collectManager) return;
@@ -23,8 +23,8 @@ void ShredderCollectManager::Update() {
 }
 
 void ShredderCollectManager::OnTriggerStay(platform::Collider& other) {
-    if (!other.gameObject().CompareTag(kRollerTag)) return;
-    auto* roller = other.gameObject().GetComponent<RollerCollectManager>();
+    if (!other.gameObject().CompareTag(tags::kCollectRoller)) return;
+    auto* roller = other.gameObject().GetComponent<PieceSource>();
     if (!roller) return;
     // A roller with several colliders reports one stay per collider: still one piece a step.
     const long long step = world().time().fixedStepCount;
@@ -34,7 +34,7 @@ void ShredderCollectManager::OnTriggerStay(platform::Collider& other) {
 }
 
 void ShredderCollectManager::OnTriggerExit(platform::Collider& other) {
-    if (other.gameObject().CompareTag(kRollerTag)) SetWorking(false);
+    if (other.gameObject().CompareTag(tags::kCollectRoller)) SetWorking(false);
 }
 
 void ShredderCollectManager::ToggleFreeSend(bool toggle) {
@@ -46,8 +46,8 @@ void ShredderCollectManager::AddMoney() {
     if (moneySpawn) moneySpawn->SpawnMoney(1);
 }
 
-void ShredderCollectManager::Take(RollerCollectManager& roller) {
-    if (roller.particleList.empty()) {
+void ShredderCollectManager::Take(PieceSource& roller) {
+    if (roller.empty()) {
         SetWorking(false);
         return;
     }

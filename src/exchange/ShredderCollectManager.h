@@ -1,6 +1,6 @@
 #pragma once
 // ShredderCollectManager: a shredder station's trigger zone. While the roller (tagged
-// "CollectRoller") stays inside, the station takes the last piece of its load on every physics
+// "CollectRoller", a PieceSource) stays inside, the station takes the last piece of its load on every physics
 // step; each piece jumps into `inParent` and puts one bill on `moneySpawn`. While it works its
 // first two oscillators run and `puffFX` shows. In free-send mode (the timed bonus) it pulls
 // one piece a frame from the scene's roller wherever the vehicle is.
@@ -19,7 +19,7 @@ namespace game {
 
 class MoneySpawn;
 class Oscillator;
-class RollerCollectManager;
+class PieceSource;
 
 class ShredderCollectManager : public platform::Component {
 public:
@@ -44,11 +44,11 @@ public:
 
 private:
     // Hands one piece over from `roller`, or goes idle when its load is empty.
-    void Take(RollerCollectManager& roller);
+    void Take(PieceSource& roller);
     void SetWorking(bool working);
 
     bool isFreeSend = false;
-    platform::Ref<RollerCollectManager> collectManager;
+    platform::Ref<PieceSource> collectManager;
     bool working_ = false;
     long long lastStayStep_ = -1;  // the physics step whose stay was handled
 };

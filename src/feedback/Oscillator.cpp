@@ -7,7 +7,7 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Transform.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 
 namespace game {
 

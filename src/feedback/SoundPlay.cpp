@@ -3,7 +3,7 @@
 #include "feedback/Vibration.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include "feedback/Vibration.h"
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/Image.h"
 #include "progress/StoreKeys.h"
@@ -17,21 +17,21 @@ constexpr int kOffSprite = 1;
 void VibrationOnOff::Start() {
     platform::ProgressStore& store = world().store();
     if (!store.HasKey(keys::kVibrationStatus)) return;
-    const bool on = store.GetString(keys::kVibrationStatus) == keys::kVibrationOn;
+    const bool on = store.Get(keys::kVibrationStatus) == keys::kVibrationOn;
     Vibration::ChangeStatus(on);
     Show(on ? kOnSprite : kOffSprite);
 }
 
 void VibrationOnOff::VibrationStatusChange() {
     platform::ProgressStore& store = world().store();
-    if (!store.HasKey(keys::kVibrationStatus) || store.GetString(keys::kVibrationStatus) == keys::kVibrationOn) {
-        store.SetString(keys::kVibrationStatus, keys::kVibrationOff);
+    if (!store.HasKey(keys::kVibrationStatus) || store.Get(keys::kVibrationStatus) == keys::kVibrationOn) {
+        store.Set(keys::kVibrationStatus, keys::kVibrationOff);
         Vibration::ChangeStatus(false);
         Show(kOffSprite);
         return;
     }
     Vibration::ChangeStatus(true);
-    store.SetString(keys::kVibrationStatus, keys::kVibrationOn);
+    store.Set(keys::kVibrationStatus, keys::kVibrationOn);
     Show(kOnSprite);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/FillBar.h"
+#include "platform/world/World.h"
 
 namespace game {
 

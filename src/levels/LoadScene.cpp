@@ -7,6 +7,7 @@
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/FillBar.h"
+#include "platform/world/World.h"
 #include "progress/StoreKeys.h"
 
 namespace game {
@@ -14,7 +15,7 @@ namespace game {
 void LoadScene::Start() {
     const platform::ProgressStore& store = world().store();
     if (store.HasKey(keys::kLevel)) {
-        const int saved = store.GetInt(keys::kLevel);
+        const int saved = store.Get(keys::kLevel);
         if (IsLevelIndex(world(), saved)) {
             StartRoutine(LoadAsynchronously(saved));
             return;

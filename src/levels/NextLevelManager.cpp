@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/ProgressStore.h"
+#include "platform/world/World.h"
 #include "progress/StoreKeys.h"
 #include "publisher/BrindleSDK.h"
 
@@ -13,9 +14,9 @@ namespace game {
 void NextLevelManager::Start() {
     const int index = scene().buildIndex();
     platform::ProgressStore& store = world().store();
-    if (store.HasKey(keys::kLevel) && store.GetInt(keys::kLevel) == index) return;
+    if (store.HasKey(keys::kLevel) && store.Get(keys::kLevel) == index) return;
     BrindleSDK::TrackLevelEvents(LevelEvents::Start, index);
-    store.SetInt(keys::kLevel, index);
+    store.Set(keys::kLevel, index);
 }
 
 void NextLevelManager::ChangeToNextScene() {

@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/world/World.h"
 
 namespace game {
 

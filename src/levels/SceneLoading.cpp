@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Component.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/FillBar.h"
 

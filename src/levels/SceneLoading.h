@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "game/Level.h"
 #include "platform/core/Ref.h"
 #include "platform/routines/Routine.h"
 
@@ -15,11 +16,6 @@ class World;
 }  // namespace platform
 
 namespace game {
-
-// Scene list: 0 the boot scene, 1 the loader, 2 and up the levels in playing order.
-inline constexpr int kBootSceneIndex = 0;
-inline constexpr int kLoaderSceneIndex = 1;
-inline constexpr int kFirstLevelIndex = 2;
 
 // True when `index` names a level scene of the current scene list.
 bool IsLevelIndex(const platform::World& world, int index);

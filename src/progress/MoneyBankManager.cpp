@@ -8,6 +8,7 @@
 #include "platform/store/ProgressStore.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Text.h"
+#include "platform/world/World.h"
 #include "progress/AddMoneyAnimation.h"
 #include "progress/StoreKeys.h"
 
@@ -23,7 +24,7 @@ void MoneyBankManager::Start() { CheckMoneyStart(); }
 
 void MoneyBankManager::CheckMoneyStart() {
     const platform::ProgressStore& store = world().store();
-    money = store.HasKey(keys::kMoney) ? store.GetInt(keys::kMoney) : startMoneys;
+    money = store.HasKey(keys::kMoney) ? store.Get(keys::kMoney) : startMoneys;
     Show(money);
 }
 
@@ -59,7 +60,7 @@ void MoneyBankManager::SetBalance(long long value) {
     constexpr long long kMax = std::numeric_limits<int>::max();
     constexpr long long kMin = std::numeric_limits<int>::min();
     money = static_cast<int>(std::clamp(value, kMin, kMax));
-    world().store().SetInt(keys::kMoney, money);
+    world().store().Set(keys::kMoney, money);
 }
 
 void MoneyBankManager::Show(int value) {

@@ -2,15 +2,15 @@
 
 namespace game::keys {
 
-std::string DestroyedPieceKey(int sceneIndex, int siblingIndex) {
+Key<std::string> DestroyedPieceKey(int sceneIndex, int siblingIndex) {
     const std::string scene = std::to_string(sceneIndex);
-    return " " + scene + std::to_string(siblingIndex) + scene;
+    return {" " + scene + std::to_string(siblingIndex) + scene};
 }
 
-std::string PuzzlePieceKey(int indexInSetup, const std::string& puzzleName) {
-    return std::to_string(indexInSetup) + puzzleName;
+Key<std::string> PuzzlePieceKey(int indexInSetup, const std::string& puzzleName) {
+    return {std::to_string(indexInSetup) + puzzleName};
 }
 
-std::string MoneyStackKey(const std::string& spawnerName) { return spawnerName + "MoneySpawner"; }
+Key<int> MoneyStackKey(const std::string& spawnerName) { return {spawnerName + "MoneySpawner"}; }
 
 }  // namespace game::keys

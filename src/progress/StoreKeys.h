@@ -1,27 +1,31 @@
 #pragma once
-// Every key the game keeps in the progress store, in one place. Each key holds one type and is
-// always written and read with that type. Nothing deletes a single key; the only removal is the
-// clear-all after the last level.
+// Every key the game keeps in the progress store, in one place. Each key carries the type it
+// holds (platform::Key<T>), so it is always written and read with that type. Nothing deletes a
+// single key; the only removal is the clear-all after the last level.
 
 #include <string>
 
+#include "platform/store/StoreKey.h"
+
 namespace game::keys {
 
+using platform::Key;
+
 // Fixed keys.
-inline constexpr char kMoney[] = "Money";                  // int: the bank balance
-inline constexpr char kLevel[] = "Level";                  // int: list index of the level scene last started
-inline constexpr char kPower[] = "Power";                  // int: the roller's power
-inline constexpr char kMaxCollect[] = "MaxCollect";        // int: roller capacity
-inline constexpr char kSpeed[] = "Speed";                  // float: the vehicle's base speed
-inline constexpr char kLevelPower[] = "LevelPower";        // int: level shown on the power station
-inline constexpr char kLevelSpeed[] = "LevelSpeed";        // int: level of the speed station
-inline constexpr char kLevelCapacity[] = "LevelCapacity";  // int: level of the capacity station
-inline constexpr char kPowerPrice[] = "PowerPrice";        // int: price of the next power upgrade
-inline constexpr char kSpeedPrice[] = "SpeedPrice";        // int: price of the next speed upgrade
-inline constexpr char kMaxCollectPrice[] = "MaxCollectPrice";  // int: price of the next capacity upgrade
-inline constexpr char kVibrationStatus[] = "VibrationStatus";  // string: kVibrationOn or kVibrationOff
-inline constexpr char kGuide[] = "Guide";                  // string: kGuideDone once the tutorial was tapped
-inline constexpr char kGDPR[] = "GDPR";                    // int: 1 once the player agreed to consent
+inline const Key<int> kMoney{"Money"};                      // the bank balance
+inline const Key<int> kLevel{"Level"};                      // list index of the level scene last started
+inline const Key<int> kPower{"Power"};                      // the roller's power
+inline const Key<int> kMaxCollect{"MaxCollect"};            // roller capacity
+inline const Key<float> kSpeed{"Speed"};                    // the vehicle's base speed
+inline const Key<int> kLevelPower{"LevelPower"};            // level shown on the power station
+inline const Key<int> kLevelSpeed{"LevelSpeed"};            // level of the speed station
+inline const Key<int> kLevelCapacity{"LevelCapacity"};      // level of the capacity station
+inline const Key<int> kPowerPrice{"PowerPrice"};            // price of the next power upgrade
+inline const Key<int> kSpeedPrice{"SpeedPrice"};            // price of the next speed upgrade
+inline const Key<int> kMaxCollectPrice{"MaxCollectPrice"};  // price of the next capacity upgrade
+inline const Key<std::string> kVibrationStatus{"VibrationStatus"};  // kVibrationOn or kVibrationOff
+inline const Key<std::string> kGuide{"Guide"};              // kGuideDone once the tutorial was tapped
+inline const Key<int> kGDPR{"GDPR"};                        // 1 once the player agreed to consent
 
 // Values of the string keys.
 inline constexpr char kVibrationOn[] = "On";
@@ -32,13 +36,13 @@ inline constexpr char kRevealedMark[] = "OK";        // value of a puzzle-piece 
 
 // Keys built at run time; the parts are joined without separators, numbers in plain decimal.
 
-// string kDestroyedMark: a floor piece fed into the shredder. A space, the level scene's list
-// index, the piece's sibling index, the list index again (child 45 in scene 3: " 3453").
-std::string DestroyedPieceKey(int sceneIndex, int siblingIndex);
-// string kRevealedMark: a revealed puzzle piece. Its 0-based position in its set-up's list,
-// then the set-up's puzzleName.
-std::string PuzzlePieceKey(int indexInSetup, const std::string& puzzleName);
-// int: the bills lying on a money stack. The stack's spawnerName, then "MoneySpawner".
-std::string MoneyStackKey(const std::string& spawnerName);
+// kDestroyedMark: a floor piece fed into the shredder. A space, the level scene's list index,
+// the piece's sibling index, the list index again (child 45 in scene 3: " 3453").
+Key<std::string> DestroyedPieceKey(int sceneIndex, int siblingIndex);
+// kRevealedMark: a revealed puzzle piece. Its 0-based position in its set-up's list, then the
+// set-up's puzzleName.
+Key<std::string> PuzzlePieceKey(int indexInSetup, const std::string& puzzleName);
+// The bills lying on a money stack. The stack's spawnerName, then "MoneySpawner".
+Key<int> MoneyStackKey(const std::string& spawnerName);
 
 }  // namespace game::keys

@@ -3,7 +3,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Image.h"
 #include "progress/StoreKeys.h"
@@ -33,7 +33,7 @@ void PuzzleParticleSetup::Awake() {
         else Fault(picture ? "_sprite has no element " + std::to_string(idx)
                            : element + " (\"" + piece.name() + "\") has no image on its first child's first child");
         if (auto* contacted = piece.GetComponent<PuzzleContacted>())
-            contacted->_name = keys::PuzzlePieceKey(static_cast<int>(idx), puzzleName);
+            contacted->_name = keys::PuzzlePieceKey(static_cast<int>(idx), puzzleName).name;
         else Fault(element + " (\"" + piece.name() + "\") has no PuzzleContacted");
     }
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/Level.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/FillBar.h"
@@ -9,7 +10,7 @@
 
 namespace game {
 
-void LevelCounter::Start() { SetText(scene().buildIndex() - 1); }
+void LevelCounter::Start() { SetText(LevelNumber(scene().buildIndex())); }
 
 void LevelCounter::SetText(int i) {
     if (levelInfoText) levelInfoText->SetText(std::to_string(i));

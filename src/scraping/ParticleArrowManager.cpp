@@ -5,7 +5,7 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
-#include "scraping/GroundLook.h"
+#include "game/GroundLook.h"
 
 namespace game {
 

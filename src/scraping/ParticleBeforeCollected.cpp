@@ -1,9 +1,12 @@
 #include "scraping/ParticleBeforeCollected.h"
 
+#include "game/Level.h"
+#include "game/Tags.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/store/ProgressStore.h"
+#include "platform/world/World.h"
 #include "progress/StoreKeys.h"
 #include "scraping/RollerCollectManager.h"
 #include "scraping/ScrapeFloorsManager.h"
@@ -26,13 +29,13 @@ void ParticleBeforeCollected::Start() {
     if (store.HasKey(_name))
         if (ScrapeFloorsManager* manager = Manager()) manager->DestroyCount(gameObject());
     if (ScrapeFloorsManager* manager = Manager()) playerSpeed = manager->Vehicle();
-    levelCheck = scene().buildIndex() - 1;
-    if (store.HasKey(keys::kPower)) power = store.GetInt(keys::kPower);
+    levelCheck = LevelNumber(scene().buildIndex());
+    if (store.HasKey(keys::kPower)) power = store.Get(keys::kPower);
     CheckIfIsHard();
 }
 
 void ParticleBeforeCollected::OnTriggerEnter(platform::Collider& other) {
-    if (!isLowPower || !other.gameObject().CompareTag("CollectRoller")) return;
+    if (!isLowPower || !other.gameObject().CompareTag(tags::kCollectRoller)) return;
     auto* roller = other.gameObject().GetComponent<RollerCollectManager>();
     if (!roller || static_cast<int>(roller->particleList.size()) >= roller->maxCollect) return;
     if (playerSpeed) playerSpeed->DoSlow();
@@ -40,7 +43,7 @@ void ParticleBeforeCollected::OnTriggerEnter(platform::Collider& other) {
 
 void ParticleBeforeCollected::ChangePower() {
     const platform::ProgressStore& store = world().store();
-    if (store.HasKey(keys::kPower)) power = store.GetInt(keys::kPower);
+    if (store.HasKey(keys::kPower)) power = store.Get(keys::kPower);
     CheckIfIsHard();
 }
 
@@ -49,7 +52,7 @@ void ParticleBeforeCollected::CheckIfIsHard() {
     isLowPower = power < levelCheck + 1 && (power < kTopPower || levelCheck < kTopPowerLevel);
 }
 
-void ParticleBeforeCollected::Destroyed() { world().store().SetString(_name, keys::kDestroyedMark); }
+void ParticleBeforeCollected::Destroyed() { world().store().Set(_name, keys::kDestroyedMark); }
 
 ScrapeFloorsManager* ParticleBeforeCollected::Manager() const {
     platform::Transform* parent = transform().parent();

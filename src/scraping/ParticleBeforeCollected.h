@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/store/StoreKey.h"
 
 namespace platform {
 class ComponentRegistry;
@@ -35,13 +36,13 @@ public:
     // Saves this piece as gone.
     void Destroyed();
 
-    const std::string& markKey() const { return _name; }
+    const std::string& markKey() const { return _name.name; }
     bool lowPower() const { return isLowPower; }
 
 private:
     ScrapeFloorsManager* Manager() const;
 
-    std::string _name = " ";
+    platform::Key<std::string> _name{" "};
     int levelCheck = 0;
     int power = 0;
     bool isLowPower = false;

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "exchange/LayeredSlots.h"
+#include "game/LayeredSlots.h"
 #include "exchange/MoneySpawn.h"
 #include "exchange/ShredderCollectManager.h"
 #include "feedback/SoundPlay.h"
+#include "game/Tags.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
@@ -13,6 +14,7 @@
 #include "platform/render/Animator.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/world/World.h"
 #include "progress/StoreKeys.h"
 #include "scraping/ParticleArrowManager.h"
 #include "scraping/ScrapeFloorsManager.h"
@@ -32,7 +34,7 @@ void DisableBox(platform::GameObject& piece) {
 
 int CapacityStep(const platform::ProgressStore& store) {
     if (!store.HasKey(keys::kLevelCapacity)) return 50;
-    return store.GetInt(keys::kLevelCapacity) <= 2 ? 25 : 20;
+    return store.Get(keys::kLevelCapacity) <= 2 ? 25 : 20;
 }
 
 void Flourish(const platform::Ref<platform::Animator>& animator) {
@@ -44,9 +46,9 @@ void Flourish(const platform::Ref<platform::Animator>& animator) {
 
 void RollerCollectManager::Start() {
     const platform::ProgressStore& store = world().store();
-    if (store.HasKey(keys::kMaxCollect)) maxCollect = store.GetInt(keys::kMaxCollect);
+    if (store.HasKey(keys::kMaxCollect)) maxCollect = store.Get(keys::kMaxCollect);
     if (store.HasKey(keys::kPower)) {
-        power = store.GetInt(keys::kPower);
+        power = store.Get(keys::kPower);
         const size_t shown = std::min(powerObjects.size(), static_cast<size_t>(std::max(power, 0)));
         for (size_t i = 0; i < shown; ++i)
             if (powerObjects[i]) powerObjects[i]->SetActive(true);
@@ -55,7 +57,7 @@ void RollerCollectManager::Start() {
 
 void RollerCollectManager::OnTriggerEnter(platform::Collider& other) {
     platform::GameObject& piece = other.gameObject();
-    if (!piece.CompareTag("BrokeFloor") || full() || !SlotsUsable()) return;
+    if (!piece.CompareTag(tags::kBrokeFloor) || full() || !SlotsUsable()) return;
     SpawnPuff(piece.transform().position());
     DisableBox(piece);
     Collect(piece);
@@ -105,7 +107,7 @@ bool RollerCollectManager::CheckMaxCollect() const { return maxCollect < kMaxCap
 
 void RollerCollectManager::ChangeMaxCollect() {
     maxCollect += CapacityStep(world().store());
-    world().store().SetInt(keys::kMaxCollect, maxCollect);
+    world().store().Set(keys::kMaxCollect, maxCollect);
     Flourish(anim);
     SetFull(false);
 }
@@ -114,7 +116,7 @@ bool RollerCollectManager::CheckPower() const { return power < static_cast<int>(
 
 void RollerCollectManager::ChangePower() {
     ++power;
-    world().store().SetInt(keys::kPower, power);
+    world().store().Set(keys::kPower, power);
     Flourish(animRoller);
     ShowPower();
     if (scrapeFloors) scrapeFloors->ChangePower();

@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/core/Component.h"
+#include "exchange/PieceSource.h"
 #include "platform/core/Ref.h"
 
 namespace platform {
@@ -24,7 +24,7 @@ class ScrapeFloorsManager;
 class ShredderCollectManager;
 class SoundPlay;
 
-class RollerCollectManager : public platform::Component {
+class RollerCollectManager : public PieceSource {
 public:
     // Capacity from which no capacity upgrade is offered.
     static constexpr int kMaxCapacity = 1500;
@@ -50,7 +50,8 @@ public:
     void OnTriggerEnter(platform::Collider& other) override;
 
     // Hands the last piece of the load to the shredder; an empty load does nothing.
-    void ToExchange(ShredderCollectManager& exchangeManager);
+    void ToExchange(ShredderCollectManager& exchangeManager) override;
+    bool empty() const override { return particleList.empty(); }
     bool CheckMaxCollect() const;
     void ChangeMaxCollect();
     bool CheckPower() const;

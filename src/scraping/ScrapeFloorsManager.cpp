@@ -4,6 +4,8 @@
 #include <string>
 
 #include "exchange/MoneySpawn.h"
+#include "game/Level.h"
+#include "game/Tags.h"
 #include "levels/PlayerComeToScene.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
@@ -21,7 +23,7 @@ constexpr float kFinishDelaySeconds = 1.0f;
 
 void ScrapeFloorsManager::Awake() {
     for (platform::Transform* child : transform().children()) particles.emplace_back(&child->gameObject());
-    SetText(scene().buildIndex() - 1);
+    SetText(LevelNumber(scene().buildIndex()));
     SetParticle(static_cast<int>(particles.size()));
     if (particleArrow) particleArrow->CopyList(particles);
 }
@@ -68,7 +70,7 @@ platform::Routine ScrapeFloorsManager::CallToFinish() {
 PlayerMove* ScrapeFloorsManager::Vehicle() {
     if (!vehicleSearched_) {
         vehicleSearched_ = true;
-        if (platform::GameObject* player = scene().FindWithTag("Player"))
+        if (platform::GameObject* player = scene().FindWithTag(tags::kPlayer))
             vehicle_ = player->GetComponent<PlayerMove>();
     }
     return vehicle_.Get();

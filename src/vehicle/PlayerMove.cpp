@@ -3,13 +3,12 @@
 #include "feedback/Oscillator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Transform.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/render/Animator.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/Joystick.h"
 #include "progress/StoreKeys.h"
-#include "scraping/RollerCollectManager.h"
 
 namespace game {
 
@@ -23,7 +22,7 @@ constexpr char kChangeState[] = "Change";
 
 float SpeedStep(const platform::ProgressStore& store) {
     if (!store.HasKey(keys::kLevelSpeed)) return 2.0f;
-    return store.GetInt(keys::kLevelSpeed) <= 2 ? 1.0f : 0.5f;
+    return store.Get(keys::kLevelSpeed) <= 2 ? 1.0f : 0.5f;
 }
 }  // namespace
 
@@ -34,7 +33,7 @@ float PlayerMove::BonusSpeedFor(float normalSpeed) {
 
 void PlayerMove::Awake() {
     const platform::ProgressStore& store = world().store();
-    if (store.HasKey(keys::kSpeed)) mSpeed = store.GetFloat(keys::kSpeed);
+    if (store.HasKey(keys::kSpeed)) mSpeed = store.Get(keys::kSpeed);
     saveSpeed = mSpeed;
     bonusSpeedSave = BonusSpeedFor(mSpeed);
 }
@@ -68,7 +67,7 @@ void PlayerMove::ChangeMaxSpeed() {
     mSpeed = saveSpeed + SpeedStep(world().store());
     saveSpeed = mSpeed;
     bonusSpeedSave = BonusSpeedFor(mSpeed);
-    world().store().SetFloat(keys::kSpeed, mSpeed);
+    world().store().Set(keys::kSpeed, mSpeed);
     AnimationPlay();
     movementSpeed = 0.0f;
 }

@@ -18,7 +18,6 @@ class Animator;
 namespace game {
 
 class Oscillator;
-class RollerCollectManager;
 
 class PlayerMove : public platform::Component {
 public:
@@ -30,7 +29,7 @@ public:
     platform::Ref<platform::Joystick> joystick;
     platform::Ref<Oscillator> oscillators;  // on a child of the vehicle: the swing moves it locally
     platform::Ref<platform::Animator> anim;  // plays the upgrade flourish "Change"
-    platform::Ref<RollerCollectManager> power;  // the vehicle's roller; nothing here reads it
+    platform::Ref<platform::Component> power;  // the vehicle's roller (a RollerCollectManager); nothing here reads it
 
     // Loads the saved "Speed" and derives the normal and bonus speeds.
     void Awake() override;

@@ -3,7 +3,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Joystick.h"
-#include "scraping/GroundLook.h"
+#include "game/GroundLook.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 
 using testing_support::TempDir;
 namespace fs = std::filesystem;

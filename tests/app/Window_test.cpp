@@ -10,10 +10,10 @@
 #include <sstream>
 #include <sys/wait.h>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 
 using testing_support::TempDir;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 namespace fs = std::filesystem;
 
 namespace {
@@ -70,7 +70,7 @@ TEST(WindowTest, ScreenshotAfterTheGivenFramesIsAPortraitPng) {
 TEST(WindowTest, ScriptedRunInTheWindowGivesTheHeadlessStore) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir tmp;
-    const std::string script = TestWorld::AssetsDir() + "/../tools/core_loop_input.txt";
+    const std::string script = GameTestWorld::AssetsDir() + "/../tools/core_loop_input.txt";
     const std::string common = " --scene 2 --seconds 7 --seed 7 --dump-store --input '" + script + "'";
     const ScraperRun headless = Scraper("", "--headless --data-dir '" + (tmp.path() / "h").string() + "'" + common, tmp);
     const ScraperRun window = Scraper(kXvfb, "--data-dir '" + (tmp.path() / "w").string() + "'" + common, tmp);

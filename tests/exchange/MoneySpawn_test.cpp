@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "exchange/MoneySpawn.h"
 #include "exchange/PlayerMoneyManager.h"
 #include "feedback/SoundPlay.h"
@@ -15,7 +15,7 @@
 #include "progress/StoreKeys.h"
 
 using game::MoneySpawn;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
@@ -50,7 +50,7 @@ protected:
     }
     int Banked() const { return bank->money; }
 
-    TestWorld tw;
+    GameTestWorld tw;
     game::MoneyBankManager* bank = nullptr;
     MoneySpawn* stack = nullptr;
     game::PlayerMoneyManager* receiver = nullptr;
@@ -113,7 +113,7 @@ TEST_F(Stack, BadSlotDataLogsOneErrorNamingTheFieldAndSpawnsNothing) {
 }
 
 TEST(StackKey, AnEmptySpawnerNameGivesTheBareSuffix) {
-    EXPECT_EQ(game::keys::MoneyStackKey(""), "MoneySpawner");
+    EXPECT_EQ(game::keys::MoneyStackKey("").name, "MoneySpawner");
 }
 
 // Only the vehicle (tagged "Player") empties a stack it stands on.
@@ -139,7 +139,7 @@ TEST_F(Stack, OnlyAPlayerTaggedColliderOnTheStackTakesTheBills) {
 
 TEST_F(Stack, TheCountIsSavedEveryFrameFromTheFirstOn) {
     Build();
-    EXPECT_EQ(tw.store().GetInt(game::keys::MoneyStackKey("Left"), -1), 0);
+    EXPECT_EQ(tw.store().Get(game::keys::MoneyStackKey("Left"), -1), 0);
     stack->SpawnMoney(3);
     tw.Step();
     EXPECT_EQ(tw.store().GetInt("LeftMoneySpawner"), 3);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "exchange/BeltAnimation.h"
 #include "exchange/MoneySpawn.h"
 #include "exchange/ShredderCollectManager.h"
@@ -17,7 +17,7 @@
 
 using game::RollerCollectManager;
 using game::ShredderCollectManager;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
@@ -109,7 +109,7 @@ protected:
         return tw.world().time().fixedStepCount - before;
     }
 
-    TestWorld tw;
+    GameTestWorld tw;
     game::ScrapeFloorsManager* floor = nullptr;
     RollerCollectManager* roller = nullptr;
     game::MoneySpawn* stack = nullptr;
@@ -217,7 +217,7 @@ TEST(Belt, ScrollsTheSecondMaterialsOwnCopyOneCycleEverySpeedSeconds) {
         float offset;
     } cases[] = {{2.0f, 60, 0.5f}, {2.0f, 90, 0.75f}, {2.0f, 180, 0.5f}, {0.5f, 15, 0.5f}, {0.0f, 60, 0.0f}};
     for (const auto& c : cases) {
-        TestWorld tw;
+        GameTestWorld tw;
         auto shared = std::make_shared<platform::Material>();
         platform::MeshRenderer* renderer = nullptr;
         game::BeltAnimation* belt = nullptr;

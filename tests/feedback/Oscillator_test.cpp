@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "feedback/Oscillator.h"
 
 using namespace platform;
 using game::Oscillator;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
@@ -19,7 +19,7 @@ protected:
         osc.positionPeriod = period;
         return osc;
     }
-    TestWorld tw;
+    GameTestWorld tw;
 };
 
 TEST_F(OscillatorTest, AtClockZeroSitsHalfwayAlongItsVector) {

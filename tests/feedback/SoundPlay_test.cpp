@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "feedback/SoundPlay.h"
 #include "feedback/Vibration.h"
 
 using namespace platform;
 using game::SoundPlay;
 using game::Vibration;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
@@ -41,7 +41,7 @@ protected:
         for (const auto& p : tw.audio().plays) out.push_back(p.clip);
         return out;
     }
-    TestWorld tw;
+    GameTestWorld tw;
 };
 
 TEST_P(SoundPlayTest, SharedRateLimit) {

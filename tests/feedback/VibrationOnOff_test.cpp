@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "feedback/SoundPlay.h"
 #include "feedback/Vibration.h"
 #include "feedback/VibrationOnOff.h"
@@ -9,7 +9,7 @@
 using namespace platform;
 using game::Vibration;
 using game::VibrationOnOff;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
@@ -27,7 +27,7 @@ protected:
         b.hapticStatusSprites = {"haptics-on", "haptics-off"};
         return b;
     }
-    TestWorld tw;
+    GameTestWorld tw;
     Image* image = nullptr;
 };
 
@@ -61,7 +61,7 @@ TEST_F(VibrationOnOffTest, RestoreReadsTheSavedChoice) {
     };
     for (const Case& c : {Case{"On", true, "haptics-on", "Off"}, Case{"Off", false, "haptics-off", "On"},
                           Case{"garbage", false, "haptics-off", "On"}}) {
-        TestWorld fresh;
+        GameTestWorld fresh;
         fresh.store().SetString("VibrationStatus", c.stored);
         Vibration::ChangeStatus(!c.on);
         GameObject& o = fresh.Create("button");

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "levels/SceneLoading.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/FillBar.h"
 
 using platform::AsyncLoad;
 using platform::FillBar;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST(LoadBarFillTest, ShowsProgressOverNinetyPercentClamped) {
 class FollowLoadTest : public ::testing::Test {
 protected:
     void SetUp() override { bar = &tw.Create("Loading Bar").AddComponent<FillBar>(); }
-    TestWorld tw;
+    GameTestWorld tw;
     platform::Ref<FillBar> bar;
     std::shared_ptr<AsyncLoad> load = std::make_shared<AsyncLoad>();
 };

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "RecordedProgression.h"
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "levels/NextLevelManager.h"
 #include "platform/scenes/SceneManager.h"
 #include "progress/StoreKeys.h"
 
 using game::NextLevelManager;
 using testing_support::RecordedProgression;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
@@ -23,7 +23,7 @@ protected:
     NextLevelManager& manager() { return *tw.scene().FindObjectOfType<NextLevelManager>(); }
 
     RecordedProgression progression;
-    TestWorld tw;
+    GameTestWorld tw;
 };
 
 TEST_F(NextLevelManagerTest, StartReportsANewLevelAndSavesItButNotAResumedOne) {
@@ -40,10 +40,10 @@ TEST_F(NextLevelManagerTest, StartReportsANewLevelAndSavesItButNotAResumedOne) {
     for (const Case& c : cases) {
         tw.store().DeleteAll();
         progression.Clear();
-        if (c.saved >= 0) tw.store().SetInt(game::keys::kLevel, c.saved);
+        if (c.saved >= 0) tw.store().Set(game::keys::kLevel, c.saved);
         EnterLevel(3);
         EXPECT_EQ(progression.events(), c.events) << c.what;
-        EXPECT_EQ(tw.store().GetInt(game::keys::kLevel), 3) << c.what;
+        EXPECT_EQ(tw.store().Get(game::keys::kLevel), 3) << c.what;
     }
 }
 
@@ -52,7 +52,7 @@ TEST_F(NextLevelManagerTest, ChangeToNextSceneReportsCompleteAndLoadsTheNextLeve
     progression.Clear();
     manager().ChangeToNextScene();
     EXPECT_EQ(progression.events(), std::vector{RecordedProgression::Complete("level0003")});
-    EXPECT_EQ(tw.store().GetInt(game::keys::kLevel), 3);  // completing does not write it
+    EXPECT_EQ(tw.store().Get(game::keys::kLevel), 3);  // completing does not write it
     tw.Step();  // the load happens at the end of the frame
     EXPECT_EQ(tw.world().scenes().GetActiveSceneIndex(), 4);
 }
@@ -60,9 +60,9 @@ TEST_F(NextLevelManagerTest, ChangeToNextSceneReportsCompleteAndLoadsTheNextLeve
 TEST_F(NextLevelManagerTest, CompletingTheLastSceneDeletesEveryKeyAndLoadsTheFirstLevel) {
     const int last = tw.world().scenes().sceneCount() - 1;
     EnterLevel(last);
-    tw.store().SetInt(game::keys::kMoney, 120);
-    tw.store().SetString(game::keys::kVibrationStatus, game::keys::kVibrationOff);
-    tw.store().SetString(game::keys::DestroyedPieceKey(last, 7), game::keys::kDestroyedMark);
+    tw.store().Set(game::keys::kMoney, 120);
+    tw.store().Set(game::keys::kVibrationStatus, game::keys::kVibrationOff);
+    tw.store().Set(game::keys::DestroyedPieceKey(last, 7), game::keys::kDestroyedMark);
     progression.Clear();
 
     manager().ChangeToNextScene();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordedProgression.h"
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "levels/NextLevelManager.h"
 #include "levels/PlayerComeToScene.h"
 #include "platform/core/Transform.h"
@@ -13,7 +13,7 @@ using game::PlayerComeToScene;
 using platform::GameObject;
 using platform::Ref;
 using testing_support::RecordedProgression;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
@@ -41,7 +41,7 @@ protected:
     glm::vec3 playerPosition() const { return come->transform().localPosition(); }
 
     RecordedProgression progression;
-    TestWorld tw;
+    GameTestWorld tw;
     Ref<GameObject> finishCam, playCam, fade;
     Ref<PlayerComeToScene> come;
 };

@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progress/AddMoneyAnimation.h"
@@ -14,7 +14,7 @@
 
 using game::AddMoneyAnimation;
 using game::MoneyBankManager;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
@@ -48,7 +48,7 @@ protected:
         tw.Step();
     }
 
-    TestWorld tw;
+    GameTestWorld tw;
     platform::Text* text = nullptr;
     AddMoneyAnimation* anim = nullptr;
     MoneyBankManager* bank = nullptr;
@@ -62,32 +62,32 @@ TEST_F(Bank, FreshInstallShowsStartMoneysAndWritesNothing) {
 }
 
 TEST_F(Bank, SavedBalanceWinsAndEveryChangeIsSavedAndShown) {
-    tw.store().SetInt(game::keys::kMoney, 999);
+    tw.store().Set(game::keys::kMoney, 999);
     Build(50);
     EXPECT_EQ(text->text, "999");
     bank->AddMoney(1);
     EXPECT_EQ(text->text, "1.00K");
-    EXPECT_EQ(tw.store().GetInt(game::keys::kMoney), 1000);
+    EXPECT_EQ(tw.store().Get(game::keys::kMoney), 1000);
     EXPECT_TRUE(bank->CheckMoney(1000));
     EXPECT_FALSE(bank->CheckMoney(1001));
     bank->Pay(400);
-    EXPECT_EQ(tw.store().GetInt(game::keys::kMoney), 600);
+    EXPECT_EQ(tw.store().Get(game::keys::kMoney), 600);
     EXPECT_EQ(text->text, "600");
 }
 
 TEST_F(Bank, BalanceSaturatesInsteadOfWrappingRound) {
-    tw.store().SetInt(game::keys::kMoney, INT_MAX - 1);
+    tw.store().Set(game::keys::kMoney, INT_MAX - 1);
     Build(0);
     bank->AddMoney(200);
     EXPECT_EQ(bank->money, INT_MAX);
-    EXPECT_EQ(tw.store().GetInt(game::keys::kMoney), INT_MAX);
+    EXPECT_EQ(tw.store().Get(game::keys::kMoney), INT_MAX);
 }
 
 TEST_F(Bank, AnimatedAddSavesAtOnceAndCountsUpOverHalfASecond) {
-    tw.store().SetInt(game::keys::kMoney, 999990);
+    tw.store().Set(game::keys::kMoney, 999990);
     Build(0);
     bank->AddMoneyAnimated(20, {540, 960});
-    EXPECT_EQ(tw.store().GetInt(game::keys::kMoney), 1000010);
+    EXPECT_EQ(tw.store().Get(game::keys::kMoney), 1000010);
     EXPECT_EQ(text->text, "999.99K");
     tw.StepSeconds(0.25);
     EXPECT_NE(text->text, "1000010");
@@ -96,7 +96,7 @@ TEST_F(Bank, AnimatedAddSavesAtOnceAndCountsUpOverHalfASecond) {
 }
 
 TEST_F(Bank, ACountUpNearTheTopNeverShowsLessThanTheOldBalance) {
-    tw.store().SetInt(game::keys::kMoney, INT_MAX - 1000);
+    tw.store().Set(game::keys::kMoney, INT_MAX - 1000);
     Build(0);
     bank->AddMoneyAnimated(600, {0, 0});
     for (int frame = 0; frame < 40; ++frame) {
@@ -120,7 +120,7 @@ TEST_F(Bank, OverlappingChangesLeaveTheLastEndingCountUpsTarget) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        tw.store().SetInt(game::keys::kMoney, 50);
+        tw.store().Set(game::keys::kMoney, 50);
         Build(0);
         bank->AddMoneyAnimated(100, {0, 0});
         tw.StepSeconds(0.2);
@@ -132,7 +132,7 @@ TEST_F(Bank, OverlappingChangesLeaveTheLastEndingCountUpsTarget) {
         }
         tw.StepSeconds(1.0);
         EXPECT_EQ(text->text, c.endText);
-        EXPECT_EQ(tw.store().GetInt(game::keys::kMoney), bank->money);
+        EXPECT_EQ(tw.store().Get(game::keys::kMoney), bank->money);
     }
 }
 

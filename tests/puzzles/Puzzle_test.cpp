@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "feedback/SoundPlay.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
@@ -25,7 +25,7 @@ using game::PuzzleUISetup;
 using platform::GameObject;
 using platform::RectTransform;
 using testing_support::TempDir;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
@@ -36,11 +36,11 @@ const glm::vec4 kPictureStart{1.0f, 1.0f, 1.0f, 0.5f};
 // A level with one puzzle of `pieces` pieces, its board and answer panel, a bank and a roller.
 class Puzzle : public ::testing::Test {
 protected:
-    TestWorld& W() { return *tw; }
+    GameTestWorld& W() { return *tw; }
     // Closes the game and starts it again on `store`.
     void Relaunch(std::unique_ptr<platform::ProgressStore> store) {
         tw.reset();
-        tw = std::make_unique<TestWorld>(std::move(store));
+        tw = std::make_unique<GameTestWorld>(std::move(store));
     }
 
     GameObject& Rect(platform::Scene& s, const std::string& name, GameObject* parent, glm::vec2 at,
@@ -146,7 +146,7 @@ protected:
     RectTransform& Picture(size_t i) { return *pictures.at(i); }
     // The roller drives onto piece i.
     void Touch(size_t i) { Contacted(i).OnTriggerEnter(*rollerBox); }
-    void Mark(int idx) { W().store().SetString(game::keys::PuzzlePieceKey(idx, kName), "OK"); }
+    void Mark(int idx) { W().store().Set(game::keys::PuzzlePieceKey(idx, kName), "OK"); }
     bool SlotShows(int slot) { return board->puzzles.at(size_t(slot))->GetComponent<platform::Image>()->enabled(); }
     // Reveals every piece in turn, each after the previous flight has ended.
     void RevealAll() {
@@ -161,7 +161,7 @@ protected:
         return n;
     }
 
-    std::unique_ptr<TestWorld> tw = std::make_unique<TestWorld>();
+    std::unique_ptr<GameTestWorld> tw = std::make_unique<GameTestWorld>();
     GameObject* holder = nullptr;
     GameObject* panel = nullptr;
     GameObject* boardShine = nullptr;
@@ -185,7 +185,7 @@ TEST_F(Puzzle, SetUpNamesEachPieceByItsListPositionAndGivesItsPicture) {
         EXPECT_EQ(answers->particlePuzzles[i]->sprite, "cat_slot_" + std::to_string(i));
     }
     EXPECT_EQ(answers->puzzleImage->sprite, "cat");
-    EXPECT_EQ(game::keys::PuzzlePieceKey(2, "Cat"), "2Cat");
+    EXPECT_EQ(game::keys::PuzzlePieceKey(2, "Cat").name, "2Cat");
 }
 
 TEST_F(Puzzle, APieceNoSetUpListsGivesOneErrorLineAndItsRevealIsNotSaved) {
@@ -320,7 +320,7 @@ TEST_F(Puzzle, ARightAnswerPaysTwoHundredOnceAfterThreeSecondsAndSavesIt) {
     EXPECT_FALSE(W().store().HasKey(game::keys::kMoney));
     W().StepSeconds(0.2);
     EXPECT_EQ(bank->money, 207);
-    EXPECT_EQ(W().store().GetInt(game::keys::kMoney), 207);
+    EXPECT_EQ(W().store().Get(game::keys::kMoney), 207);
     EXPECT_FALSE(answers->puzzleParent) << "the puzzle is removed";
     W().StepSeconds(5);
     EXPECT_EQ(bank->money, 207);

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "exchange/MoneySpawn.h"
 #include "exchange/ShredderCollectManager.h"
 #include "platform/physics/BoxCollider.h"
@@ -18,7 +18,7 @@
 #include "scraping/ScrapeFloorsManager.h"
 #include "vehicle/PlayerMove.h"
 
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
@@ -67,7 +67,7 @@ protected:
         return n;
     }
 
-    TestWorld tw;
+    GameTestWorld tw;
     float lowestSpeed = 1e9f;  // the vehicle's lowest speed seen after a frame
 };
 
@@ -98,7 +98,7 @@ TEST_F(CoreLoop, CollectShredBankAndKeepTheRest) {
     DriveTo(Stack().transform().position());
     EXPECT_TRUE(Stack().moneys.empty());
     EXPECT_EQ(Bank().money, capacity);
-    EXPECT_EQ(tw.store().GetInt(game::keys::kMoney), capacity);
+    EXPECT_EQ(tw.store().Get(game::keys::kMoney), capacity);
     EXPECT_EQ(tw.audio().plays.size(), soundsBefore + 1);
 }
 
@@ -147,7 +147,7 @@ TEST_F(CoreLoop, ClearingTheFloorFinishesTheLevelAndLoadsTheNextAfterAboutTwoSec
         tw.Step();
     EXPECT_EQ(tw.world().scenes().GetActiveSceneIndex(), kFirstLevel + 1);
     EXPECT_NEAR(tw.world().time().time - landed, 2.0, 0.1);  // 1 s before the finish, 1 s finish sequence
-    EXPECT_EQ(tw.store().GetInt(game::keys::kMoney), moneyBefore + 5);  // the stack paid itself in
+    EXPECT_EQ(tw.store().Get(game::keys::kMoney), moneyBefore + 5);  // the stack paid itself in
 }
 
 TEST_F(CoreLoop, ATooHardPieceSlowsTheVehicleAsTheRollerTakesIt) {
@@ -157,7 +157,7 @@ TEST_F(CoreLoop, ATooHardPieceSlowsTheVehicleAsTheRollerTakesIt) {
     ASSERT_TRUE(Roller().full());
     EXPECT_FLOAT_EQ(lowestSpeed, speed * 0.25f);
 
-    tw.store().SetInt(game::keys::kPower, 2);
+    tw.store().Set(game::keys::kPower, 2);
     Load();
     lowestSpeed = 1e9f;
     CollectRow();

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "RecordedProgression.h"
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "levels/LoadScene.h"
 #include "levels/PlayerComeToScene.h"
 #include "platform/scenes/SceneManager.h"
@@ -18,7 +18,7 @@
 using game::PlayerComeToScene;
 using testing_support::RecordedProgression;
 using testing_support::TempDir;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 namespace keys = game::keys;
 
 namespace {
@@ -51,7 +51,7 @@ protected:
 
     // Uses a scene list of boot, loader and the first level only (copies of the real files).
     void UseThreeSceneList() {
-        const std::filesystem::path source = TestWorld::AssetsDir() + "/scenes";
+        const std::filesystem::path source = GameTestWorld::AssetsDir() + "/scenes";
         for (const char* file : {"boot.json", "loader.json", "level1.json"})
             std::filesystem::copy_file(source / file, dir.path() / file);
         std::ofstream(dir.path() / "list.json") << R"({"scenes": ["boot.json", "loader.json", "level1.json"]})";
@@ -59,7 +59,7 @@ protected:
     }
 
     RecordedProgression progression;
-    TestWorld tw;
+    GameTestWorld tw;
     TempDir dir;
 };
 
@@ -71,12 +71,12 @@ TEST_F(LevelFlowScenario, FreshInstallBootsThroughTheLoaderIntoTheFirstLevel) {
     EXPECT_EQ(active(), 2);  // nothing saved: the loader loads the first level at once
     tw.Step();
     EXPECT_EQ(progression.events(), std::vector{RecordedProgression::Start("level0002")});
-    EXPECT_EQ(tw.store().GetInt(keys::kLevel), 2);
+    EXPECT_EQ(tw.store().Get(keys::kLevel), 2);
     EXPECT_FALSE(tw.log().Contains("PlayerComeToScene on"));  // the level's cameras are both set
 }
 
 TEST_F(LevelFlowScenario, RelaunchInALevelResumesItBehindTheBarWithoutAStartEvent) {
-    tw.store().SetInt(keys::kLevel, 3);
+    tw.store().Set(keys::kLevel, 3);
     Launch();
     tw.Step();
     ASSERT_EQ(active(), 1);
@@ -102,7 +102,7 @@ TEST_F(LevelFlowScenario, RelaunchInALevelResumesItBehindTheBarWithoutAStartEven
     EXPECT_EQ(seen, 0.0f);  // the load drove the bar from the loader's first frame
     tw.Step();
     EXPECT_TRUE(progression.events().empty());
-    EXPECT_EQ(tw.store().GetInt(keys::kLevel), 3);
+    EXPECT_EQ(tw.store().Get(keys::kLevel), 3);
 }
 
 TEST_F(LevelFlowScenario, CompletingAMiddleLevelReportsCompleteAndStartsTheNext) {
@@ -113,7 +113,7 @@ TEST_F(LevelFlowScenario, CompletingAMiddleLevelReportsCompleteAndStartsTheNext)
     ASSERT_TRUE(PlayUntilScene(3));
     EXPECT_EQ(progression.events(), (std::vector{RecordedProgression::Complete("level0002"),
                                                  RecordedProgression::Start("level0003")}));
-    EXPECT_EQ(tw.store().GetInt(keys::kLevel), 3);
+    EXPECT_EQ(tw.store().Get(keys::kLevel), 3);
 }
 
 TEST_F(LevelFlowScenario, ClosedAfterTheCompleteEventTheRelaunchFinishesTheLevelAgainWithoutPlay) {
@@ -122,8 +122,8 @@ TEST_F(LevelFlowScenario, ClosedAfterTheCompleteEventTheRelaunchFinishesTheLevel
     scenes().LoadSceneNow(3);
     const int pieces = static_cast<int>(tw.scene().FindObjectOfType<game::ScrapeFloorsManager>()->pieces().size());
     ASSERT_GT(pieces, 0);
-    for (int i = 0; i < pieces; ++i) tw.store().SetString(keys::DestroyedPieceKey(3, i), keys::kDestroyedMark);
-    tw.store().SetInt(keys::kLevel, 3);
+    for (int i = 0; i < pieces; ++i) tw.store().Set(keys::DestroyedPieceKey(3, i), keys::kDestroyedMark);
+    tw.store().Set(keys::kLevel, 3);
 
     Launch();
     ASSERT_TRUE(PlayUntilScene(3));
@@ -136,11 +136,11 @@ TEST_F(LevelFlowScenario, ClosedAfterTheCompleteEventTheRelaunchFinishesTheLevel
 TEST_F(LevelFlowScenario, CompletingTheLastLevelClearsEverythingAndStartsTheFirstAgain) {
     const int last = scenes().sceneCount() - 1;
     ASSERT_GE(last, 4);  // at least three levels
-    tw.store().SetInt(keys::kLevel, last);
-    tw.store().SetInt(keys::kMoney, 530);
-    tw.store().SetInt(keys::kGDPR, 1);
-    tw.store().SetString(keys::kGuide, keys::kGuideDone);
-    tw.store().SetString(keys::DestroyedPieceKey(last, 12), keys::kDestroyedMark);
+    tw.store().Set(keys::kLevel, last);
+    tw.store().Set(keys::kMoney, 530);
+    tw.store().Set(keys::kGDPR, 1);
+    tw.store().Set(keys::kGuide, keys::kGuideDone);
+    tw.store().Set(keys::DestroyedPieceKey(last, 12), keys::kDestroyedMark);
     Launch();
     ASSERT_TRUE(PlayUntilScene(last));
     EXPECT_TRUE(progression.events().empty());
@@ -157,7 +157,7 @@ TEST_F(LevelFlowScenario, WithASingleLevelCompletingItClearsEverythingAndReplays
     UseThreeSceneList();
     Launch();
     ASSERT_TRUE(PlayUntilScene(2));
-    tw.store().SetInt(keys::kMoney, 80);
+    tw.store().Set(keys::kMoney, 80);
     FinishLevel();
     tw.StepSeconds(1.1);
     ASSERT_TRUE(PlayUntilScene(2));
@@ -172,11 +172,11 @@ TEST_F(LevelFlowScenario, ASavedLevelThatIsNoLevelOfTheListStartsTheFirstLevel) 
     for (int saved : {3, 4, 1, 0, -5}) {
         tw.store().DeleteAll();
         progression.Clear();
-        tw.store().SetInt(keys::kLevel, saved);
+        tw.store().Set(keys::kLevel, saved);
         Launch();
         ASSERT_TRUE(PlayUntilScene(2)) << saved;
         EXPECT_EQ(progression.events(), std::vector{RecordedProgression::Start("level0002")}) << saved;
-        EXPECT_EQ(tw.store().GetInt(keys::kLevel), 2) << saved;
+        EXPECT_EQ(tw.store().Get(keys::kLevel), 2) << saved;
         EXPECT_TRUE(tw.log().Contains("saved \"Level\" " + std::to_string(saved) + " is not a level")) << saved;
     }
 }

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -25,7 +25,7 @@
 #include "scraping/RollerCollectManager.h"
 
 using testing_support::TempDir;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
@@ -52,7 +52,7 @@ protected:
     bool SlotShows(int slot) {
         return Board().puzzles.at(size_t(slot))->GetComponent<platform::Image>()->enabled();
     }
-    void Mark(int idx) { tw.store().SetString(game::keys::PuzzlePieceKey(idx, "House"), "OK"); }
+    void Mark(int idx) { tw.store().Set(game::keys::PuzzlePieceKey(idx, "House"), "OK"); }
 
     // Moves the vehicle in a straight line to `to` at 5 units a second, one frame at a time.
     void DriveTo(glm::vec3 to) {
@@ -73,7 +73,7 @@ protected:
         DriveTo({1.0f, 0, 1.55f});
     }
 
-    TestWorld tw;
+    GameTestWorld tw;
 };
 
 TEST_F(PuzzleScenario, SweepingThePiecesFillsTheBoardAndTheRightAnswerPaysTwoHundred) {
@@ -93,7 +93,7 @@ TEST_F(PuzzleScenario, SweepingThePiecesFillsTheBoardAndTheRightAnswerPaysTwoHun
     EXPECT_EQ(Bank().money, before);
     tw.StepSeconds(0.2);
     EXPECT_EQ(Bank().money, before + 200);
-    EXPECT_EQ(tw.store().GetInt(game::keys::kMoney), before + 200);
+    EXPECT_EQ(tw.store().Get(game::keys::kMoney), before + 200);
     EXPECT_FALSE(AnswerPanel());
 }
 
@@ -143,7 +143,7 @@ std::string Slurp(const std::filesystem::path& p) {
 // tools/puzzle_input.txt through the executable: every mark and the 200 in the dumped store.
 TEST(PuzzleScript, TheScriptedRunRevealsEveryPieceAndAnswersRight) {
     TempDir tmp;
-    const std::string script = TestWorld::AssetsDir() + "/../tools/puzzle_input.txt";
+    const std::string script = GameTestWorld::AssetsDir() + "/../tools/puzzle_input.txt";
     const std::filesystem::path out = tmp.path() / "stdout";
     const std::string cmd = std::string(SCRAPER_BINARY_DIR) + "/scraper --headless --scene 2 --seconds 12 --dump-store" +
                             " --input '" + script + "' --data-dir '" + (tmp.path() / "data").string() + "' >'" +

@@ -7,19 +7,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "exchange/MoneySpawn.h"
 #include "levels/PlayerComeToScene.h"
 #include "platform/core/Scene.h"
 #include "platform/scenes/SceneFile.h"
 #include "scraping/RollerCollectManager.h"
 
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
 TEST(RealScenes, EveryListedSceneBuildsWithItsSlotLayoutsAndCamerasAccepted) {
-    const std::string dir = TestWorld::AssetsDir() + "/scenes/";
+    const std::string dir = GameTestWorld::AssetsDir() + "/scenes/";
     std::ifstream list(dir + "list.json");
     ASSERT_TRUE(list) << "no scene list in " << dir;
     const nlohmann::json files = nlohmann::json::parse(list).at("scenes");
@@ -27,7 +27,7 @@ TEST(RealScenes, EveryListedSceneBuildsWithItsSlotLayoutsAndCamerasAccepted) {
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string file = files[i].get<std::string>();
         SCOPED_TRACE(file);
-        TestWorld tw;
+        GameTestWorld tw;
         std::string error;
         tw.world().RequestScene(
             static_cast<int>(i), file, [&](platform::Scene& s) { BuildScene(platform::ReadSceneFile(dir + file), s); },

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "exchange/MoneySpawn.h"
 #include "exchange/ShredderCollectManager.h"
 #include "feedback/SoundPlay.h"
@@ -19,7 +19,7 @@
 using game::ParticleBeforeCollected;
 using game::RollerCollectManager;
 using game::ScrapeFloorsManager;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
@@ -94,7 +94,7 @@ protected:
     ParticleBeforeCollected& Piece(size_t i) { return *floor->pieces().at(i)->GetComponent<ParticleBeforeCollected>(); }
     platform::BoxCollider& Box(size_t i) { return *floor->pieces().at(i)->GetComponent<platform::BoxCollider>(); }
 
-    TestWorld tw;
+    GameTestWorld tw;
     platform::FillBar* bar = nullptr;
     platform::Text* label = nullptr;
     ScrapeFloorsManager* floor = nullptr;
@@ -122,7 +122,7 @@ TEST_F(Floor, HardnessByPowerAndLevel) {
     };
     for (const auto& c : cases) {
         tw.store().DeleteAll();
-        tw.store().SetInt(game::keys::kPower, c.power);
+        tw.store().Set(game::keys::kPower, c.power);
         Build(c.level + 1, 2, 2);
         EXPECT_EQ(Piece(0).lowPower(), c.slowed) << "power " << c.power << " level " << c.level;
         EXPECT_FALSE(Piece(1).lowPower()) << "a piece that is not hard is never too hard";
@@ -130,11 +130,11 @@ TEST_F(Floor, HardnessByPowerAndLevel) {
 }
 
 TEST_F(Floor, APowerUpgradeReChecksEveryPiece) {
-    tw.store().SetInt(game::keys::kPower, 2);
+    tw.store().Set(game::keys::kPower, 2);
     Build(3, 3);  // level 2 needs power 3
     EXPECT_TRUE(Piece(0).lowPower());
     roller->ChangePower();
-    EXPECT_EQ(tw.store().GetInt(game::keys::kPower), 3);
+    EXPECT_EQ(tw.store().Get(game::keys::kPower), 3);
     EXPECT_FALSE(Piece(0).lowPower());
     EXPECT_TRUE(roller->powerObjects[2]->activeSelf());
     EXPECT_FALSE(roller->powerObjects[3]->activeSelf());
@@ -177,9 +177,9 @@ TEST_F(Floor, EachDestroyedPieceFillsTheBarByItsShareAndSavesItsMark) {
 }
 
 TEST_F(Floor, MarkedPiecesLeaveInTheirFirstFrame) {
-    tw.store().SetString(game::keys::DestroyedPieceKey(3, 1), "Destroy");
-    tw.store().SetString(game::keys::DestroyedPieceKey(3, 2), "Destroy");
-    tw.store().SetString(game::keys::DestroyedPieceKey(3, 3), "Destroy");
+    tw.store().Set(game::keys::DestroyedPieceKey(3, 1), "Destroy");
+    tw.store().Set(game::keys::DestroyedPieceKey(3, 2), "Destroy");
+    tw.store().Set(game::keys::DestroyedPieceKey(3, 3), "Destroy");
     Build(3, 12);
     EXPECT_EQ(floor->pieces().size(), 9u);
     EXPECT_FLOAT_EQ(bar->fill(), 0.25f);
@@ -192,11 +192,11 @@ TEST_F(Floor, CapacityStepsFollowTheSavedCapacityLevel) {
     } cases[] = {{0, 50}, {1, 25}, {2, 25}, {3, 20}, {7, 20}};
     for (const auto& c : cases) {
         tw.store().DeleteAll();
-        if (c.level) tw.store().SetInt(game::keys::kLevelCapacity, c.level);
+        if (c.level) tw.store().Set(game::keys::kLevelCapacity, c.level);
         Build(3, 1, 1, 10);
         roller->ChangeMaxCollect();
         EXPECT_EQ(roller->maxCollect, 10 + c.step) << c.level;
-        EXPECT_EQ(tw.store().GetInt(game::keys::kMaxCollect), 10 + c.step);
+        EXPECT_EQ(tw.store().Get(game::keys::kMaxCollect), 10 + c.step);
     }
     roller->maxCollect = 1499;
     EXPECT_TRUE(roller->CheckMaxCollect());

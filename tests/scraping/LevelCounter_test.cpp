@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "platform/ui/FillBar.h"
 #include "platform/ui/Text.h"
 #include "scraping/LevelCounter.h"
@@ -11,7 +11,7 @@
 namespace {
 
 TEST(LevelCounter, ShowsTheLevelNumberAndStepsTheBarByItsShare) {
-    testing_support::TestWorld tw;
+    testing_support::GameTestWorld tw;
     game::LevelCounter* counter = nullptr;
     tw.LoadBuilt(
         [&](platform::Scene& s) {

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "scraping/GPS.h"
 #include "scraping/ParticleArrowManager.h"
 
 using namespace platform;
 using game::GPS;
 using game::ParticleArrowManager;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
@@ -32,7 +32,7 @@ protected:
     }
     glm::vec3 Facing() const { return arrowObject->transform().forward(); }
 
-    TestWorld tw;
+    GameTestWorld tw;
     GameObject* vehicle = nullptr;
     ParticleArrowManager* manager = nullptr;
     GameObject* arrowObject = nullptr;
@@ -46,7 +46,7 @@ TEST_F(ArrowTest, WindowOfOneToFortyNinePieces) {
     };
     for (const Case& c : {Case{0, true, false}, Case{1, true, true}, Case{49, true, true}, Case{50, true, false},
                           Case{51, true, false}, Case{10, false, false}}) {
-        TestWorld fresh;
+        GameTestWorld fresh;
         GameObject& v = fresh.Create("vehicle");
         ParticleArrowManager& m = v.AddComponent<ParticleArrowManager>();
         GameObject& a = fresh.Create("arrow", &v);
@@ -136,7 +136,7 @@ TEST_F(ArrowTest, FullLoadHidesItAndRoomBringsItBack) {
 }
 
 TEST(GPSTest, FacesItsTargetOnTheGround) {
-    TestWorld tw;
+    GameTestWorld tw;
     GameObject& target = tw.Create("shredder");
     target.transform().SetPosition({0, 3, -7});
     GameObject& self = tw.Create("sign");

@@ -2,13 +2,24 @@
 
 #include <random>
 
-#include "game/GameRegistry.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/scenes/PlatformComponents.h"
 
 namespace testing_support {
 
+namespace {
+void RegisterEngineComponentsOnce() {
+    static const bool done = [] {
+        platform::RegisterPlatformComponents(platform::ComponentRegistry::Get());
+        return true;
+    }();
+    (void)done;
+}
+}  // namespace
+
 TestWorld::TestWorld(std::unique_ptr<platform::ProgressStore> store, unsigned long long seed)
     : store_(store ? std::move(store) : platform::MakeMemoryStore()) {
-    game::RegisterAllComponents();
+    RegisterEngineComponentsOnce();
     platform::WorldServices s;
     s.store = store_.get();
     s.input = &input_;

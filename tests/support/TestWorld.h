@@ -1,6 +1,7 @@
 #pragma once
-// TestWorld: a headless world for tests, on the fixed 1/60 s clock, with an in-memory store
-// (or a temporary SQLite one) and recording backends, plus helpers to build objects and step.
+// TestWorld: a headless world for engine tests, on the fixed 1/60 s clock, with an in-memory
+// store (or a temporary SQLite one) and recording backends, plus helpers to build objects and
+// step. Only the engine's own component types are registered; game tests use GameTestWorld.
 
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/store/ProgressStore.h"
+#include "platform/world/World.h"
 
 namespace testing_support {
 

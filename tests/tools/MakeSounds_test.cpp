@@ -4,7 +4,7 @@
 #include <fstream>
 #include <vector>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 
 namespace fs = std::filesystem;
 
@@ -47,7 +47,7 @@ TEST(MakeSoundsTest, WritesTheFourClips) {
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     for (const char* clip : kClips) {
         ExpectClip(tmp.path() / clip);
-        EXPECT_EQ(Bytes(tmp.path() / clip), Bytes(fs::path(testing_support::TestWorld::AssetsDir()) / "sounds" / clip))
+        EXPECT_EQ(Bytes(tmp.path() / clip), Bytes(fs::path(testing_support::GameTestWorld::AssetsDir()) / "sounds" / clip))
             << clip << ": the committed clip is the generator's output";
     }
 }

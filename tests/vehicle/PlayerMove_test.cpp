@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "feedback/Oscillator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/physics/CharacterMover.h"
@@ -15,14 +15,14 @@ using namespace platform;
 using game::Oscillator;
 using game::PlayerMove;
 using game::PlayerRotate;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
 // The vehicle as the level scenes hold it: mover, driving and facing on the root, the swing on
 // a body child; the stick axes come from the input (as the keys or a scripted input give them).
 struct Vehicle {
-    explicit Vehicle(TestWorld& w, float sceneSpeed = 8.0f) : tw(w) {
+    explicit Vehicle(GameTestWorld& w, float sceneSpeed = 8.0f) : tw(w) {
         tw.LoadBuilt([&](Scene& s) {
             joystick = &s.CreateObject("joystick").AddComponent<Joystick>();
             root = &s.CreateObject("vehicle");
@@ -52,7 +52,7 @@ struct Vehicle {
     glm::vec3 Position() const { return root->transform().position(); }
     glm::vec3 Facing() const { return root->transform().forward(); }
 
-    TestWorld& tw;
+    GameTestWorld& tw;
     Joystick* joystick = nullptr;
     GameObject* root = nullptr;
     CharacterMover* mover = nullptr;
@@ -75,7 +75,7 @@ TEST(PlayerMoveTest, DeadZoneIsStrictAndThePointerMustBeHeld) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "axes " << c.axes.x << "," << c.axes.y << " held " << c.held);
-        TestWorld tw;
+        GameTestWorld tw;
         Vehicle v(tw);
         v.Stick(c.axes, c.held);
         tw.Step();
@@ -86,7 +86,7 @@ TEST(PlayerMoveTest, DeadZoneIsStrictAndThePointerMustBeHeld) {
 }
 
 TEST(PlayerMoveTest, ReleasingStopsAtOnceAndPushingAgainNeedsNoRamp) {
-    TestWorld tw;
+    GameTestWorld tw;
     Vehicle v(tw);
     v.Stick({0, 1});
     tw.Step(10);
@@ -109,7 +109,7 @@ TEST(PlayerMoveTest, BonusSpeedFromTheNormalSpeed) {
         float bonus;
     };
     for (const Case& c : {Case{7.0f, 11.9f}, Case{7.5f, 22.0f}, Case{7.35f, 12.495f}, Case{4.0f, 6.8f}}) {
-        TestWorld tw;
+        GameTestWorld tw;
         Vehicle v(tw, c.normal);
         EXPECT_FLOAT_EQ(v.move->bonusSpeed(), c.bonus) << c.normal;
         v.move->ToggleExtraSpeed(true);
@@ -120,7 +120,7 @@ TEST(PlayerMoveTest, BonusSpeedFromTheNormalSpeed) {
 }
 
 TEST(PlayerMoveTest, SavedSpeedReplacesTheSceneValue) {
-    TestWorld tw;
+    GameTestWorld tw;
     tw.store().SetFloat("Speed", 7.5f);
     Vehicle v(tw, 5.0f);
     EXPECT_FLOAT_EQ(v.move->mSpeed, 7.5f);
@@ -134,7 +134,7 @@ TEST(PlayerMoveTest, SpeedUpgradeStepsByLevelSpeed) {
     };
     for (const Case& c : {Case{0, 2.0f}, Case{1, 1.0f}, Case{2, 1.0f}, Case{3, 0.5f}, Case{9, 0.5f}}) {
         SCOPED_TRACE(c.levelSpeed);
-        TestWorld tw;
+        GameTestWorld tw;
         if (c.levelSpeed) tw.store().SetInt("LevelSpeed", c.levelSpeed);
         Vehicle v(tw, 6.0f);
         v.Stick({0, 1});
@@ -153,14 +153,14 @@ TEST(PlayerMoveTest, SpeedUpgradeStepsByLevelSpeed) {
 
 TEST(PlayerMoveTest, MaximumSpeedIsSeventeen) {
     for (auto [speed, canUpgrade] : {std::pair{16.5f, true}, std::pair{17.0f, false}, std::pair{18.0f, false}}) {
-        TestWorld tw;
+        GameTestWorld tw;
         Vehicle v(tw, speed);
         EXPECT_EQ(v.move->SendMaximumInfo(), canUpgrade) << speed;
     }
 }
 
 TEST(PlayerMoveTest, TwoSlowDownsInOneFrameCompoundAndEachRestoresItsOwnValue) {
-    TestWorld tw;
+    GameTestWorld tw;
     Vehicle v(tw, 8.0f);
     tw.Step();
     v.move->DoSlow();
@@ -199,7 +199,7 @@ TEST(PlayerMoveTest, AnUpgradeStepsUpTheNormalSpeedWhateverTheCurrentSpeed) {
                           Case{"slow-down", During::SlowDown, 6.0f, 6.5f, 11.05f},
                           Case{"slow-down in the bonus", During::SlowDownInBonus, 4.0f, 4.5f, 7.65f}}) {
         SCOPED_TRACE(c.name);
-        TestWorld tw;
+        GameTestWorld tw;
         tw.store().SetInt("LevelSpeed", 3);
         Vehicle v(tw, c.normal);
         tw.Step();
@@ -218,7 +218,7 @@ TEST(PlayerMoveTest, AnUpgradeStepsUpTheNormalSpeedWhateverTheCurrentSpeed) {
 }
 
 TEST(PlayerMoveTest, ASlowDownDuringTheBonusReturnsToTheBonusSpeed) {
-    TestWorld tw;
+    GameTestWorld tw;
     Vehicle v(tw, 7.0f);
     tw.Step();
     v.move->ToggleExtraSpeed(true);
@@ -232,7 +232,7 @@ TEST(PlayerMoveTest, ASlowDownDuringTheBonusReturnsToTheBonusSpeed) {
 }
 
 TEST(PlayerMoveTest, AfterASlowDownWhileDrivingItCarriesOnAtOneAndAQuarter) {
-    TestWorld tw;
+    GameTestWorld tw;
     Vehicle v(tw, 8.0f);
     v.Stick({0, 1});
     tw.Step();
@@ -259,7 +259,7 @@ TEST(PlayerRotateTest, FacesTheStickDirectionAtOnce) {
     const float d = std::sqrt(0.5f);
     for (const Case& c : {Case{{1, 0}, {1, 0, 0}}, Case{{0, -1}, {0, 0, -1}}, Case{{-0.05f, 0}, {-1, 0, 0}},
                           Case{{0.5f, 0.5f}, {d, 0, d}}}) {
-        TestWorld tw;
+        GameTestWorld tw;
         Vehicle v(tw);
         v.Stick(c.axes, false);  // facing follows the stick even with the pointer up
         tw.Step();
@@ -269,7 +269,7 @@ TEST(PlayerRotateTest, FacesTheStickDirectionAtOnce) {
 }
 
 TEST(PlayerRotateTest, LookHelpers) {
-    TestWorld tw;
+    GameTestWorld tw;
     Vehicle v(tw);
     EXPECT_EQ(v.rotate->GetLookDirection(0.3f, -0.7f), glm::vec3(0.3f, 0.0f, -0.7f));
     const glm::quat q = v.rotate->GetLookRotation(1, 0, {1, 0, 0});
@@ -283,7 +283,7 @@ TEST(PlayerMoveTest, SceneFieldsOfTheVehicle) {
     };
     for (const Case& c : {Case{"PlayerMove", {"characterController", "mSpeed", "joystick", "oscillators", "anim", "power"}},
                           Case{"PlayerRotate", {"joystick"}}}) {
-        TestWorld tw;  // registers every component
+        GameTestWorld tw;  // registers every component
         const ComponentType* type = ComponentRegistry::Get().Find(c.type);
         ASSERT_NE(type, nullptr) << c.type;
         std::vector<std::string> names;
@@ -294,7 +294,7 @@ TEST(PlayerMoveTest, SceneFieldsOfTheVehicle) {
 
 // Holding the stick up for 2 s drives the distance the speed gives; releasing stops it.
 TEST(PlayerMoveTest, TwoSecondsOfStickUpDriveSpeedTimesTwo) {
-    TestWorld tw;
+    GameTestWorld tw;
     Vehicle v(tw, 8.0f);
     v.Stick({0, 1});
     tw.StepSeconds(2.0);

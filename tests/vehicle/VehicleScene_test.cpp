@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/scenes/SceneFile.h"
@@ -11,7 +11,7 @@
 #include "vehicle/PlayerMove.h"
 
 using namespace platform;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 namespace {
 
@@ -19,16 +19,17 @@ namespace {
 class VehicleSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The joystick lies on a canvas: its objects need the UI's "rect" transform kind.
-        if (!ComponentRegistry::Get().FindTransformKind("rect")) GTEST_SKIP() << "the rect transform kind is not registered";
-        const SceneDocument doc = ReadSceneFile(TestWorld::AssetsDir() + "/scenes/level1.json");
+        // The joystick lies on a canvas: its objects need the UI's "rect" transform kind, which
+        // the fixture registers with the engine's components.
+        ASSERT_NE(ComponentRegistry::Get().FindTransformKind("rect"), nullptr) << "the rect transform kind is not registered";
+        const SceneDocument doc = ReadSceneFile(GameTestWorld::AssetsDir() + "/scenes/level1.json");
         tw.LoadBuilt([&](Scene& s) { BuildScene(doc, s); });
         vehicle = tw.scene().FindWithTag("Player");
         ASSERT_NE(vehicle, nullptr);
         move = vehicle->GetComponent<game::PlayerMove>();
         ASSERT_NE(move, nullptr);
     }
-    TestWorld tw;
+    GameTestWorld tw;
     GameObject* vehicle = nullptr;
     game::PlayerMove* move = nullptr;
 };

@@ -6,7 +6,7 @@
 
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/render/Font.h"
 #include "platform/render/RenderBatcher.h"
 #include "platform/render/Screenshot.h"

@@ -45,6 +45,9 @@ public:
     template <class T>
     T* GetComponent() const;
 
+    // Timed routines and delayed calls. Defined with the scheduler that runs them, in
+    // platform/routines/RoutineScheduler.cpp (core knows no other engine folder); the world
+    // stops them through its deactivation hook (SceneHost::OnComponentStopped).
     // Runs `routine` at once up to its first wait; it then resumes on the main loop and
     // stops when this component is destroyed or its object deactivated.
     void StartRoutine(Routine routine);

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/routines/RoutineScheduler.h"
-
 namespace platform {
 
-Scene::Scene(World& world, int buildIndex, std::string name)
-    : world_(&world), buildIndex_(buildIndex), name_(std::move(name)) {}
+Scene::Scene(SceneHost& host, int buildIndex, std::string name)
+    : host_(&host), buildIndex_(buildIndex), name_(std::move(name)) {}
 
 // A scene that is simply dropped (a load that failed half-way, or the world going away
 // after Shutdown) frees its objects without running any hook.
@@ -17,7 +15,7 @@ Scene::~Scene() {
 }
 
 const Scene* Scene::persistentScene() const {
-    const Scene* p = &world_->persistentScene();
+    const Scene* p = &host_->persistentScene();
     return p == this ? nullptr : p;
 }
 
@@ -93,7 +91,7 @@ GameObject& Scene::Instantiate(const GameObject& original, Transform* parent) {
 void Scene::Destroy(GameObject& object, float delaySeconds) {
     if (delaySeconds > 0.0f) {
         // Kept by the object's own scene, so it survives a scene change with the object.
-        object.scene().delayedDestroys_.push_back({Ref<GameObject>(&object), world_->time().time + delaySeconds});
+        object.scene().delayedDestroys_.push_back({Ref<GameObject>(&object), host_->now() + delaySeconds});
         return;
     }
     MarkDestroying(object);
@@ -110,7 +108,7 @@ void Scene::MarkDestroying(GameObject& object) {
 void Scene::DontDestroyOnLoad(GameObject& object) {
     GameObject* root = &object;
     while (root->transform().parent()) root = &root->transform().parent()->gameObject();
-    Scene& target = world_->persistentScene();
+    Scene& target = host_->persistentScene();
     if (&root->scene() == &target) return;
     std::vector<GameObject*> subtree;
     CollectSubtree(*root, subtree);
@@ -213,7 +211,7 @@ void Scene::DeactivateComponent(Component& c) {
         c.enableNotified_ = false;
         c.OnDisable();
     }
-    world_->routines().StopAll(c);
+    host_->OnComponentStopped(c);
 }
 
 void Scene::QueueStart(Component& c) {

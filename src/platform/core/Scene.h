@@ -1,25 +1,25 @@
 #pragma once
 // Scene: the objects of one loaded scene, in scene order, and the per-hook lists the frame
-// loop walks. A scene belongs to a World; the World replaces it on a scene change.
+// loop walks. A scene belongs to a World (through SceneHost); the World replaces it on a scene
+// change. Include platform/world/World.h to reach the services behind world().
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneHost.h"
 
 namespace platform {
 
-class World;
-
 class Scene {
 public:
-    Scene(World& world, int buildIndex, std::string name);
+    Scene(SceneHost& host, int buildIndex, std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    World& world() const { return *world_; }
+    World& world() const { return host_->world(); }
     // Index in the scene list (-1 for scenes built in code or the persistent scene).
     int buildIndex() const { return buildIndex_; }
     const std::string& name() const { return name_; }
@@ -71,6 +71,15 @@ public:
     // Unloads every object: OnDisable and OnDestroy, then frees them.
     void UnloadAll();
 
+    // How many components each frame list walks: only started ones whose type overrides the hook.
+    struct FrameListSizes {
+        size_t fixedUpdate = 0;
+        size_t update = 0;
+        size_t lateUpdate = 0;
+        bool operator==(const FrameListSizes&) const = default;
+    };
+    FrameListSizes frameListSizes() const { return {fixedUpdaters_.size(), updaters_.size(), lateUpdaters_.size()}; }
+
 private:
     friend class GameObject;
     friend class Transform;
@@ -90,7 +99,7 @@ private:
         double due;
     };
 
-    World* world_;
+    SceneHost* host_;
     int buildIndex_;
     std::string name_;
     bool loading_ = false;
@@ -106,7 +115,6 @@ private:
 
 }  // namespace platform
 
-#include "platform/core/World.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@ class BoxCollider : public Collider {
 public:
     glm::vec3 size{1.0f};
 
-    std::unique_ptr<btCollisionShape> MakeShape(glm::vec3 scale) const override;
+    ColliderShape ShapeAt(glm::vec3 scale) const override;
     glm::vec4 ShapeKey() const override { return glm::vec4(size, 0.0f); }
 };
 

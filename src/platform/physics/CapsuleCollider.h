@@ -12,11 +12,8 @@ public:
     float height = 2.0f;
     int direction = 1;
 
-    std::unique_ptr<btCollisionShape> MakeShape(glm::vec3 scale) const override;
+    ColliderShape ShapeAt(glm::vec3 scale) const override;
     glm::vec4 ShapeKey() const override { return glm::vec4(radius, height, static_cast<float>(direction), 0.0f); }
 };
-
-// A capsule shape along `axis` (0, 1, 2) of full length `height`, caps included.
-std::unique_ptr<btCollisionShape> MakeCapsuleShape(float radius, float height, int axis);
 
 }  // namespace platform

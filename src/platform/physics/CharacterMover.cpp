@@ -1,10 +1,8 @@
 #include "platform/physics/CharacterMover.h"
 
-#include <btBulletCollisionCommon.h>
-
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/World.h"
-#include "platform/physics/CapsuleCollider.h"
+#include "platform/world/World.h"
+#include "platform/physics/detail/Bullet.h"
 
 namespace platform {
 
@@ -14,16 +12,20 @@ constexpr int kDepenetrationIterations = 3;
 constexpr float kTinyMotion = 1e-6f;
 }  // namespace
 
-std::unique_ptr<btCollisionShape> CharacterMover::MakeShape(glm::vec3 scale) const {
-    return MakeCapsuleShape(std::abs(radius) * glm::max(scale.x, scale.z), std::abs(height) * scale.y, 1);
+ColliderShape CharacterMover::ShapeAt(glm::vec3 scale) const {
+    ColliderShape s;
+    s.kind = ColliderShape::Kind::Capsule;
+    s.axis = 1;
+    s.radius = std::abs(radius) * glm::max(scale.x, scale.z);
+    s.height = std::abs(height) * scale.y;
+    return s;
 }
 
 void CharacterMover::Move(glm::vec3 motion) {
     PhysicsWorld& physics = world().physics();
     physics.Sync();
     Transform& t = transform();
-    std::unique_ptr<btCollisionShape> shape = MakeShape(glm::abs(t.lossyScale()));
-    const auto& capsule = static_cast<const btConvexShape&>(*shape);
+    const CollisionShape capsule{MakeBulletShape(ShapeAt(glm::abs(t.lossyScale())))};
     const glm::vec3 start = t.TransformPoint(center);
     glm::vec3 position = start;
     glm::vec3 remaining = motion;
@@ -42,7 +44,7 @@ void CharacterMover::Move(glm::vec3 motion) {
     }
     // Whatever the capsule still overlaps (it started inside, or a corner pushed it in) pushes it out.
     for (int i = 0; i < kDepenetrationIterations; ++i) {
-        const glm::vec3 push = physics.SolidPenetration(*shape, position, *this);
+        const glm::vec3 push = physics.SolidPenetration(capsule, position, *this);
         if (glm::length(push) <= kTinyMotion) break;
         position += push + glm::normalize(push) * skinWidth;
     }

@@ -19,7 +19,7 @@ public:
     // Moves the object by `motion` (world units), sliding along solid colliders in its way.
     void Move(glm::vec3 motion);
 
-    std::unique_ptr<btCollisionShape> MakeShape(glm::vec3 scale) const override;
+    ColliderShape ShapeAt(glm::vec3 scale) const override;
     glm::vec4 ShapeKey() const override { return glm::vec4(radius, height, 0.0f, 0.0f); }
 };
 

@@ -1,12 +1,15 @@
 #include "platform/physics/Collider.h"
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/physics/detail/Bullet.h"
 
 namespace platform {
+
+Collider::Collider() = default;
 
 Collider::~Collider() {
     if (physics_) physics_->Unregister(*this);

@@ -13,17 +13,28 @@
 #include "platform/core/Component.h"
 #include "platform/physics/PhysicsWorld.h"
 
-class btCollisionShape;
-
 namespace platform {
 
 class ComponentRegistry;
+
+// A collider's shape at a given scale, centre not applied: a box of half extents
+// `halfExtents`, a sphere of `radius`, or a capsule of `radius` and full length `height`
+// (caps included) along `axis` (0 x, 1 y, 2 z).
+struct ColliderShape {
+    enum class Kind { Box, Sphere, Capsule };
+    Kind kind = Kind::Box;
+    glm::vec3 halfExtents{0.0f};
+    float radius = 0.0f;
+    float height = 0.0f;
+    int axis = 1;
+};
 
 class Collider : public Component {
 public:
     glm::vec3 center{0.0f};
     bool isTrigger = false;
 
+    Collider();  // out of line, with the destructor: the physics body is private to physics
     ~Collider() override;
 
     // True while the collider is in the collision world (enabled on an active object).
@@ -33,7 +44,7 @@ public:
     void OnDisable() override;
 
     // The collision shape for the given lossy scale (centre not applied).
-    virtual std::unique_ptr<btCollisionShape> MakeShape(glm::vec3 scale) const = 0;
+    virtual ColliderShape ShapeAt(glm::vec3 scale) const = 0;
     // A value that changes whenever the shape fields change (the world rebuilds the shape then).
     virtual glm::vec4 ShapeKey() const = 0;
 

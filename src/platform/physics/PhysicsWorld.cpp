@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include <btBulletCollisionCommon.h>
-
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/detail/Bullet.h"
 
 namespace platform {
 
@@ -71,26 +70,65 @@ struct SolidContacts : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// Whether the broadphase pair's shapes overlap now.
+bool Overlapping(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, btCollisionWorld& collision) {
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
+    if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!pair.m_algorithm) return false;
+    // Fresh contacts only: what overlaps now, not what the manifold remembers.
+    btManifoldArray manifolds;
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+    btManifoldResult result(&wa, &wb);
+    pair.m_algorithm->processCollision(&wa, &wb, collision.getDispatchInfo(), &result);
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+        for (int k = 0; k < manifolds[i]->getNumContacts(); ++k)
+            if (manifolds[i]->getContactPoint(k).getDistance() < 0) return true;
+    return false;
+}
+
 }  // namespace
 
 PhysicsBody::PhysicsBody() = default;
 PhysicsBody::~PhysicsBody() = default;
 
-PhysicsWorld::PhysicsWorld(World& world)
-    : world_(world),
-      config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
-      collision_(std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get())) {
+std::unique_ptr<btCollisionShape> MakeBulletShape(const ColliderShape& shape) {
+    constexpr float kSmallest = 1e-4f;
+    switch (shape.kind) {
+        case ColliderShape::Kind::Box: {
+            const glm::vec3 half = glm::max(shape.halfExtents, glm::vec3(kSmallest));
+            return std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z));
+        }
+        case ColliderShape::Kind::Sphere: return std::make_unique<btSphereShape>(glm::max(shape.radius, kSmallest));
+        case ColliderShape::Kind::Capsule: break;
+    }
+    const float r = glm::max(shape.radius, kSmallest);
+    const float straight = glm::max(shape.height - 2.0f * r, 0.0f);  // the part between the caps
+    switch (shape.axis) {
+        case 0: return std::make_unique<btCapsuleShapeX>(r, straight);
+        case 2: return std::make_unique<btCapsuleShapeZ>(r, straight);
+        default: return std::make_unique<btCapsuleShape>(r, straight);
+    }
+}
+
+PhysicsWorld::Bullet::Bullet() : dispatcher(&config), collision(&dispatcher, &broadphase, &config) {}
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), bullet_(std::make_unique<Bullet>()) {
+    btDbvtBroadphase& broadphase = bullet_->broadphase;
     // Keep the static tree out of per-step work: no per-step re-balancing passes over it,
     // and every pair checked for separation on each step (pairs are few: only what moves).
-    broadphase_->m_fupdates = 0;
-    broadphase_->m_dupdates = 0;
-    broadphase_->m_cupdates = 100;
+    broadphase.m_fupdates = 0;
+    broadphase.m_dupdates = 0;
+    broadphase.m_cupdates = 100;
     // A moving collider's tree leaf stretches ahead of it by its half size, so that it goes
     // back into the tree (a walk of the big static tree) every few steps, not on every one.
-    broadphase_->m_prediction = 1.0f;
-    collision_->setForceUpdateAllAabbs(false);
+    broadphase.m_prediction = 1.0f;
+    bullet_->collision.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -121,7 +159,7 @@ void PhysicsWorld::Register(Collider& c) {
 void PhysicsWorld::Unregister(Collider& c) {
     PhysicsBody* body = c.body_.get();
     if (!body) return;
-    if (body->inWorld) collision_->removeCollisionObject(body->object.get());
+    if (body->inWorld) bullet_->collision.removeCollisionObject(body->object.get());
     if (body->queued) syncList_[body->syncIndex] = nullptr;
     auto it = watched_.find(body->transform);
     if (it != watched_.end()) {
@@ -186,7 +224,7 @@ void PhysicsWorld::SyncBody(PhysicsBody& body) {
     // A new shape or a new filter group: the object goes back into the broadphase afresh,
     // so that its pairs are found again from scratch.
     if (body.inWorld && (reshape || body.filedMoving != c.moving_)) {
-        collision_->removeCollisionObject(body.object.get());
+        bullet_->collision.removeCollisionObject(body.object.get());
         body.inWorld = false;
     }
     if (!body.object) {
@@ -195,7 +233,7 @@ void PhysicsWorld::SyncBody(PhysicsBody& body) {
         body.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
     }
     if (reshape) {
-        body.shape = c.MakeShape(scale);
+        body.shape = MakeBulletShape(c.ShapeAt(scale));
         body.shapeKey = key;
         body.shapeScale = scale;
         body.object->setCollisionShape(body.shape.get());
@@ -203,50 +241,29 @@ void PhysicsWorld::SyncBody(PhysicsBody& body) {
     const glm::quat r = t.rotation();
     body.object->setWorldTransform(btTransform(btQuaternion(r.x, r.y, r.z, r.w), ToBt(t.TransformPoint(c.center))));
     if (body.inWorld) {
-        collision_->updateSingleAabb(body.object.get());
+        bullet_->collision.updateSingleAabb(body.object.get());
         return;
     }
     body.filedMoving = c.moving_;
     const int group = c.moving_ ? kMovingGroup : kStaticGroup;
     const int mask = c.moving_ ? (kMovingGroup | kStaticGroup) : kMovingGroup;
-    collision_->addCollisionObject(body.object.get(), group, mask);
+    bullet_->collision.addCollisionObject(body.object.get(), group, mask);
     body.inWorld = true;
 }
 
 void PhysicsWorld::Step() {
     stepCount_ += 1;
     Sync();
-    broadphase_->calculateOverlappingPairs(dispatcher_.get());
+    bullet_->broadphase.calculateOverlappingPairs(&bullet_->dispatcher);
     // The static tree is built once, as colliders join; re-balancing it a leaf per step
     // (Bullet's default after anything comes to rest) walks the whole big tree for nothing.
-    broadphase_->m_fixedleft = 0;
+    bullet_->broadphase.m_fixedleft = 0;
     FindOverlaps();
     Dispatch();
 }
 
-bool PhysicsWorld::Overlapping(btBroadphasePair& pair) {
-    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
-    btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
-    if (!pair.m_algorithm) pair.m_algorithm = dispatcher_->findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-    if (!pair.m_algorithm) return false;
-    // Fresh contacts only: what overlaps now, not what the manifold remembers.
-    btManifoldArray manifolds;
-    pair.m_algorithm->getAllContactManifolds(manifolds);
-    for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
-    btManifoldResult result(&wa, &wb);
-    pair.m_algorithm->processCollision(&wa, &wb, collision_->getDispatchInfo(), &result);
-    manifolds.resize(0);
-    pair.m_algorithm->getAllContactManifolds(manifolds);
-    for (int i = 0; i < manifolds.size(); ++i)
-        for (int k = 0; k < manifolds[i]->getNumContacts(); ++k)
-            if (manifolds[i]->getContactPoint(k).getDistance() < 0) return true;
-    return false;
-}
-
 void PhysicsWorld::FindOverlaps() {
-    btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
+    btBroadphasePairArray& pairs = bullet_->broadphase.getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         btBroadphasePair& pair = pairs[i];
         Collider& a = *BodyOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject))->collider;
@@ -254,7 +271,7 @@ void PhysicsWorld::FindOverlaps() {
         if (!a.isTrigger && !b.isTrigger) continue;
         if (!a.moving_ && !b.moving_) continue;  // two colliders that came to rest as static
         if (a.gameObject().IsDestroying() || b.gameObject().IsDestroying()) continue;
-        if (!Overlapping(pair)) continue;
+        if (!Overlapping(pair, bullet_->dispatcher, bullet_->collision)) continue;
         Collider& first = a.serial_ < b.serial_ ? a : b;
         Collider& second = &first == &a ? b : a;
         auto [it, fresh] = overlaps_.try_emplace(PairKey{first.serial_, second.serial_});
@@ -318,27 +335,27 @@ void PhysicsWorld::Dispatch() {
     }
 }
 
-float PhysicsWorld::SweepSolid(const btConvexShape& shape, glm::vec3 from, glm::vec3 to, const Collider& self,
+float PhysicsWorld::SweepSolid(const CollisionShape& shape, glm::vec3 from, glm::vec3 to, const Collider& self,
                                glm::vec3& hitNormal) {
     if (glm::all(glm::equal(from, to))) return 1.0f;
     SolidSweep sweep;
     sweep.self = self.body_ ? self.body_->object.get() : nullptr;
     sweep.direction = ToBt(to - from);
     const btQuaternion upright(0, 0, 0, 1);
-    collision_->convexSweepTest(&shape, btTransform(upright, ToBt(from)), btTransform(upright, ToBt(to)), sweep);
+    bullet_->collision.convexSweepTest(static_cast<const btConvexShape*>(shape.bt.get()), btTransform(upright, ToBt(from)), btTransform(upright, ToBt(to)), sweep);
     if (!sweep.hasHit()) return 1.0f;
     hitNormal = glm::normalize(ToGlm(sweep.normal));
     return sweep.m_closestHitFraction;
 }
 
-glm::vec3 PhysicsWorld::SolidPenetration(btCollisionShape& shape, glm::vec3 position, const Collider& self) {
+glm::vec3 PhysicsWorld::SolidPenetration(const CollisionShape& shape, glm::vec3 position, const Collider& self) {
     btCollisionObject probe;
-    probe.setCollisionShape(&shape);
+    probe.setCollisionShape(shape.bt.get());
     probe.setWorldTransform(btTransform(btQuaternion(0, 0, 0, 1), ToBt(position)));
     SolidContacts contacts;
     contacts.probe = &probe;
     contacts.self = self.body_ ? self.body_->object.get() : nullptr;
-    collision_->contactTest(&probe, contacts);
+    bullet_->collision.contactTest(&probe, contacts);
     return ToGlm(contacts.push);
 }
 

@@ -6,7 +6,8 @@
 // are never tested against each other, and a step only touches what moved and what the
 // moving colliders overlap, so a level of 100,000 static pieces costs what the few moving
 // colliders touch. Bullet's broadphase (a dynamic AABB tree) finds the candidate pairs; the
-// world never runs Bullet's per-object passes over every collider.
+// world never runs Bullet's per-object passes over every collider. Bullet itself stays in the
+// physics folder's private header (physics/detail/Bullet.h).
 
 #include <cstdint>
 #include <map>
@@ -20,36 +21,12 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 
-class btCollisionWorld;
-class btCollisionObject;
-class btCollisionShape;
-class btConvexShape;
-class btDefaultCollisionConfiguration;
-class btCollisionDispatcher;
-class btDbvtBroadphase;
-struct btBroadphasePair;
-
 namespace platform {
 
 class World;
 class Collider;
-
-// A collider's presence in the collision world.
-struct PhysicsBody {
-    PhysicsBody();
-    ~PhysicsBody();
-
-    Collider* collider = nullptr;
-    Transform* transform = nullptr;
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object;
-    glm::vec4 shapeKey{-1.0f};
-    glm::vec3 shapeScale{0.0f};
-    bool inWorld = false;  // false until the first sync after registration
-    bool queued = false;   // waiting in the sync list
-    bool filedMoving = false;  // broadphase filter group it was added with
-    size_t syncIndex = 0;
-};
+struct CollisionShape;
+struct PhysicsBody;
 
 // One callback of a step's dispatch, between the colliders of a pair.
 enum class TriggerEvent { Enter, Stay, Exit };
@@ -69,10 +46,11 @@ public:
     // Sweeps `shape` from `from` to `to` (world positions, no rotation) against solid colliders
     // other than `self`. Returns the fraction of the way travelled before a hit (1: no hit) and
     // the hit's surface normal.
-    float SweepSolid(const btConvexShape& shape, glm::vec3 from, glm::vec3 to, const Collider& self,
+    // `shape` must be convex (a collider's shape is).
+    float SweepSolid(const CollisionShape& shape, glm::vec3 from, glm::vec3 to, const Collider& self,
                      glm::vec3& hitNormal);
     // Push that moves `shape` at `position` out of the solid colliders it overlaps (zero if none).
-    glm::vec3 SolidPenetration(btCollisionShape& shape, glm::vec3 position, const Collider& self);
+    glm::vec3 SolidPenetration(const CollisionShape& shape, glm::vec3 position, const Collider& self);
 
     // Number of registered colliders, and of moving ones (for tests and benchmarks).
     size_t colliderCount() const { return bodyCount_; }
@@ -101,14 +79,12 @@ private:
     void SyncBody(PhysicsBody& body);
     void SetMoving(PhysicsBody& body);
     void FindOverlaps();
-    bool Overlapping(btBroadphasePair& pair);
     void Dispatch();
 
+    struct Bullet;  // Bullet's collision world and its parts (physics/detail/Bullet.h)
+
     World& world_;
-    std::unique_ptr<btDefaultCollisionConfiguration> config_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
-    std::unique_ptr<btCollisionWorld> collision_;
+    std::unique_ptr<Bullet> bullet_;
     std::unordered_map<Transform*, std::vector<PhysicsBody*>> watched_;
     std::vector<PhysicsBody*> syncList_;
     std::map<PairKey, PairState> overlaps_;

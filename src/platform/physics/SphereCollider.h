@@ -9,7 +9,7 @@ class SphereCollider : public Collider {
 public:
     float radius = 0.5f;
 
-    std::unique_ptr<btCollisionShape> MakeShape(glm::vec3 scale) const override;
+    ColliderShape ShapeAt(glm::vec3 scale) const override;
     glm::vec4 ShapeKey() const override { return glm::vec4(radius, 0.0f, 0.0f, 0.0f); }
 };
 

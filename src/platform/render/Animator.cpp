@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/log/Log.h"
 
 namespace platform {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderList.h"
 

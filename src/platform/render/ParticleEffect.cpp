@@ -1,7 +1,7 @@
 #include "platform/render/ParticleEffect.h"
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/render/RenderList.h"
 
 namespace platform {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/TweenManager.h"
 

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "platform/core/Component.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/log/Log.h"
 
 namespace platform {
@@ -164,6 +164,7 @@ size_t RoutineScheduler::PendingCount(const Component* owner) const {
     }));
 }
 
+// Component's routine operations (declared in platform/core/Component.h) live with the scheduler.
 void Component::StartRoutine(Routine routine) { world().routines().Start(*this, std::move(routine)); }
 void Component::StopAllRoutines() { world().routines().StopAll(*this); }
 void Component::Invoke(std::function<void()> fn, float delaySeconds) {

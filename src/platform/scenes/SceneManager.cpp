@@ -6,6 +6,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
+#include "platform/world/World.h"
 
 namespace platform {
 

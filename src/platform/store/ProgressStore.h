@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/store/StoreKey.h"
+
 namespace platform {
 
 class Log;
@@ -27,6 +29,20 @@ public:
     virtual bool HasKey(const std::string& key) const = 0;
     // Removes every key; committed at once.
     virtual void DeleteAll() = 0;
+
+    // Typed keys: written and read with the type the key carries.
+    void Set(const Key<int>& key, int value) { SetInt(key.name, value); }
+    void Set(const Key<float>& key, float value) { SetFloat(key.name, value); }
+    void Set(const Key<std::string>& key, const std::string& value) { SetString(key.name, value); }
+    int Get(const Key<int>& key, int fallback = 0) const { return GetInt(key.name, fallback); }
+    float Get(const Key<float>& key, float fallback = 0.0f) const { return GetFloat(key.name, fallback); }
+    std::string Get(const Key<std::string>& key, const std::string& fallback = "") const {
+        return GetString(key.name, fallback);
+    }
+    template <class T>
+    bool HasKey(const Key<T>& key) const {
+        return HasKey(key.name);
+    }
 
     // Hands the changed entries to the writer now (scene change, pause, quit); does not wait.
     virtual void Commit() = 0;

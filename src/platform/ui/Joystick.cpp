@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiRaycast.h"
 

@@ -1,7 +1,7 @@
 #include "platform/ui/UiInput.h"
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/ui/UiRaycast.h"
 
 namespace platform {

@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TapHandler.h"
+#include "platform/world/World.h"
 
 namespace platform {
 

@@ -5,6 +5,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/world/World.h"
 
 namespace platform {
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "HookJournal.h"
 #include "TestWorld.h"
 #include "platform/core/ComponentRegistry.h"
@@ -26,6 +29,12 @@ struct Recorder : Component {
 };
 
 struct Idle : Component {};
+struct UpdateOnly : Component {
+    void Update() override {}
+};
+struct LateOnly : Component {
+    void LateUpdate() override {}
+};
 
 struct Linker : Component {
     Ref<GameObject> other;
@@ -148,9 +157,36 @@ TEST_F(LifecycleTest, DontDestroyOnLoadSurvivesSceneChange) {
     EXPECT_EQ(tw.scene().Find("sdk"), kept.Get());
 }
 
-TEST_F(LifecycleTest, IdleComponentsAreNotInFrameLists) {
-    static_assert(HookMaskOf<Idle>() == 0);
-    static_assert(HookMaskOf<Recorder>() == (kHookFixedUpdate | kHookUpdate | kHookLateUpdate));
+TEST_F(LifecycleTest, OnlyComponentsThatOverrideAFrameHookAreInItsFrameList) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> add;
+        Scene::FrameListSizes sizes;  // after the first frame, for 20 objects
+    };
+    const std::vector<Case> cases = {
+        {"idle", [](GameObject& o) { o.AddComponent<Idle>(); }, {0, 0, 0}},
+        {"update only", [](GameObject& o) { o.AddComponent<UpdateOnly>(); }, {0, 20, 0}},
+        {"late update only", [](GameObject& o) { o.AddComponent<LateOnly>(); }, {0, 0, 20}},
+        {"every frame hook", [](GameObject& o) { o.AddComponent<Recorder>(); }, {20, 20, 20}},
+        {"idle beside every hook",
+         [](GameObject& o) {
+             o.AddComponent<Idle>();
+             o.AddComponent<Recorder>();
+         },
+         {20, 20, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tw.LoadBuilt([&](Scene& s) {
+            for (int i = 0; i < 20; ++i) c.add(s.CreateObject("o"));
+        });
+        EXPECT_EQ(tw.scene().frameListSizes(), Scene::FrameListSizes{}) << "no list before Start";
+        tw.Step();
+        EXPECT_EQ(tw.scene().frameListSizes(), c.sizes);
+        for (GameObject* root : std::vector<GameObject*>(tw.scene().roots())) tw.scene().Destroy(*root);
+        tw.Step();
+        EXPECT_EQ(tw.scene().frameListSizes(), Scene::FrameListSizes{}) << "the destroyed leave their lists";
+    }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "game/GameRegistry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
@@ -15,7 +14,6 @@ using testing_support::TestWorld;
 namespace {
 
 TEST(ColliderSceneTest, SceneFilesSetEveryColliderField) {
-    game::RegisterAllComponents();
     TestWorld tw;
     const char* text = R"({"objects": [
       {"id": "zone", "name": "Zone", "components": [

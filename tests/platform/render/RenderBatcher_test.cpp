@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "app/DemoScene.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
@@ -239,23 +238,6 @@ TEST_F(RenderBatcherChangesTest, ANewBatcherStartsFromEveryPiece) {
     EXPECT_EQ(platform::CountFrame(otherFrame).instances, 6);
     pieces[0]->SetEnabled(false);
     EXPECT_EQ(Count().instances, 5) << "the first batcher takes over again";
-}
-
-TEST(RenderBatchingScaleTest, DrawCallsDoNotGrowWithTheFloor) {
-    int calls[2] = {};
-    const int pieces[2] = {1000, 10000};
-    for (int i = 0; i < 2; ++i) {
-        TestWorld tw;
-        tw.LoadBuilt([&](platform::Scene& s) { game::BuildDemoScene(s, pieces[i]); });
-        tw.Step();
-        platform::RenderBatcher batcher;
-        platform::RenderFrame frame;
-        batcher.Build(tw.world(), frame);
-        const platform::RenderStats st = platform::CountFrame(frame);
-        EXPECT_GE(st.instances, pieces[i]);
-        calls[i] = st.drawCalls;
-    }
-    EXPECT_EQ(calls[0], calls[1]);
 }
 
 TEST(PrimitiveMeshTest, EveryMeshIsClosedIndexedTrianglesWithUnitNormals) {

@@ -63,19 +63,9 @@ protected:
     TestWorld tw;
 };
 
-TEST_F(SceneManagerTest, SceneListOfTheAssetsHasBootLoaderAndALevel) {
-    EXPECT_EQ(scenes().listError(), "");
-    EXPECT_EQ(scenes().sceneCount(), 5);
-    EXPECT_EQ(scenes().GetActiveSceneIndex(), -1);
-    for (int i = 0; i < scenes().sceneCount(); ++i) {
-        scenes().LoadSceneNow(i);
-        EXPECT_EQ(scenes().GetActiveSceneIndex(), i);
-    }
-    EXPECT_EQ(tw.scene().name(), "level3");
-    EXPECT_NE(tw.scene().Find("Floor"), nullptr);
-}
-
 TEST_F(SceneManagerTest, LoadSceneReplacesTheSceneAtTheEndOfTheFrame) {
+    UseList({{"boot.json", R"({"objects": [{"name": "Boot"}]})"},
+             {"loader.json", R"({"objects": [{"name": "Loader"}]})"}});
     scenes().LoadSceneNow(0);
     GameObject& sdk = tw.Create("SDK");
     tw.scene().DontDestroyOnLoad(sdk);
@@ -93,17 +83,6 @@ TEST_F(SceneManagerTest, LoadSceneReplacesTheSceneAtTheEndOfTheFrame) {
     EXPECT_TRUE(kept);
     EXPECT_NE(tw.scene().Find("Loader"), nullptr);
     EXPECT_EQ(scenes().lastError(), "");
-}
-
-TEST_F(SceneManagerTest, LoadSceneFromAFrameBuildsTheLevelFile) {
-    scenes().LoadSceneNow(0);
-    Switcher& s = tw.Create("switch").AddComponent<Switcher>();
-    s.target = 2;
-    Ref<Switcher> watch(&s);
-    tw.Step();
-    EXPECT_EQ(scenes().GetActiveSceneIndex(), 2);
-    EXPECT_FALSE(watch);
-    EXPECT_EQ(tw.scene().Find("Floor")->transform().childCount(), 600);  // the first level's floor pieces
 }
 
 TEST_F(SceneManagerTest, OutOfRangeIndexIsLoggedAndKeepsTheScene) {

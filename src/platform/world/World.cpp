@@ -1,4 +1,4 @@
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 
 #include <algorithm>
 
@@ -100,6 +100,8 @@ void World::ActivatePendingScene() {
     scene_->FinishLoad();
     if (sceneChanged_) sceneChanged_(*scene_);
 }
+
+void World::OnComponentStopped(Component& component) { routines_->StopAll(component); }
 
 void World::Shutdown() {
     if (scene_) scene_->UnloadAll();

@@ -10,11 +10,14 @@
 //   6. render (windowed only)
 //   7. end of frame: destroy what was marked; replace the scene if a load was requested
 // Services are reached through the world (component.world()), never through globals.
+// The world is the engine's composition root: it is the SceneHost of its scenes and the only
+// engine folder that knows every other one.
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/core/SceneHost.h"
 #include "platform/input/Input.h"
 #include "platform/time/GameTime.h"
 #include "platform/time/Random.h"
@@ -45,7 +48,7 @@ struct WorldServices {
     FrameClock clock = FrameClock::Fixed;  // Real only for the window played by hand
 };
 
-class World {
+class World : public SceneHost {
 public:
     explicit World(WorldServices services);
     ~World();
@@ -71,7 +74,7 @@ public:
     RenderList& renderList() const { return *renderList_; }
 
     Scene& scene() const { return *scene_; }
-    Scene& persistentScene() const { return *persistent_; }
+    Scene& persistentScene() const override { return *persistent_; }
 
     // Runs one frame of `deltaTime` seconds (clamped to GameTime::kMaxDeltaTime).
     void Frame(float deltaTime = GameTime::kFixedFrameTime);
@@ -91,6 +94,12 @@ public:
 
     // Unloads the scenes (OnDisable / OnDestroy) and commits the store; the world stays usable.
     void Shutdown();
+
+    // SceneHost: what the scenes of this world reach it for.
+    World& world() override { return *this; }
+    double now() const override { return time_.time; }
+    // Stops the component's timed routines and delayed calls.
+    void OnComponentStopped(Component& component) override;
 
 private:
     struct PendingScene {

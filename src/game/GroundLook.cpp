@@ -1,4 +1,4 @@
-#include "scraping/GroundLook.h"
+#include "game/GroundLook.h"
 
 #include <glm/gtc/quaternion.hpp>
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "TestWorld.h"
-#include "exchange/LayeredSlots.h"
+#include "GameTestWorld.h"
+#include "game/LayeredSlots.h"
 #include "platform/scenes/SceneFile.h"
 
 using game::LayeredSlots;
@@ -55,7 +55,7 @@ TEST(LayeredSlots, AnEmptyLayerIsNotUsableAndNeverMoves) {
 namespace scene_check {
 
 using platform::Scene;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 
 struct LayoutCase {
     const char* label;
@@ -103,7 +103,7 @@ TEST(SlotLayoutInASceneFile, BadSlotDataIsRefusedAtLoadNamingFileObjectAndField)
     for (const LayoutOwner& owner : kOwners) {
         for (const LayoutCase& c : kLayouts) {
             SCOPED_TRACE(std::string(owner.type) + ": " + c.label);
-            TestWorld tw;
+            GameTestWorld tw;
             tw.LoadBuilt([](Scene& s) { s.CreateObject("Old"); }, 3, "old");
             std::string error;
             tw.world().RequestScene(

@@ -1,4 +1,4 @@
-#include "exchange/LayeredSlots.h"
+#include "game/LayeredSlots.h"
 
 #include <string>
 

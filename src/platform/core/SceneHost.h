@@ -1,0 +1,28 @@
+#pragma once
+// SceneHost: what a scene needs from the world that runs it. The World
+// (platform/world/World.h) is its one implementation; core names World only as the type that
+// components reach the engine services through, so core depends on no other engine folder.
+
+namespace platform {
+
+class Component;
+class Scene;
+class World;
+
+class SceneHost {
+public:
+    // The world whose services the scene's components use (component.world()).
+    virtual World& world() = 0;
+    // The scene of DontDestroyOnLoad objects, searched after every other scene by look-ups.
+    virtual Scene& persistentScene() const = 0;
+    // Game time in seconds (delayed destroys are due against it).
+    virtual double now() const = 0;
+    // The deactivation hook: `component` stopped running (its object was deactivated or is
+    // being destroyed). Its timed routines and delayed calls end here.
+    virtual void OnComponentStopped(Component& component) = 0;
+
+protected:
+    ~SceneHost() = default;
+};
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+// GameTestWorld: the engine's TestWorld with every game component type registered as well,
+// so that game tests can build objects from the game's components and load the real scenes.
+
+#include "TestWorld.h"
+
+namespace testing_support {
+
+class GameTestWorld : public TestWorld {
+public:
+    // `store` null: a fresh in-memory store.
+    explicit GameTestWorld(std::unique_ptr<platform::ProgressStore> store = nullptr, unsigned long long seed = 1);
+};
+
+}  // namespace testing_support
