@@ -8,6 +8,8 @@
 namespace game {
 
 platform::ProgressionAnalytics* BrindleSDK::progression_ = nullptr;
+platform::AnalyticsService* BrindleSDK::analytics_ = nullptr;
+platform::AttributionService* BrindleSDK::attribution_ = nullptr;
 
 namespace {
 
@@ -38,5 +40,13 @@ std::string BrindleSDK::ProgressionName(int levelIndex) {
 void BrindleSDK::SetProgressionAnalytics(platform::ProgressionAnalytics* service) { progression_ = service; }
 
 platform::ProgressionAnalytics* BrindleSDK::progressionAnalytics() { return progression_; }
+
+void BrindleSDK::SetAnalyticsService(platform::AnalyticsService* service) { analytics_ = service; }
+
+platform::AnalyticsService* BrindleSDK::analyticsService() { return analytics_; }
+
+void BrindleSDK::SetAttributionService(platform::AttributionService* service) { attribution_ = service; }
+
+platform::AttributionService* BrindleSDK::attributionService() { return attribution_; }
 
 }  // namespace game

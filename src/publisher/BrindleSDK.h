@@ -6,6 +6,8 @@
 #include <string>
 
 namespace platform {
+class AnalyticsService;
+class AttributionService;
 class ProgressionAnalytics;
 }
 
@@ -27,9 +29,17 @@ public:
     // The progression-analytics service events go to (null: none). Must outlive its use.
     static void SetProgressionAnalytics(platform::ProgressionAnalytics* service);
     static platform::ProgressionAnalytics* progressionAnalytics();
+    // The analytics service (custom events, ad impressions) and the attribution service (ad
+    // revenue, purchase revenue); null: none. Each must outlive its use.
+    static void SetAnalyticsService(platform::AnalyticsService* service);
+    static platform::AnalyticsService* analyticsService();
+    static void SetAttributionService(platform::AttributionService* service);
+    static platform::AttributionService* attributionService();
 
 private:
     static platform::ProgressionAnalytics* progression_;
+    static platform::AnalyticsService* analytics_;
+    static platform::AttributionService* attribution_;
 };
 
 }  // namespace game
