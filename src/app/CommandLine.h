@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/LocalAdNetworkSettings.h"
+
 namespace game {
 
 struct CommandLine {
@@ -20,6 +22,7 @@ struct CommandLine {
     bool dumpStore = false;         // --dump-store: the store as JSON on stdout at exit
     std::string inputFile;          // --input FILE: scripted pointer and stick (empty: none)
     std::string screenshot;         // --screenshot FILE: a PNG of the last frame (window only)
+    platform::LocalAdNetworkSettings ads;  // --ads KEY=VALUE,...: how the local ad network behaves
     bool demo = false;              // --demo: start in the render check scene built in code
     bool help = false;              // --help
 };
