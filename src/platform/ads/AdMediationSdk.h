@@ -16,6 +16,7 @@
 // Subscriptions add: subscribing the same event twice runs both handlers. There is no unsubscribe;
 // the adapter subscribes once per run.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -107,6 +108,10 @@ enum class AdEventKind {
 struct AdEvent {
     AdFormat format = AdFormat::Interstitial;
     AdEventKind kind = AdEventKind::Loaded;
+    // Which show an event of a shown ad answers: the n-th Show call of its format (counted
+    // from 1 per SDK object) has show id n. 0 on load events and when the SDK cannot tell;
+    // the adapter then takes the event as belonging to the latest show.
+    std::uint64_t showId = 0;
     std::string adUnitId;
     AdInfo info;
     AdErrorInfo error;
