@@ -148,7 +148,7 @@ bool LocalAdNetwork::IsReady(AdFormat format, const std::string& adUnitId) const
 }
 
 void LocalAdNetwork::Show(AdFormat format, const std::string& adUnitId, const std::string& placement) {
-    Request r = MakeRequest(Op::Show, format, adUnitId, placement, now_, nextShowId_++);
+    Request r = MakeRequest(Op::Show, format, adUnitId, placement, now_, ++shows_[format]);
     if (fullScreenAd_) r.refusal = AdErrorCode::FullscreenAdAlreadyShowing;
     else if (!IsReady(format, adUnitId)) r.refusal = AdErrorCode::FullscreenAdNotReady;
     if (!r.refusal) {
@@ -162,7 +162,8 @@ void LocalAdNetwork::Show(AdFormat format, const std::string& adUnitId, const st
 void LocalAdNetwork::Apply(const Delivery& d) {
     if (d.sdkInitialized) return;
     const AdEvent& e = d.event;
-    const bool current = fullScreenAd_ && d.showId != 0 && fullScreenAd_->showId == d.showId;
+    const bool current = fullScreenAd_ && e.showId != 0 && fullScreenAd_->format == e.format &&
+                         fullScreenAd_->showId == e.showId;
     switch (e.kind) {
         case AdEventKind::Loaded:
             if (e.format == AdFormat::Banner) {
@@ -226,53 +227,53 @@ void LocalAdNetwork::Work(const Request& r) {
     switch (r.op) {
         case Op::Initialize:
             initializedAt_ = r.time + settings_.initLatency;
-            Schedule(*initializedAt_, Delivery{true, {}, 0});
+            Schedule(*initializedAt_, Delivery{true, {}});
             return;
         case Op::Load: {
             if (!initializedAt_ || r.time < *initializedAt_) {
                 AdEvent e = MakeEvent(r.format, AdEventKind::LoadFailed, r.adUnitId);
                 e.error = {AdErrorCode::Unspecified, "the SDK has not finished initialising"};
-                Schedule(r.time, Delivery{false, std::move(e), 0});
+                Schedule(r.time, std::move(e));
                 return;
             }
             const bool fills = Draw() < settings_.fill;
             AdEvent e = MakeEvent(r.format, fills ? AdEventKind::Loaded : AdEventKind::LoadFailed, r.adUnitId);
             if (!fills) e.error = {settings_.error, "no ad for this request"};
-            Schedule(r.time + settings_.latency, Delivery{false, std::move(e), 0});
+            Schedule(r.time + settings_.latency, std::move(e));
             return;
         }
         case Op::Show: {
             std::optional<AdErrorCode> failure = r.refusal;
             if (!failure && Draw() < settings_.displayFail) failure = AdErrorCode::AdDisplayFailed;
             if (failure) {
-                AdEvent e = MakeEvent(r.format, AdEventKind::DisplayFailed, r.adUnitId, r.placement);
+                AdEvent e = MakeEvent(r.format, AdEventKind::DisplayFailed, r.adUnitId, r.placement, r.id);
                 e.error = {*failure, "the ad could not be shown"};
-                Schedule(r.time, Delivery{false, std::move(e), r.id});
+                Schedule(r.time, std::move(e));
                 return;
             }
-            Schedule(r.time, Delivery{false, MakeEvent(r.format, AdEventKind::Displayed, r.adUnitId, r.placement), r.id});
-            Schedule(r.time, Delivery{false, MakeEvent(r.format, AdEventKind::RevenuePaid, r.adUnitId, r.placement), r.id});
+            Schedule(r.time, MakeEvent(r.format, AdEventKind::Displayed, r.adUnitId, r.placement, r.id));
+            Schedule(r.time, MakeEvent(r.format, AdEventKind::RevenuePaid, r.adUnitId, r.placement, r.id));
             if (r.format != AdFormat::Rewarded) return;
-            AdEvent reward = MakeEvent(r.format, AdEventKind::RewardEarned, r.adUnitId, r.placement);
+            AdEvent reward = MakeEvent(r.format, AdEventKind::RewardEarned, r.adUnitId, r.placement, r.id);
             reward.reward = {"reward", 1};
             reward_ = PendingReward{r.id, order_};
-            Schedule(r.time + settings_.watch, Delivery{false, std::move(reward), r.id});
+            Schedule(r.time + settings_.watch, std::move(reward));
             return;
         }
         case Op::Close:
             // Closed before the watch time: the reward that was coming is taken back.
-            if (reward_ && reward_->showId == r.id) {
+            if (r.format == AdFormat::Rewarded && reward_ && reward_->showId == r.id) {
                 const std::uint64_t order = reward_->order;
                 std::erase_if(schedule_, [&](const Scheduled& s) { return s.order == order && s.due > r.time; });
                 reward_.reset();
             }
-            Schedule(r.time, Delivery{false, MakeEvent(r.format, AdEventKind::Hidden, r.adUnitId, r.placement), r.id});
+            Schedule(r.time, MakeEvent(r.format, AdEventKind::Hidden, r.adUnitId, r.placement, r.id));
             return;
         case Op::Click:
-            Schedule(r.time, Delivery{false, MakeEvent(r.format, AdEventKind::Clicked, r.adUnitId, r.placement), r.id});
+            Schedule(r.time, MakeEvent(r.format, AdEventKind::Clicked, r.adUnitId, r.placement, r.id));
             return;
         case Op::BannerImpression:
-            Schedule(r.time, Delivery{false, MakeEvent(AdFormat::Banner, AdEventKind::RevenuePaid, r.adUnitId), 0});
+            Schedule(r.time, MakeEvent(AdFormat::Banner, AdEventKind::RevenuePaid, r.adUnitId));
             return;
         case Op::Tick: {
             std::vector<Scheduled> due;
@@ -294,9 +295,12 @@ void LocalAdNetwork::Work(const Request& r) {
 
 void LocalAdNetwork::Schedule(double due, Delivery d) { schedule_.push_back({due, order_++, std::move(d)}); }
 
+void LocalAdNetwork::Schedule(double due, AdEvent e) { Schedule(due, Delivery{false, std::move(e)}); }
+
 AdEvent LocalAdNetwork::MakeEvent(AdFormat format, AdEventKind kind, const std::string& adUnitId,
-                                  const std::string& placement) const {
+                                  const std::string& placement, std::uint64_t showId) const {
     AdEvent e;
+    e.showId = showId;
     e.format = format;
     e.kind = kind;
     e.adUnitId = adUnitId;

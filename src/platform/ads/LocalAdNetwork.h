@@ -50,7 +50,7 @@ public:
         std::string placement;
         double shownAt = 0.0;    // game time of the show request
         bool displayed = false;  // its Displayed event has been delivered: it is on screen
-        std::uint64_t showId = 0;
+        std::uint64_t showId = 0;  // AdEvent::showId of its events
     };
 
     explicit LocalAdNetwork(LocalAdNetworkSettings settings = {});
@@ -120,14 +120,13 @@ private:
         std::string adUnitId;
         std::string placement;
         double time = 0.0;
-        std::uint64_t id = 0;  // showId of Show / Close / Click; tick number of Tick
+        std::uint64_t id = 0;  // show id of Show / Close / Click; tick number of Tick
         std::optional<AdErrorCode> refusal;  // Show: why the game side refused it
     };
     // One event on its way to the game thread.
     struct Delivery {
         bool sdkInitialized = false;  // else `event`
         AdEvent event;
-        std::uint64_t showId = 0;     // the show this event belongs to (0: none)
     };
     struct Scheduled {
         double due = 0.0;
@@ -156,8 +155,9 @@ private:
     void Run();
     void Work(const Request& r);
     void Schedule(double due, Delivery d);
+    void Schedule(double due, AdEvent e);
     AdEvent MakeEvent(AdFormat format, AdEventKind kind, const std::string& adUnitId,
-                      const std::string& placement = {}) const;
+                      const std::string& placement = {}, std::uint64_t showId = 0) const;
     double Draw();  // uniform in [0, 1)
 
     const LocalAdNetworkSettings settings_;
@@ -174,7 +174,7 @@ private:
     std::map<UnitKey, bool> loaded_;
     std::optional<FullScreenAd> fullScreenAd_;
     std::map<std::string, Banner> banners_;
-    std::uint64_t nextShowId_ = 1;
+    std::map<AdFormat, std::uint64_t> shows_;  // Show calls so far, per format
     std::uint64_t ticks_ = 0;
     double now_ = 0.0;
     std::function<void()> workerHook_;

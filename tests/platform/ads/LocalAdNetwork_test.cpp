@@ -29,6 +29,7 @@ struct Seen {
     AdFormat format;
     AdEventKind kind;
     AdErrorCode error;
+    std::uint64_t showId = 0;
     bool operator==(const Seen&) const = default;
 };
 
@@ -45,7 +46,7 @@ public:
                                   AdEventKind::Displayed, AdEventKind::Clicked, AdEventKind::Hidden,
                                   AdEventKind::RewardEarned, AdEventKind::RevenuePaid})
                 net->Subscribe(f, k, [this](const AdEvent& e) {
-                    seen.push_back({frame, e.format, e.kind, e.error.code});
+                    seen.push_back({frame, e.format, e.kind, e.error.code, e.showId});
                     last = e;
                 });
     }
@@ -238,11 +239,12 @@ TEST(LocalAdNetworkTest, InterstitialShowsRevenueAndHidesButNeverRewards) {
     EXPECT_EQ(run.net->watchEndsAt(), run.net->fullScreenAd()->shownAt + 0.5);
     run.net->CloseAd();
     run.Frame();
-    std::vector<AdEventKind> kinds;
+    std::vector<std::pair<AdEventKind, std::uint64_t>> kinds;
     for (const Seen& s : run.seen)
-        if (s.format == AdFormat::Interstitial) kinds.push_back(s.kind);
-    EXPECT_EQ(kinds, (std::vector<AdEventKind>{AdEventKind::Loaded, AdEventKind::Displayed, AdEventKind::RevenuePaid,
-                                               AdEventKind::Hidden}));
+        if (s.format == AdFormat::Interstitial) kinds.push_back({s.kind, s.showId});
+    using K = AdEventKind;
+    EXPECT_EQ(kinds, (std::vector<std::pair<K, std::uint64_t>>{{K::Loaded, 0}, {K::Displayed, 1}, {K::RevenuePaid, 1},
+                                                               {K::Hidden, 1}}));
 }
 
 TEST(LocalAdNetworkTest, ShowWithoutAReadyAdOrOverAnotherAdFailsToDisplay) {
@@ -251,7 +253,7 @@ TEST(LocalAdNetworkTest, ShowWithoutAReadyAdOrOverAnotherAdFailsToDisplay) {
     run.net->ShowInterstitial(kInter);  // nothing loaded
     run.Frame();
     EXPECT_EQ(run.seen.back(), (Seen{run.frame, AdFormat::Interstitial, AdEventKind::DisplayFailed,
-                                     AdErrorCode::FullscreenAdNotReady}));
+                                     AdErrorCode::FullscreenAdNotReady, 1}));
     EXPECT_EQ(run.net->fullScreenAd(), nullptr);
 
     ASSERT_TRUE(run.LoadAndWait(AdFormat::Interstitial, kInter));
@@ -261,6 +263,7 @@ TEST(LocalAdNetworkTest, ShowWithoutAReadyAdOrOverAnotherAdFailsToDisplay) {
     run.net->ShowRewardedAd(kRewarded);  // the interstitial is still up
     run.Frame();
     EXPECT_EQ(run.seen.back().error, AdErrorCode::FullscreenAdAlreadyShowing);
+    EXPECT_EQ(run.seen.back().showId, 1u);  // show ids count per format: the first rewarded show
     ASSERT_NE(run.net->fullScreenAd(), nullptr);
     EXPECT_EQ(run.net->fullScreenAd()->format, AdFormat::Interstitial);  // undisturbed
     EXPECT_TRUE(run.net->IsRewardedAdReady(kRewarded));                  // still loaded
