@@ -102,6 +102,11 @@ LocalAdOverlay& CreateLocalAdOverlay(Scene& scene, LocalAdNetwork& network) {
     auto& overlay = root.AddComponent<LocalAdOverlay>();
     overlay.network = &network;
 
+    // The banner first: a full-screen ad covers it.
+    RectTransform& banner = AddRect(scene, "Banner", &root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 150});
+    Image& bannerImage = AddImage(banner, glm::vec4(0, 0, 0, 1));
+    AddLabel(scene, banner.gameObject(), "AD  " + network.settings().networkName + " banner", 48);
+
     RectTransform& panel = AddRect(scene, "Ad", &root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     AddImage(panel, kPanelColor);
     RectTransform& titleBar = AddRect(scene, "Title", &panel.gameObject(), {0, 1}, {0, 1}, {0, 1}, {40, -40}, {700, 120});
@@ -115,10 +120,6 @@ LocalAdOverlay& CreateLocalAdOverlay(Scene& scene, LocalAdNetwork& network) {
     RectTransform& close = AddRect(scene, "Close", &panel.gameObject(), {1, 1}, {1, 1}, {1, 1}, {-40, -40}, {260, 120});
     AddImage(close, glm::vec4(0.9f, 0.9f, 0.92f, 1.0f));
     AddLabel(scene, close.gameObject(), "Close", 56).color = glm::vec4(0.1f, 0.1f, 0.12f, 1.0f);
-
-    RectTransform& banner = AddRect(scene, "Banner", &root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 150});
-    Image& bannerImage = AddImage(banner, glm::vec4(0, 0, 0, 1));
-    AddLabel(scene, banner.gameObject(), "AD  " + network.settings().networkName + " banner", 48);
 
     overlay.panel = Ref<GameObject>(&panel.gameObject());
     overlay.title = Ref<Text>(&title);
