@@ -229,68 +229,74 @@ void LocalAdNetwork::Work(const Request& r) {
             initializedAt_ = r.time + settings_.initLatency;
             Schedule(*initializedAt_, Delivery{true, {}});
             return;
-        case Op::Load: {
-            if (!initializedAt_ || r.time < *initializedAt_) {
-                AdEvent e = MakeEvent(r.format, AdEventKind::LoadFailed, r.adUnitId);
-                e.error = {AdErrorCode::Unspecified, "the SDK has not finished initialising"};
-                Schedule(r.time, std::move(e));
-                return;
-            }
-            const bool fills = Draw() < settings_.fill;
-            AdEvent e = MakeEvent(r.format, fills ? AdEventKind::Loaded : AdEventKind::LoadFailed, r.adUnitId);
-            if (!fills) e.error = {settings_.error, "no ad for this request"};
-            Schedule(r.time + settings_.latency, std::move(e));
-            return;
-        }
-        case Op::Show: {
-            std::optional<AdErrorCode> failure = r.refusal;
-            if (!failure && Draw() < settings_.displayFail) failure = AdErrorCode::AdDisplayFailed;
-            if (failure) {
-                AdEvent e = MakeEvent(r.format, AdEventKind::DisplayFailed, r.adUnitId, r.placement, r.id);
-                e.error = {*failure, "the ad could not be shown"};
-                Schedule(r.time, std::move(e));
-                return;
-            }
-            Schedule(r.time, MakeEvent(r.format, AdEventKind::Displayed, r.adUnitId, r.placement, r.id));
-            Schedule(r.time, MakeEvent(r.format, AdEventKind::RevenuePaid, r.adUnitId, r.placement, r.id));
-            if (r.format != AdFormat::Rewarded) return;
-            AdEvent reward = MakeEvent(r.format, AdEventKind::RewardEarned, r.adUnitId, r.placement, r.id);
-            reward.reward = {"reward", 1};
-            reward_ = PendingReward{r.id, order_};
-            Schedule(r.time + settings_.watch, std::move(reward));
-            return;
-        }
-        case Op::Close:
-            // Closed before the watch time: the reward that was coming is taken back.
-            if (r.format == AdFormat::Rewarded && reward_ && reward_->showId == r.id) {
-                const std::uint64_t order = reward_->order;
-                std::erase_if(schedule_, [&](const Scheduled& s) { return s.order == order && s.due > r.time; });
-                reward_.reset();
-            }
-            Schedule(r.time, MakeEvent(r.format, AdEventKind::Hidden, r.adUnitId, r.placement, r.id));
-            return;
+        case Op::Load: return WorkLoad(r);
+        case Op::Show: return WorkShow(r);
+        case Op::Close: return WorkClose(r);
         case Op::Click:
             Schedule(r.time, MakeEvent(r.format, AdEventKind::Clicked, r.adUnitId, r.placement, r.id));
             return;
         case Op::BannerImpression:
             Schedule(r.time, MakeEvent(AdFormat::Banner, AdEventKind::RevenuePaid, r.adUnitId));
             return;
-        case Op::Tick: {
-            std::vector<Scheduled> due;
-            auto split = std::stable_partition(schedule_.begin(), schedule_.end(),
-                                               [&](const Scheduled& s) { return s.due > r.time; });
-            due.assign(std::make_move_iterator(split), std::make_move_iterator(schedule_.end()));
-            schedule_.erase(split, schedule_.end());
-            std::sort(due.begin(), due.end(), [](const Scheduled& a, const Scheduled& b) {
-                return a.due != b.due ? a.due < b.due : a.order < b.order;
-            });
-            std::lock_guard lock(mutex_);
-            for (Scheduled& s : due) outbox_.push_back(std::move(s.delivery));
-            answeredTick_ = r.id;
-            answered_.notify_all();
-            return;
-        }
+        case Op::Tick: return WorkTick(r);
     }
+}
+
+void LocalAdNetwork::WorkLoad(const Request& r) {
+    if (!initializedAt_ || r.time < *initializedAt_) {
+        AdEvent e = MakeEvent(r.format, AdEventKind::LoadFailed, r.adUnitId);
+        e.error = {AdErrorCode::Unspecified, "the SDK has not finished initialising"};
+        Schedule(r.time, std::move(e));
+        return;
+    }
+    const bool fills = Draw() < settings_.fill;
+    AdEvent e = MakeEvent(r.format, fills ? AdEventKind::Loaded : AdEventKind::LoadFailed, r.adUnitId);
+    if (!fills) e.error = {settings_.error, "no ad for this request"};
+    Schedule(r.time + settings_.latency, std::move(e));
+}
+
+void LocalAdNetwork::WorkShow(const Request& r) {
+    std::optional<AdErrorCode> failure = r.refusal;
+    if (!failure && Draw() < settings_.displayFail) failure = AdErrorCode::AdDisplayFailed;
+    if (failure) {
+        AdEvent e = MakeEvent(r.format, AdEventKind::DisplayFailed, r.adUnitId, r.placement, r.id);
+        e.error = {*failure, "the ad could not be shown"};
+        Schedule(r.time, std::move(e));
+        return;
+    }
+    Schedule(r.time, MakeEvent(r.format, AdEventKind::Displayed, r.adUnitId, r.placement, r.id));
+    Schedule(r.time, MakeEvent(r.format, AdEventKind::RevenuePaid, r.adUnitId, r.placement, r.id));
+    if (r.format != AdFormat::Rewarded) return;
+    AdEvent reward = MakeEvent(r.format, AdEventKind::RewardEarned, r.adUnitId, r.placement, r.id);
+    reward.reward = {"reward", 1};
+    reward_ = PendingReward{r.id, order_};
+    Schedule(r.time + settings_.watch, std::move(reward));
+}
+
+void LocalAdNetwork::WorkClose(const Request& r) {
+    // Closed before the watch time: the reward that was coming is taken back.
+    if (r.format == AdFormat::Rewarded && reward_ && reward_->showId == r.id) {
+        const std::uint64_t order = reward_->order;
+        std::erase_if(schedule_, [&](const Scheduled& s) { return s.order == order && s.due > r.time; });
+        reward_.reset();
+    }
+    Schedule(r.time, MakeEvent(r.format, AdEventKind::Hidden, r.adUnitId, r.placement, r.id));
+}
+
+// Hands every event due by the tick's time to the game thread, by due time, then in the order
+// they were scheduled.
+void LocalAdNetwork::WorkTick(const Request& r) {
+    auto split = std::stable_partition(schedule_.begin(), schedule_.end(),
+                                       [&](const Scheduled& s) { return s.due > r.time; });
+    std::vector<Scheduled> due(std::make_move_iterator(split), std::make_move_iterator(schedule_.end()));
+    schedule_.erase(split, schedule_.end());
+    std::sort(due.begin(), due.end(), [](const Scheduled& a, const Scheduled& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    std::lock_guard lock(mutex_);
+    for (Scheduled& s : due) outbox_.push_back(std::move(s.delivery));
+    answeredTick_ = r.id;
+    answered_.notify_all();
 }
 
 void LocalAdNetwork::Schedule(double due, Delivery d) { schedule_.push_back({due, order_++, std::move(d)}); }

@@ -154,6 +154,10 @@ private:
     // Worker side.
     void Run();
     void Work(const Request& r);
+    void WorkLoad(const Request& r);
+    void WorkShow(const Request& r);
+    void WorkClose(const Request& r);
+    void WorkTick(const Request& r);
     void Schedule(double due, Delivery d);
     void Schedule(double due, AdEvent e);
     AdEvent MakeEvent(AdFormat format, AdEventKind kind, const std::string& adUnitId,

@@ -95,41 +95,48 @@ void LocalAdOverlay::LateUpdate() {
     if (bannerShown && bannerImage) bannerImage->SetColor(network->bannerColor());
 }
 
+namespace {
+
+// The banner along the bottom edge (first: a full-screen ad covers it).
+void BuildBanner(Scene& scene, GameObject& root, LocalAdOverlay& overlay) {
+    RectTransform& banner = AddRect(scene, "Banner", &root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 150});
+    Image& image = AddImage(banner, glm::vec4(0, 0, 0, 1));
+    AddLabel(scene, banner.gameObject(), "AD  " + overlay.network->settings().networkName + " banner", 48);
+    overlay.banner = Ref<GameObject>(&banner.gameObject());
+    overlay.bannerImage = Ref<Image>(&image);
+    banner.gameObject().SetActive(false);
+}
+
+// The full-screen ad: title, the ad itself, countdown and close button.
+void BuildPanel(Scene& scene, GameObject& root, LocalAdOverlay& overlay) {
+    RectTransform& panel = AddRect(scene, "Ad", &root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    AddImage(panel, kPanelColor);
+    GameObject& p = panel.gameObject();
+    RectTransform& title = AddRect(scene, "Title", &p, {0, 1}, {0, 1}, {0, 1}, {40, -40}, {700, 120});
+    overlay.title = Ref<Text>(&AddLabel(scene, title.gameObject(), "", 64, TextAlignment::MiddleLeft));
+    RectTransform& creative = AddRect(scene, "Creative", &p, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {860, 1100});
+    overlay.creativeImage = Ref<Image>(&AddImage(creative, kInterstitialColor));
+    AddLabel(scene, creative.gameObject(), overlay.network->settings().networkName + "\n\nYour game here", 72);
+    RectTransform& count = AddRect(scene, "Countdown", &p, {0, 0}, {1, 0}, {0.5f, 0}, {0, 140}, {0, 120});
+    overlay.countdown = Ref<Text>(&AddLabel(scene, count.gameObject(), "", 60));
+    RectTransform& close = AddRect(scene, "Close", &p, {1, 1}, {1, 1}, {1, 1}, {-40, -40}, {260, 120});
+    AddImage(close, glm::vec4(0.9f, 0.9f, 0.92f, 1.0f));
+    AddLabel(scene, close.gameObject(), "Close", 56).color = glm::vec4(0.1f, 0.1f, 0.12f, 1.0f);
+    overlay.closeButton = Ref<GameObject>(&close.gameObject());
+    overlay.panel = Ref<GameObject>(&p);
+    p.SetActive(false);
+}
+
+}  // namespace
+
 LocalAdOverlay& CreateLocalAdOverlay(Scene& scene, LocalAdNetwork& network) {
     GameObject& root = scene.CreateObject("LocalAdOverlay");
     root.UseTransform<RectTransform>();
     root.AddComponent<Canvas>().sortingOrder = kOverlaySortingOrder;
     auto& overlay = root.AddComponent<LocalAdOverlay>();
     overlay.network = &network;
-
-    // The banner first: a full-screen ad covers it.
-    RectTransform& banner = AddRect(scene, "Banner", &root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 150});
-    Image& bannerImage = AddImage(banner, glm::vec4(0, 0, 0, 1));
-    AddLabel(scene, banner.gameObject(), "AD  " + network.settings().networkName + " banner", 48);
-
-    RectTransform& panel = AddRect(scene, "Ad", &root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    AddImage(panel, kPanelColor);
-    RectTransform& titleBar = AddRect(scene, "Title", &panel.gameObject(), {0, 1}, {0, 1}, {0, 1}, {40, -40}, {700, 120});
-    Text& title = AddLabel(scene, titleBar.gameObject(), "", 64, TextAlignment::MiddleLeft);
-    RectTransform& creative = AddRect(scene, "Creative", &panel.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                      {0, 60}, {860, 1100});
-    Image& creativeImage = AddImage(creative, kInterstitialColor);
-    AddLabel(scene, creative.gameObject(), network.settings().networkName + "\n\nYour game here", 72);
-    RectTransform& count = AddRect(scene, "Countdown", &panel.gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 140}, {0, 120});
-    Text& countdown = AddLabel(scene, count.gameObject(), "", 60);
-    RectTransform& close = AddRect(scene, "Close", &panel.gameObject(), {1, 1}, {1, 1}, {1, 1}, {-40, -40}, {260, 120});
-    AddImage(close, glm::vec4(0.9f, 0.9f, 0.92f, 1.0f));
-    AddLabel(scene, close.gameObject(), "Close", 56).color = glm::vec4(0.1f, 0.1f, 0.12f, 1.0f);
-
-    overlay.panel = Ref<GameObject>(&panel.gameObject());
-    overlay.title = Ref<Text>(&title);
-    overlay.countdown = Ref<Text>(&countdown);
-    overlay.closeButton = Ref<GameObject>(&close.gameObject());
-    overlay.banner = Ref<GameObject>(&banner.gameObject());
-    overlay.bannerImage = Ref<Image>(&bannerImage);
-    overlay.creativeImage = Ref<Image>(&creativeImage);
-    panel.gameObject().SetActive(false);
-    banner.gameObject().SetActive(false);
+    BuildBanner(scene, root, overlay);
+    BuildPanel(scene, root, overlay);
     return overlay;
 }
 
