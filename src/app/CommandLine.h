@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ads/LocalAdNetworkSettings.h"
+#include "platform/log/Log.h"
 
 namespace game {
 
@@ -24,6 +25,7 @@ struct CommandLine {
     std::string screenshot;         // --screenshot FILE: a PNG of the last frame (window only)
     platform::LocalAdNetworkSettings ads;  // --ads KEY=VALUE,...: how the local ad network behaves
     bool demo = false;              // --demo: start in the render check scene built in code
+    platform::LogLevel logLevel = platform::LogLevel::Warning;  // --log LEVEL: least level the terminal shows
     bool help = false;              // --help
 };
 

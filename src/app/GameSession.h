@@ -8,7 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/log/Log.h"
+#include "platform/log/SystemLog.h"
 
 namespace platform {
 class LocalAdNetwork;
@@ -25,14 +25,14 @@ class PublisherServices;
 
 class GameSession {
 public:
-    // Checks the assets folder, reads the input script, opens the store and installs the
-    // publisher's services; throws one-line errors.
+    // Opens the log, checks the assets folder, loads the publisher settings, reads the input
+    // script, opens the store and installs the publisher's services; throws one-line errors.
     explicit GameSession(const CommandLine& line);
     ~GameSession();
 
     // Makes the world on the given backends (input: the script when there is one, else
-    // `liveInput`) with the local ad networks of --ads and their overlay, and starts the run's
-    // first scene; throws one-line errors.
+    // `liveInput`) with the local ad networks of --ads and their overlay, creates the
+    // publisher SDK object and starts the run's first scene; throws one-line errors.
     void StartWorld(platform::InputSource* liveInput, platform::AudioBackend& audio,
                     platform::HapticsBackend& haptics);
     // Ends the run: unloads the scenes, puts the store on disk and, with --dump-store, prints
@@ -44,14 +44,14 @@ public:
     // The run is on the fixed 1/60 s clock (headless, scripted input or a screenshot): the ad
     // network's events then depend on game time only.
     bool fixedClock() const { return line_.headless || scripted() || !line_.screenshot.empty(); }
-    platform::Log& log() { return log_; }
+    platform::SystemLog& log() { return *log_; }
     platform::ProgressStore& store() { return *store_; }
     platform::World& world() { return *world_; }
     platform::LocalAdNetwork& ads() { return *ads_; }
 
 private:
     const CommandLine& line_;
-    platform::StderrLog log_;
+    std::unique_ptr<platform::SystemLog> log_;  // first: everything below writes to it
     std::unique_ptr<platform::ScriptedInput> script_;
     std::unique_ptr<platform::ProgressStore> store_;
     std::unique_ptr<PublisherServices> publisher_;  // outlives the world, which sends to it
