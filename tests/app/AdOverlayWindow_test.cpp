@@ -1,6 +1,7 @@
 // The ad overlay drawn by the real renderer under Xvfb (skipped where xvfb-run or the window
-// build is missing): the full-screen ad covers the level in its format's colour, and the close
-// button is there once the watch time has passed.
+// build is missing): the full-screen ad covers the level in its format's colour, the close
+// button is there once the watch time has passed, and in play the game's ad layer brings up an
+// interstitial after the grace time.
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,10 @@ TEST(AdOverlayWindowTest, FullScreenAdsAndTheBannerAreDrawnOverTheLevel) {
     EXPECT_GT(green.y, 150);
     EXPECT_LT(green.x, 100);
     EXPECT_GT(rewarded.At(0.78f, 0.055f).x, 200);  // the light close button
+
+    const Png play = Shoot("play", 1.0, tmp);  // the game's own ad layer asks for it after the grace time
+    ASSERT_GT(play.width, 0);
+    EXPECT_EQ(play.At(0.5f, 0.3f), orange);
 
     const Png banner = Shoot("banner", 1.0, tmp);
     ASSERT_GT(banner.width, 0);
