@@ -32,7 +32,9 @@ void LocalAdNetwork::Subscribe(AdFormat format, AdEventKind kind, AdEventHandler
 
 void LocalAdNetwork::LoadInterstitial(const std::string& adUnitId) { Load(AdFormat::Interstitial, adUnitId); }
 
-bool LocalAdNetwork::IsInterstitialReady(const std::string& adUnitId) { return IsReady(AdFormat::Interstitial, adUnitId); }
+bool LocalAdNetwork::IsInterstitialReady(const std::string& adUnitId) {
+    return IsReady(AdFormat::Interstitial, adUnitId);
+}
 
 void LocalAdNetwork::ShowInterstitial(const std::string& adUnitId, const std::string& placement, const std::string&) {
     Show(AdFormat::Interstitial, adUnitId, placement);

@@ -114,7 +114,8 @@ void BuildPanel(Scene& scene, GameObject& root, LocalAdOverlay& overlay) {
     GameObject& p = panel.gameObject();
     RectTransform& title = AddRect(scene, "Title", &p, {0, 1}, {0, 1}, {0, 1}, {40, -40}, {700, 120});
     overlay.title = Ref<Text>(&AddLabel(scene, title.gameObject(), "", 64, TextAlignment::MiddleLeft));
-    RectTransform& creative = AddRect(scene, "Creative", &p, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {860, 1100});
+    const glm::vec2 middle{0.5f, 0.5f};
+    RectTransform& creative = AddRect(scene, "Creative", &p, middle, middle, middle, {0, 60}, {860, 1100});
     overlay.creativeImage = Ref<Image>(&AddImage(creative, kInterstitialColor));
     AddLabel(scene, creative.gameObject(), overlay.network->settings().networkName + "\n\nYour game here", 72);
     RectTransform& count = AddRect(scene, "Countdown", &p, {0, 0}, {1, 0}, {0.5f, 0}, {0, 140}, {0, 120});

@@ -86,7 +86,8 @@ int Shoot(Shot shot, const std::string& out, double seconds) {
     std::filesystem::path dataDir;
     if (shot == Shot::Play) {
         dataDir = PlayDataDir();
-        game::InstallBrindleSDKSettings(game::LoadBrindleSDKSettings(game::BrindleSDKSettingsFile(SCRAPER_SOURCE_ASSETS)));
+        const auto settingsFile = game::BrindleSDKSettingsFile(SCRAPER_SOURCE_ASSETS);
+        game::InstallBrindleSDKSettings(game::LoadBrindleSDKSettings(settingsFile));
         game::CreatePublisherSdkObject(*world, dataDir);
         world->scenes().LoadSceneNow(3);
         world->scene().CreateObject("Ads").AddComponent<game::AdsManager>();

@@ -125,7 +125,11 @@ TEST(LocalAdNetworkTest, FillRateDecidesLoadedOrFailedExactlyOncePerLoad) {
         double fill;
         AdErrorCode error;
         int loaded, failed;
-    } cases[] = {{1.0, AdErrorCode::NoFill, 40, 0}, {0.0, AdErrorCode::NoFill, 0, 40}, {0.0, AdErrorCode::NetworkError, 0, 40}};
+    } cases[] = {
+        {1.0, AdErrorCode::NoFill, 40, 0},
+        {0.0, AdErrorCode::NoFill, 0, 40},
+        {0.0, AdErrorCode::NetworkError, 0, 40},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "fill " << c.fill << " error " << platform::AdErrorCodeName(c.error));
         LocalAdNetworkSettings s = Settings(c.fill, 0.2);
@@ -138,8 +142,9 @@ TEST(LocalAdNetworkTest, FillRateDecidesLoadedOrFailedExactlyOncePerLoad) {
             run.Frame();
         }
         run.Frames(60);
-        EXPECT_EQ(run.Count(AdFormat::Interstitial, AdEventKind::Loaded) + run.Count(AdFormat::Rewarded, AdEventKind::Loaded), c.loaded);
-        EXPECT_EQ(run.Count(AdFormat::Interstitial, AdEventKind::LoadFailed) + run.Count(AdFormat::Rewarded, AdEventKind::LoadFailed), c.failed);
+        auto both = [&](AdEventKind k) { return run.Count(AdFormat::Interstitial, k) + run.Count(AdFormat::Rewarded, k); };
+        EXPECT_EQ(both(AdEventKind::Loaded), c.loaded);
+        EXPECT_EQ(both(AdEventKind::LoadFailed), c.failed);
         EXPECT_EQ(run.net->IsInterstitialReady(kInter), c.loaded > 0);
         for (const Seen& e : run.seen)
             if (e.kind == AdEventKind::LoadFailed) {

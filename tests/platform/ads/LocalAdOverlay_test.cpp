@@ -50,7 +50,8 @@ public:
         world = std::make_unique<platform::World>(services);
         overlay = &platform::CreateLocalAdOverlay(world->persistentScene(), net);
         world->RequestScene(2, "level", [this](platform::Scene& scene) { BuildLevel(scene); });
-        for (AdEventKind k : {AdEventKind::Displayed, AdEventKind::Clicked, AdEventKind::Hidden, AdEventKind::RewardEarned})
+        using K = AdEventKind;
+        for (AdEventKind k : {K::Displayed, K::Clicked, K::Hidden, K::RewardEarned})
             for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner})
                 net.Subscribe(f, k, [this](const AdEvent& e) { events.push_back(e.kind); });
         net.InitializeSdk();
