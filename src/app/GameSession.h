@@ -8,10 +8,12 @@
 
 #include "app/CommandLine.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/log/Log.h"
+#include "platform/log/SystemLog.h"
 #include "platform/time/GameTime.h"
 
 namespace platform {
+class LocalAdNetwork;
+class LocalSecondAdNetwork;
 class AudioBackend;
 class HapticsBackend;
 class ProgressStore;
@@ -24,13 +26,14 @@ class PublisherServices;
 
 class GameSession {
 public:
-    // Checks the assets folder, reads the input script, opens the store and installs the
-    // publisher's services; throws one-line errors.
+    // Opens the log, checks the assets folder, loads the publisher settings, reads the input
+    // script, opens the store and installs the publisher's services; throws one-line errors.
     explicit GameSession(const CommandLine& line);
     ~GameSession();
 
     // Makes the world on the given backends (input: the script when there is one, else
-    // `liveInput`) and `clock` (Fixed unless the window is played by hand) and starts the
+    // `liveInput`) and `clock` (Fixed unless the window is played by hand) with the local ad
+    // networks of --ads and their overlay, creates the publisher SDK object and starts the
     // run's first scene; throws one-line errors.
     void StartWorld(platform::InputSource* liveInput, platform::AudioBackend& audio,
                     platform::HapticsBackend& haptics, platform::FrameClock clock);
@@ -40,16 +43,21 @@ public:
 
     const CommandLine& line() const { return line_; }
     bool scripted() const { return script_ != nullptr; }
-    platform::Log& log() { return log_; }
+    // The run is on the fixed 1/60 s clock (headless, scripted input or a screenshot): the ad
+    // network's events then depend on game time only.
+    platform::SystemLog& log() { return *log_; }
     platform::ProgressStore& store() { return *store_; }
     platform::World& world() { return *world_; }
+    platform::LocalAdNetwork& ads() { return *ads_; }
 
 private:
     const CommandLine& line_;
-    platform::StderrLog log_;
+    std::unique_ptr<platform::SystemLog> log_;  // first: everything below writes to it
     std::unique_ptr<platform::ScriptedInput> script_;
     std::unique_ptr<platform::ProgressStore> store_;
     std::unique_ptr<PublisherServices> publisher_;  // outlives the world, which sends to it
+    std::unique_ptr<platform::LocalAdNetwork> ads_;  // outlives the world, which delivers its events
+    std::unique_ptr<platform::LocalSecondAdNetwork> secondAds_;
     std::unique_ptr<platform::World> world_;
 };
 
