@@ -4,7 +4,7 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "publisher/AdvertisementManager.h"
 #include "publisher/RemoteConfigValues.h"
 

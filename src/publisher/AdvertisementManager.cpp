@@ -4,7 +4,7 @@
 
 #include "platform/ads/AdMediationSdk.h"
 #include "platform/ads/SecondAdNetwork.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 
 namespace game {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/analytics/AttributionService.h"
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "publisher/BrindleSDK.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/analytics/AttributionService.h"
 #include "platform/analytics/ProgressionAnalytics.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "publisher/BrindleSDKSettings.h"
 #include "publisher/RateUsView.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "publisher/ApplovinManager.h"
 #include "publisher/BrindleSDK.h"
 #include "publisher/RemoteConfigManager.h"

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/log/Log.h"
 #include "publisher/BrindleLogger.h"
 #include "publisher/BrindleSDKSettings.h"

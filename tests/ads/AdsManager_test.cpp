@@ -2,7 +2,7 @@
 
 #include "AdTestWorld.h"
 #include "ads/AdsManager.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "publisher/AdvertisementManager.h"
 #include "publisher/RemoteConfigValues.h"
 

@@ -18,7 +18,7 @@
 #include <stb_image.h>
 #pragma GCC diagnostic pop
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 
 using testing_support::TempDir;
 namespace fs = std::filesystem;

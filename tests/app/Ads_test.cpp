@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 
 using testing_support::TempDir;
-using testing_support::TestWorld;
+using testing_support::GameTestWorld;
 namespace fs = std::filesystem;
 
 namespace {
@@ -58,7 +58,7 @@ TEST(AdsRunTest, SameSeedAndAdsGiveTheSameAdEventsRunAfterRun) {
 TEST(AdsRunTest, NoOutputHoldsTheSettingsSecrets) {
     TempDir tmp;
     const nlohmann::json settings =
-        nlohmann::json::parse(Slurp(fs::path(TestWorld::AssetsDir()) / "resources/BrindleSDK/Settings.json"));
+        nlohmann::json::parse(Slurp(fs::path(GameTestWorld::AssetsDir()) / "resources/BrindleSDK/Settings.json"));
     const fs::path data = tmp.path() / "data";
     std::string everything = RunHeadless("--scene 3 --seconds 10 --log info --ads latency=0.2,init=0.1", data, tmp);
     for (const auto& entry : fs::recursive_directory_iterator(data)) everything += Slurp(entry.path());

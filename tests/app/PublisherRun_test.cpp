@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "publisher/BrindleSDKSettings.h"
 
 using testing_support::TempDir;
@@ -37,7 +37,7 @@ RunResult Scraper(const std::string& args, const TempDir& tmp) {
 // A copy of the source assets whose settings file a test may change.
 fs::path CopyAssets(const TempDir& tmp) {
     const fs::path assets = tmp.path() / "assets";
-    fs::copy(testing_support::TestWorld::AssetsDir(), assets, fs::copy_options::recursive);
+    fs::copy(testing_support::GameTestWorld::AssetsDir(), assets, fs::copy_options::recursive);
     return assets;
 }
 
@@ -80,7 +80,7 @@ TEST(PublisherRunTest, NoOutputOfARunHoldsTheSdkKeyOrAToken) {
     const RunResult r = Scraper("--headless --seconds 90 --scene 3 --log info --data-dir '" + data.string() + "'", tmp);
     ASSERT_EQ(r.status, 0) << r.err;
     const game::BrindleSDKSettings s =
-        game::LoadBrindleSDKSettings(game::BrindleSDKSettingsFile(testing_support::TestWorld::AssetsDir()));
+        game::LoadBrindleSDKSettings(game::BrindleSDKSettingsFile(testing_support::GameTestWorld::AssetsDir()));
     const std::string secrets[] = {s.maxSDKKey,
                                    s.attributionAppToken,
                                    s.attributionRevenueToken,

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "AdTestWorld.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "publisher/AdvertisementManager.h"
 #include "publisher/RemoteConfigValues.h"
 

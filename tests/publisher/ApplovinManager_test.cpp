@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AdTestWorld.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/routines/RoutineScheduler.h"
 #include "publisher/AdvertisementManager.h"
 #include "publisher/ApplovinManager.h"

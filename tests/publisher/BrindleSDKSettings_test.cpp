@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "publisher/BrindleSDKSettings.h"
 
 using game::BrindleSDKSettings;
@@ -11,7 +11,7 @@ using game::SettingsError;
 namespace {
 
 nlohmann::json ShippedSettings() {
-    std::ifstream in(game::BrindleSDKSettingsFile(testing_support::TestWorld::AssetsDir()));
+    std::ifstream in(game::BrindleSDKSettingsFile(testing_support::GameTestWorld::AssetsDir()));
     return nlohmann::json::parse(in);
 }
 
@@ -26,7 +26,7 @@ std::string ErrorOf(const nlohmann::json& j) {
 
 TEST(BrindleSDKSettingsTest, ShippedFileHasEveryFieldAndAdsOn) {
     const BrindleSDKSettings s = game::LoadBrindleSDKSettings(
-        game::BrindleSDKSettingsFile(testing_support::TestWorld::AssetsDir()));
+        game::BrindleSDKSettingsFile(testing_support::GameTestWorld::AssetsDir()));
     EXPECT_TRUE(s.Applovin);
     EXPECT_FALSE(s.maxSDKKey.empty());
     EXPECT_FALSE(s.applovinInterstitialAndroidAdUnit.empty());

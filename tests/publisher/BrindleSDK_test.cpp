@@ -52,9 +52,9 @@ TEST_F(BrindleSDKTest, WithoutAServiceEventsGoNowhere) {
 }  // namespace
 
 #include "AdRecorders.h"
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/ui/Button.h"
 #include "publisher/BrindleSDKSettings.h"
 #include "publisher/RateUsView.h"
@@ -134,7 +134,7 @@ TEST_F(BrindleSDKFacadeTest, UpdateAttributionTokenCopiesTheSettingsToken) {
 }
 
 TEST_F(BrindleSDKFacadeTest, RateUsScreenSpawnsOneViewThatEitherButtonCloses) {
-    testing_support::TestWorld tw;
+    testing_support::GameTestWorld tw;
     BrindleSDK::OpenRateUsScreen();  // no world yet: nothing
     BrindleSDK::SetWorld(&tw.world());
     BrindleSDK::OpenRateUsScreen();

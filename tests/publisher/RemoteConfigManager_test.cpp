@@ -4,7 +4,7 @@
 
 #include "AdTestWorld.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "publisher/AdvertisementManager.h"
 #include "publisher/RemoteConfigManager.h"
 #include "publisher/RemoteConfigValues.h"

@@ -44,7 +44,7 @@ AdTestWorld::AdTestWorld(const game::BrindleSDKSettings& settings, unsigned long
     game::InstallBrindleSDKSettings(settings);
     game::BrindleSDK::SetAnalyticsService(&analytics_);
     game::BrindleSDK::SetAttributionService(&attribution_);
-    tw_ = std::make_unique<TestWorld>(nullptr, seed, &sdk_, &second_);
+    tw_ = std::make_unique<GameTestWorld>(nullptr, seed, &sdk_, &second_);
     platform::GameObject& object = world().persistentScene().CreateObject("BrindleSDK");
     adapter_ = platform::Ref<game::ApplovinManager>(&object.AddComponent<game::ApplovinManager>());
 }

@@ -1,5 +1,5 @@
 #pragma once
-// AdTestWorld: a TestWorld with the scripted ad SDK, a fake second network, recording
+// AdTestWorld: a GameTestWorld with the scripted ad SDK, a fake second network, recording
 // analytics and attribution services installed in BrindleSDK, a settings record of the test's
 // choosing and the publisher SDK object (ApplovinManager) in the persistent scene. The
 // process-wide ad state is reset when it is made and when it goes.
@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "AdRecorders.h"
-#include "TestWorld.h"
+#include "GameTestWorld.h"
 #include "platform/ads/ScriptedAdSdk.h"
 #include "publisher/ApplovinManager.h"
 #include "publisher/BrindleSDKSettings.h"
@@ -27,7 +27,7 @@ public:
     explicit AdTestWorld(const game::BrindleSDKSettings& settings = AdTestSettings(), unsigned long long seed = 1);
     ~AdTestWorld();
 
-    TestWorld& tw() { return *tw_; }
+    GameTestWorld& tw() { return *tw_; }
     platform::World& world() { return tw_->world(); }
     platform::ScriptedAdSdk& sdk() { return sdk_; }
     FakeSecondAdNetwork& second() { return second_; }
@@ -52,7 +52,7 @@ private:
     FakeSecondAdNetwork second_;
     RecordingAnalytics analytics_;
     RecordingAttribution attribution_;
-    std::unique_ptr<TestWorld> tw_;
+    std::unique_ptr<GameTestWorld> tw_;
     platform::Ref<game::ApplovinManager> adapter_;
 };
 

@@ -6,7 +6,7 @@
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"

@@ -25,7 +25,7 @@
 #include "platform/ads/LocalAdOverlay.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/log/Log.h"
 #include "platform/render/Font.h"

@@ -2,12 +2,13 @@
 
 #include <memory>
 
-#include "game/GameRegistry.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/scenes/PlatformComponents.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/ads/LocalAdOverlay.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
-#include "platform/core/World.h"
+#include "platform/world/World.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/log/Log.h"
 #include "platform/store/ProgressStore.h"
@@ -38,7 +39,7 @@ class OverlayWorld {
 
 public:
     explicit OverlayWorld(platform::LocalAdNetworkSettings s) : net(s) {
-        game::RegisterAllComponents();
+        platform::RegisterPlatformComponents(platform::ComponentRegistry::Get());
         store_ = platform::MakeMemoryStore();
         platform::WorldServices services;
         services.store = store_.get();
