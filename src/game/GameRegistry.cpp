@@ -4,6 +4,7 @@
 #include "exchange/MoneySpawn.h"
 #include "exchange/PlayerMoneyManager.h"
 #include "exchange/ShredderCollectManager.h"
+#include "feedback/AmbientComponents.h"
 #include "feedback/Oscillator.h"
 #include "feedback/SoundPlay.h"
 #include "feedback/VibrationOnOff.h"
@@ -32,6 +33,7 @@ void RegisterAllComponents() {
     RegisterOscillator(r);
     RegisterSoundPlay(r);
     RegisterVibrationOnOff(r);
+    RegisterAmbientComponents(r);
     RegisterPlayerMove(r);
     RegisterPlayerRotate(r);
     RegisterParticleArrowManager(r);
