@@ -114,6 +114,15 @@ inline std::vector<float> TextCoverage(const Canvas& c, const std::string& text,
     return cover;
 }
 
+// True when `cover` touches a column left of `margin` or right of w - margin.
+inline bool TouchesSides(const std::vector<float>& cover, int w, int margin) {
+    for (size_t i = 0; i < cover.size(); ++i) {
+        const int x = int(i % size_t(w));
+        if (cover[i] > 0 && (x < margin || x >= w - margin)) return true;
+    }
+    return false;
+}
+
 // Draws text in grey `fill`, with a rim of `rim` pixels in grey `rimGrey` (0: none).
 inline void Text(Canvas& c, const std::string& text, float height, float cx, float cy, float fill, int rim = 0,
                  float rimGrey = 0.0f) {
@@ -213,7 +222,10 @@ inline bool Label(const std::filesystem::path& path, const std::string& text) {
             const bool border = x < 6 || y < 6 || x >= c.w - 6 || y >= c.h - 6;
             c.Paint(x, y, border ? 0.25f : 1.0f, 1.0f);
         }
-    Text(c, text, 58, 128, 48, 0.1f);
+    // The largest size up to 58 pixels at which the name fits inside the border.
+    float height = 58;
+    while (height > 12 && TouchesSides(TextCoverage(c, text, height, 128, 48), c.w, 14)) height -= 2;
+    Text(c, text, height, 128, 48, 0.1f);
     return c.Save(path);
 }
 

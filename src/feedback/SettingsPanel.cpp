@@ -5,6 +5,8 @@
 
 namespace game {
 
+void SettingsPanel::Start() { Close(); }
+
 void SettingsPanel::Open() {
     if (panel) panel->SetActive(true);
 }

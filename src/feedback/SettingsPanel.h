@@ -1,7 +1,8 @@
 #pragma once
 // SettingsPanel: the small settings panel of a level (the haptics toggle). The gear button's
-// press calls Toggle; the panel's close button calls Close. The panel starts as the scene
-// has it (hidden in the levels).
+// press calls Toggle; the panel's close button calls Close. The scene holds the panel shown
+// and this component closes it before its first frame, so that what the panel holds (the
+// haptics button restoring the saved choice) has started by then: list the panel first.
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -17,6 +18,8 @@ class SettingsPanel : public platform::Component {
 public:
     platform::Ref<platform::GameObject> panel;  // shown while the settings are open
 
+    // Closes the panel.
+    void Start() override;
     void Open();
     void Close();
     void Toggle();
