@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "levelgen/LevelWriting.h"
+
 using nlohmann::json;
 
 namespace {
@@ -55,7 +57,7 @@ private:
     json objects_ = json::array();
 };
 
-constexpr float kPieceStep = 0.6f;
+constexpr float kPieceStep = levelgen::kPieceStep;
 constexpr int kLoadSlots = 5;
 constexpr int kStackColumns = 2;
 constexpr int kStackRows = 5;
@@ -71,26 +73,19 @@ void AddFloor(SceneWriter& s, const LevelPlan& plan) {
                                                     {"levelInfoText", CRef("levelLabel", "Text")},
                                                     {"particleArrow", CRef("arrowPivot", "ParticleArrowManager")}}}}})}});
     // Pieces: a grid in front of the start, with gaps for some shapes; every hardEvery-th is hard.
-    json positions = json::array();
+    std::vector<levelgen::FloorPiece> pieces;
     const float x0 = -0.5f * kPieceStep * static_cast<float>(plan.columns - 1);
     for (int row = 0; row < plan.rows; ++row)
         for (int col = 0; col < plan.columns; ++col) {
             const bool hole = plan.holeEvery > 0 && (row / 2) % plan.holeEvery == 1 &&
                               col > plan.columns / 3 && col < 2 * plan.columns / 3;
             if (hole) continue;
-            positions.push_back(Vec(x0 + kPieceStep * static_cast<float>(col), 0.05f,
-                                    2.5f + kPieceStep * static_cast<float>(row)));
+            const bool hard = pieces.size() % static_cast<size_t>(plan.hardEvery) == 0;
+            pieces.push_back({{x0 + kPieceStep * static_cast<float>(col), levelgen::kPieceY,
+                               levelgen::kFloorFrontZ + kPieceStep * static_cast<float>(row)},
+                              hard});
         }
-    json overrides = json::array();
-    for (size_t i = 0; i < positions.size(); i += static_cast<size_t>(plan.hardEvery))
-        overrides.push_back({{"index", i}, {"name", "Hard Piece"},
-                             {"components", {{"ParticleBeforeCollected", {{"isHardSide", true}}},
-                                             {"MeshRenderer", {{"materials", json::array({Mat("Hard", 0.55f, 0.3f, 0.2f)})}}}}}});
-    s.Add({{"id", "piece"}, {"name", "Piece"}, {"tag", "BrokeFloor"}, {"parent", "floor"},
-           {"transform", {{"scale", Vec(0.5f, 0.1f, 0.5f)}}}, {"positions", positions}, {"overrides", overrides},
-           {"components", json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}}}},
-                                       Mesh("cube", Mat("Piece", 0.85f, 0.8f, 0.7f)),
-                                       {{"type", "ParticleBeforeCollected"}}})}});
+    s.Add(levelgen::FloorPiecesObject(pieces));
 }
 
 void AddShredder(SceneWriter& s, const LevelPlan& plan) {
@@ -355,16 +350,6 @@ void AddAmbience(SceneWriter& s, const LevelPlan& plan) {
                                                                                {"method", "Toggle"}}})}}}}})}});
 }
 
-// Rounds every real number to 4 decimals, so that 0.05f is written as 0.05.
-void RoundNumbers(json& j) {
-    if (j.is_number_float()) {
-        j = std::round(j.get<double>() * 10000.0) / 10000.0;
-        return;
-    }
-    if (j.is_structured())
-        for (json& child : j) RoundNumbers(child);
-}
-
 json BuildLevel(const LevelPlan& plan) {
     SceneWriter s;
     // The pieces' order under the floor is what saved destroyed-piece marks key off: keep it.
@@ -374,9 +359,7 @@ json BuildLevel(const LevelPlan& plan) {
     AddVehicle(s);
     AddScreen(s);
     AddAmbience(s, plan);
-    json doc = s.Document();
-    RoundNumbers(doc);
-    return doc;
+    return s.Document();
 }
 
 }  // namespace
@@ -391,17 +374,12 @@ int main(int argc, char** argv) {
     std::string list = R"({"scenes": ["boot.json", "loader.json")";
     for (const LevelPlan& plan : plans) {
         const std::string file = "level" + std::to_string(plan.number) + ".json";
-        std::ofstream out(dir + "/" + file);
-        if (!out) {
-            std::fprintf(stderr, "make_levels: cannot write %s/%s\n", dir.c_str(), file.c_str());
+        try {
+            levelgen::WriteSceneFile(dir + "/" + file, BuildLevel(plan));
+        } catch (const levelgen::LevelToolError& e) {
+            std::fprintf(stderr, "make_levels: %s\n", e.what());
             return 1;
         }
-        // One object a line: diffs of regenerated levels stay readable.
-        const json doc = BuildLevel(plan);
-        out << "{\"objects\": [\n";
-        const json& objects = doc["objects"];
-        for (size_t i = 0; i < objects.size(); ++i) out << objects[i].dump() << (i + 1 < objects.size() ? ",\n" : "\n");
-        out << "]}\n";
         list += ", \"" + file + "\"";
     }
     std::ofstream(dir + "/list.json") << list << "]}\n";

@@ -14,6 +14,7 @@
 #include "progress/AddMoneyAnimation.h"
 #include "progress/MoneyBankManager.h"
 #include "scraping/GPS.h"
+#include "scraping/LevelAuthoring.h"
 #include "scraping/LevelCounter.h"
 #include "scraping/ParticleArrowManager.h"
 #include "scraping/ParticleBeforeCollected.h"
@@ -48,6 +49,7 @@ void RegisterAllComponents() {
     RegisterParticleBeforeCollected(r);
     RegisterScrapeFloorsManager(r);
     RegisterLevelCounter(r);
+    RegisterLevelAuthoring(r);
     RegisterRollerCollectManager(r);
 }
 
