@@ -28,7 +28,7 @@ GameSession::~GameSession() {
 }
 
 void GameSession::StartWorld(platform::InputSource* liveInput, platform::AudioBackend& audio,
-                             platform::HapticsBackend& haptics) {
+                             platform::HapticsBackend& haptics, platform::FrameClock clock) {
     platform::WorldServices s;
     s.store = store_.get();
     s.input = script_ ? script_.get() : liveInput;
@@ -37,6 +37,7 @@ void GameSession::StartWorld(platform::InputSource* liveInput, platform::AudioBa
     s.log = &log_;
     s.assetsDir = line_.assetsDir;
     s.seed = line_.seed;
+    s.clock = clock;
     world_ = std::make_unique<platform::World>(s);
     StartRunScene(*world_, line_);
 }

@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/log/Log.h"
+#include "platform/time/GameTime.h"
 
 namespace platform {
 class AudioBackend;
@@ -29,9 +30,10 @@ public:
     ~GameSession();
 
     // Makes the world on the given backends (input: the script when there is one, else
-    // `liveInput`) and starts the run's first scene; throws one-line errors.
+    // `liveInput`) and `clock` (Fixed unless the window is played by hand) and starts the
+    // run's first scene; throws one-line errors.
     void StartWorld(platform::InputSource* liveInput, platform::AudioBackend& audio,
-                    platform::HapticsBackend& haptics);
+                    platform::HapticsBackend& haptics, platform::FrameClock clock);
     // Ends the run: unloads the scenes, puts the store on disk and, with --dump-store, prints
     // it on `out`. Returns `status`.
     int Finish(std::ostream& out, int status);

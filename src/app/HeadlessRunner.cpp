@@ -21,7 +21,9 @@ struct HeadlessSession {
     platform::ScriptedInput idle;  // no script: the pointer stays up
     GameSession game;
 
-    explicit HeadlessSession(const CommandLine& line) : game(line) { game.StartWorld(&idle, audio, haptics); }
+    explicit HeadlessSession(const CommandLine& line) : game(line) {
+        game.StartWorld(&idle, audio, haptics, platform::FrameClock::Fixed);
+    }
 };
 
 // Where the run left the vehicle, so that a scripted drive can be checked from the console.

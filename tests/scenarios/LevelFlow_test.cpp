@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "RecordedProgression.h"
 #include "TestWorld.h"
@@ -39,12 +38,10 @@ protected:
     // Launches the game at the boot scene.
     void Launch() { scenes().LoadSceneNow(0); }
     // Steps until scene `index` is active and has run its first frame; false after 3000
-    // frames. Each frame also gives the loader's file-reading thread a millisecond.
+    // frames. On the test world's fixed clock an asynchronous load takes a fixed number of
+    // frames, however long its worker thread needs.
     bool PlayUntilScene(int index) {
-        for (int frame = 0; frame < 3000 && active() != index; ++frame) {
-            tw.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        for (int frame = 0; frame < 3000 && active() != index; ++frame) tw.Step();
         if (active() != index) return false;
         tw.Step();
         return true;
@@ -85,14 +82,25 @@ TEST_F(LevelFlowScenario, RelaunchInALevelResumesItBehindTheBarWithoutAStartEven
     ASSERT_EQ(active(), 1);
     float seen = -1.0f;
     auto bar = tw.scene().FindObjectOfType<game::LoadScene>()->bar;
-    bar->SetFill(0.75f);  // no load progress maps to 0.75: reading ends at 0.45, parsed is 0.9
+    bar->SetFill(0.75f);
     BarProbe& probe = tw.Create("Probe").AddComponent<BarProbe>();
     probe.bar = bar;
     probe.seen = &seen;
 
-    ASSERT_TRUE(PlayUntilScene(3));
-    EXPECT_NE(seen, 0.75f);  // the asynchronous load drove the bar in the loader's first frame
-    EXPECT_TRUE(seen >= 0.0f && seen <= 1.0f);
+    // The loader's frames: the bar shows the frames the load has taken (the routine reads the
+    // progress of the frame before), and the level comes at the end of the last of them.
+    const int loadFrames = platform::SceneManager::kFixedClockLoadFrames;
+    for (int frame = 1; frame <= loadFrames; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(active(), 1);
+        tw.Step();
+        if (frame < loadFrames) {
+            EXPECT_NEAR(bar->fill(), static_cast<float>(frame - 1) / loadFrames, 1e-5f);
+        }
+    }
+    EXPECT_EQ(active(), 3);
+    EXPECT_EQ(seen, 0.0f);  // the load drove the bar from the loader's first frame
+    tw.Step();
     EXPECT_TRUE(progression.events().empty());
     EXPECT_EQ(tw.store().GetInt(keys::kLevel), 3);
 }

@@ -47,7 +47,8 @@ struct WindowSession {
         device = std::make_unique<platform::GlRenderDevice>(line.assetsDir + "/sprites", font.get(), session->log());
         uiBatcher = std::make_unique<platform::UiBatcher>(font.get());
         game = std::move(session);
-        game->StartWorld(&window->input(), *audio, *haptics);
+        game->StartWorld(&window->input(), *audio, *haptics,
+                         scripted() ? platform::FrameClock::Fixed : platform::FrameClock::Real);
         world = &game->world();
         UpdateUiScreen();
         world->SetRenderHook([this] { Render(); });
@@ -67,6 +68,7 @@ struct WindowSession {
         if (!game->scripted()) world->ui().SetScreenSize(glm::vec2(window->drawableSize()));
     }
 
+    // Scripted and screenshot runs play on the fixed clock, so they repeat exactly.
     bool scripted() const { return game->scripted() || !line.screenshot.empty(); }
 };
 

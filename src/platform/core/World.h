@@ -42,6 +42,7 @@ struct WorldServices {
     Log* log = nullptr;
     std::string assetsDir;  // scenes, sounds, sprites and settings are read from here
     unsigned long long seed = 1;
+    FrameClock clock = FrameClock::Fixed;  // Real only for the window played by hand
 };
 
 class World {
@@ -54,6 +55,7 @@ public:
     GameTime& time() { return time_; }
     const GameTime& time() const { return time_; }
     Random& random() { return random_; }
+    FrameClock clock() const { return services_.clock; }
     const InputState& input() const { return input_; }
     ProgressStore& store() const { return *services_.store; }
     AudioBackend& audio() const { return *services_.audio; }

@@ -106,12 +106,16 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int index) {
         return load;
     }
     // The worker holds the handle's state only; the future stays here, so it is joined at
-    // the latest when the manager goes away.
+    // the latest when the manager goes away. On the fixed clock the worker leaves `progress`
+    // alone: the frame count sets it (CountFrameEnd).
+    const bool workerProgress = world_.clock() == FrameClock::Real;
     Pending p;
     p.load = load;
-    p.parsing = std::async(std::launch::async, [load, path = ScenePath(index)] {
-        SceneDocument doc = ReadSceneFile(path, [&](float f) { load->progress = kReadShare * f; });
-        load->progress = kParsedProgress;
+    p.parsing = std::async(std::launch::async, [load, workerProgress, path = ScenePath(index)] {
+        SceneDocument doc = ReadSceneFile(path, [&](float f) {
+            if (workerProgress) load->progress = kReadShare * f;
+        });
+        if (workerProgress) load->progress = kParsedProgress;
         return doc;
     });
     pending_.push_back(std::move(p));
@@ -128,22 +132,15 @@ void SceneManager::LoadSceneNow(int index) {
 }
 
 void SceneManager::EndOfFrame() {
+    if (world_.clock() == FrameClock::Fixed)
+        for (Pending& p : pending_) CountFrameEnd(p);
     for (size_t i = 0; i < pending_.size();) {
         Pending& p = pending_[i];
-        if (!p.parsed) {
-            if (p.parsing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-                ++i;
-                continue;
-            }
-            try {
-                p.parsed = std::make_shared<const SceneDocument>(p.parsing.get());
-            } catch (const std::exception& e) {
-                std::shared_ptr<AsyncLoad> load = p.load;
-                pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
-                Failed(e.what(), load.get());
-                continue;
-            }
+        if (!p.parsed && !ParseDue(p)) {
+            ++i;
+            continue;
         }
+        if (!p.parsed && !TakeParsed(i)) continue;
         if (!p.load->allowSceneActivation) {
             ++i;
             continue;
@@ -155,6 +152,32 @@ void SceneManager::EndOfFrame() {
         Request(index, std::move(doc), std::move(load));
         return;  // one scene change per frame
     }
+}
+
+void SceneManager::CountFrameEnd(Pending& p) {
+    if (p.parsed || p.framesEnded >= kFixedClockLoadFrames) return;
+    p.framesEnded += 1;
+    if (p.framesEnded < kFixedClockLoadFrames)  // 0.9 itself only once parsed (TakeParsed)
+        p.load->progress = kParsedProgress * static_cast<float>(p.framesEnded) / kFixedClockLoadFrames;
+}
+
+bool SceneManager::ParseDue(const Pending& p) const {
+    if (world_.clock() == FrameClock::Fixed) return p.framesEnded >= kFixedClockLoadFrames;
+    return p.parsing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+bool SceneManager::TakeParsed(size_t i) {
+    Pending& p = pending_[i];
+    try {
+        p.parsed = std::make_shared<const SceneDocument>(p.parsing.get());  // waits for a slow worker
+    } catch (const std::exception& e) {
+        std::shared_ptr<AsyncLoad> load = p.load;
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+        Failed(e.what(), load.get());
+        return false;
+    }
+    p.load->progress = kParsedProgress;
+    return true;
 }
 
 void SceneManager::Request(int index, std::shared_ptr<const SceneDocument> doc, std::shared_ptr<AsyncLoad> async) {

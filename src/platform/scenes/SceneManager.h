@@ -21,6 +21,17 @@ class World;
 // Shared state of one asynchronous load. The file is read and parsed on a worker thread
 // while `progress` runs 0..0.9; the scene is built and activated on the main thread at the
 // end of a frame once `allowSceneActivation` is true; `progress` is then 1 and `isDone` true.
+//
+// When the parse counts as done depends on the world's clock (docs/determinism.md):
+//   FrameClock::Real   at the first frame end after the worker has finished; `progress`
+//                      follows the worker (0..0.45 reading the file, 0.9 parsed).
+//   FrameClock::Fixed  at the end of the SceneManager::kFixedClockLoadFrames-th frame after
+//                      the request, never earlier or later: a worker that finished sooner is
+//                      held until then, a slower one is waited for there in real time.
+//                      `progress` is 0.9 * k / kFixedClockLoadFrames after the k-th frame end,
+//                      then 0.9 once parsed. A bad file fails at that frame end too.
+// So on the fixed clock a load requested during frame F activates (if allowed) at the end of
+// frame F + kFixedClockLoadFrames - 1, however fast the machine.
 struct AsyncLoad {
     std::atomic<float> progress{0.0f};
     std::atomic<bool> allowSceneActivation{true};
@@ -33,6 +44,9 @@ struct AsyncLoad {
 
 class SceneManager {
 public:
+    // Frame ends an asynchronous load takes on the fixed clock (half a second of game time).
+    static constexpr int kFixedClockLoadFrames = 30;
+
     explicit SceneManager(World& world);
     ~SceneManager();
 
@@ -74,8 +88,17 @@ private:
     struct Pending {
         std::shared_ptr<AsyncLoad> load;
         std::future<SceneDocument> parsing;
-        std::shared_ptr<const SceneDocument> parsed;  // set once the worker is done
+        std::shared_ptr<const SceneDocument> parsed;  // set once the parse counts as done
+        int framesEnded = 0;                           // fixed clock: frame ends since the request
     };
+
+    // Fixed clock: counts one more frame end for `p` and sets its progress from the count.
+    static void CountFrameEnd(Pending& p);
+    // Whether `p`'s parse counts as done at this frame end (see AsyncLoad).
+    bool ParseDue(const Pending& p) const;
+    // Takes the worker's result (waiting for it if need be); false when the load failed, which
+    // is then reported and dropped from pending_ (index `i`).
+    bool TakeParsed(size_t i);
 
     World& world_;
     mutable bool listRead_ = false;

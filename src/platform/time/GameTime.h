@@ -17,4 +17,13 @@ struct GameTime {
     static constexpr float kFixedFrameTime = 1.0f / 60.0f;
 };
 
+// Where a world's frame times come from (see docs/determinism.md).
+//   Fixed: headless runs, tests, scripted input and screenshots. Every frame is
+//          kFixedFrameTime and a run is a function of its seed and input: work done on other
+//          threads (asynchronous scene loads) is taken at frames the game decides, waiting for
+//          the thread there in real time if need be.
+//   Real:  the window played by hand. Frame times are measured, and work done on other
+//          threads is taken at the first frame end after it is done.
+enum class FrameClock { Fixed, Real };
+
 }  // namespace platform

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -12,6 +11,25 @@ using testing_support::TempDir;
 using testing_support::TestWorld;
 
 namespace {
+
+constexpr int kLoadFrames = SceneManager::kFixedClockLoadFrames;
+
+// A level file of `pieces` floor pieces: the more, the longer the worker reads and parses.
+std::string LevelOf(int pieces) {
+    std::string level = R"({"objects": [{"id": "floor", "name": "Floor"})";
+    for (int i = 0; i < pieces; ++i)
+        level += R"(, {"name": "Piece", "parent": "floor", "transform": {"position": [)" + std::to_string(i) + ", 0, 0]}}";
+    return level + "]}";
+}
+
+// Asks for an asynchronous load of scene `target` in its first Update.
+struct AsyncRequester : Component {
+    int target = 1;
+    std::shared_ptr<AsyncLoad> load;
+    void Update() override {
+        if (!load) load = world().scenes().LoadSceneAsync(target);
+    }
+};
 
 // Asks for a scene change from inside a frame and notes what it saw right after asking.
 struct Switcher : Component {
@@ -39,16 +57,6 @@ protected:
         }
         std::ofstream(dir.path() / "list.json") << list << "]}";
         scenes().UseSceneList((dir.path() / "list.json").string());
-    }
-
-    // Frames until `done` holds (the worker thread runs meanwhile); false after 5 s.
-    template <class Pred>
-    bool StepUntil(Pred done) {
-        for (int i = 0; i < 5000 && !done(); ++i) {
-            tw.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
     }
 
     TempDir dir;
@@ -146,29 +154,52 @@ TEST_F(SceneManagerTest, MissingSceneListGivesNoScenesAndAClearReason) {
     EXPECT_NE(scenes().lastError().find("cannot open the scene list"), std::string::npos);
 }
 
+// On the fixed clock a load is ready at the same frame whatever the worker's speed: a tiny
+// file (parsed long before) is held, a large one is waited for at that frame end.
+TEST_F(SceneManagerTest, AsyncLoadOnTheFixedClockActivatesAtAFixedFrame) {
+    UseList({{"boot.json", R"({"objects": [{"name": "Boot"}]})"},
+             {"tiny.json", LevelOf(1)},
+             {"large.json", LevelOf(20000)}});
+    const struct {
+        int index;
+        bool fromAFrame;  // requested by a component's Update rather than between frames
+    } cases[] = {{1, false}, {2, false}, {1, true}, {2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scene " << c.index << (c.fromAFrame ? " from a frame" : " between frames"));
+        scenes().LoadSceneNow(0);
+        std::shared_ptr<AsyncLoad> load;
+        if (c.fromAFrame) {
+            AsyncRequester& requester = tw.Create("requester").AddComponent<AsyncRequester>();
+            requester.target = c.index;
+            tw.Step();  // requests, and counts its first frame end
+            load = requester.load;
+        } else {
+            load = scenes().LoadSceneAsync(c.index);
+            tw.Step();
+        }
+        ASSERT_NE(load, nullptr);
+        for (int k = 1; k < kLoadFrames; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_FLOAT_EQ(load->progress, 0.9f * static_cast<float>(k) / kLoadFrames);
+            EXPECT_FALSE(load->isDone);
+            EXPECT_EQ(scenes().GetActiveSceneIndex(), 0);
+            tw.Step();
+        }
+        EXPECT_TRUE(load->isDone);  // at the end of frame kLoadFrames, counting the request's
+        EXPECT_FLOAT_EQ(load->progress, 1.0f);
+        EXPECT_EQ(scenes().GetActiveSceneIndex(), c.index);
+        EXPECT_EQ(tw.scene().Find("Floor")->transform().childCount(), c.index == 1 ? 1 : 20000);
+    }
+}
+
 TEST_F(SceneManagerTest, AsyncLoadHoldsAtPointNineUntilActivationIsAllowed) {
-    // A file big enough that reading and parsing take a little while.
-    std::string level = R"({"objects": [{"id": "floor", "name": "Floor"})";
-    for (int i = 0; i < 2000; ++i)
-        level += R"(, {"name": "Piece", "parent": "floor", "transform": {"position": [)" + std::to_string(i) + ", 0, 0]}}";
-    level += "]}";
-    UseList({{"boot.json", R"({"objects": [{"name": "Boot"}]})"}, {"level.json", level}});
+    UseList({{"boot.json", R"({"objects": [{"name": "Boot"}]})"}, {"level.json", LevelOf(2000)}});
     scenes().LoadSceneNow(0);
 
     std::shared_ptr<AsyncLoad> load = scenes().LoadSceneAsync(1);
     load->allowSceneActivation = false;
-    std::vector<float> seen;
-    ASSERT_TRUE(StepUntil([&] {
-        seen.push_back(load->progress);
-        return load->progress >= 0.9f;
-    }));
-    for (size_t i = 0; i < seen.size(); ++i) {
-        EXPECT_GE(seen[i], 0.0f);
-        EXPECT_LE(seen[i], 0.9f);
-        if (i) {
-            EXPECT_GE(seen[i], seen[i - 1]);
-        }
-    }
+    tw.Step(kLoadFrames);
+    EXPECT_FLOAT_EQ(load->progress, 0.9f);
     tw.Step(30);  // held: nothing changes
     EXPECT_FLOAT_EQ(load->progress, 0.9f);
     EXPECT_FALSE(load->isDone);
@@ -183,11 +214,13 @@ TEST_F(SceneManagerTest, AsyncLoadHoldsAtPointNineUntilActivationIsAllowed) {
     EXPECT_EQ(tw.scene().Find("Floor")->transform().childCount(), 2000);
 }
 
-TEST_F(SceneManagerTest, AsyncLoadOfABadFileFailsAndKeepsTheScene) {
+TEST_F(SceneManagerTest, AsyncLoadOfABadFileFailsAtTheReadyFrameAndKeepsTheScene) {
     UseList({{"boot.json", R"({"objects": [{"name": "Boot"}]})"}, {"bad.json", R"({"objects": [{"nam": "x"}]})"}});
     scenes().LoadSceneNow(0);
     std::shared_ptr<AsyncLoad> load = scenes().LoadSceneAsync(1);
-    ASSERT_TRUE(StepUntil([&] { return load->failed || load->isDone; }));
+    tw.Step(kLoadFrames - 1);
+    EXPECT_FALSE(load->failed);  // the worker has long given up, but the game hears it at the ready frame
+    tw.Step();
     EXPECT_TRUE(load->failed);
     EXPECT_FALSE(load->isDone);
     EXPECT_EQ(load->error, (dir.path() / "bad.json").string() + ": object #0 (GameObject), field \"nam\": unknown key");
@@ -197,6 +230,38 @@ TEST_F(SceneManagerTest, AsyncLoadOfABadFileFailsAndKeepsTheScene) {
     std::shared_ptr<AsyncLoad> outOfRange = scenes().LoadSceneAsync(9);
     EXPECT_TRUE(outOfRange->failed);
     EXPECT_EQ(outOfRange->error, "LoadSceneAsync: scene index 9 is out of range (the scene list has 2 scenes)");
+}
+
+// The window played by hand: the load is taken at the first frame end after the worker is
+// done, and the progress follows the worker. This test spins frames (never sleeping) until then.
+TEST_F(SceneManagerTest, AsyncLoadOnTheRealClockIsReadyWhenTheWorkerIsDone) {
+    UseList({{"boot.json", R"({"objects": [{"name": "Boot"}]})"}, {"level.json", LevelOf(2000)}});
+    RecordingLog log;
+    WorldServices services;
+    services.log = &log;
+    services.assetsDir = TestWorld::AssetsDir();
+    services.clock = FrameClock::Real;
+    World world(services);
+    world.scenes().UseSceneList((dir.path() / "list.json").string());
+    world.scenes().LoadSceneNow(0);
+
+    std::shared_ptr<AsyncLoad> load = world.scenes().LoadSceneAsync(1);
+    std::vector<float> seen;
+    while (!load->isDone && !load->failed) {
+        seen.push_back(load->progress);
+        world.Frame(GameTime::kFixedFrameTime);
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(load->failed) << load->error;
+    EXPECT_EQ(world.scenes().GetActiveSceneIndex(), 1);
+    EXPECT_FLOAT_EQ(load->progress, 1.0f);
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_GE(seen[i], 0.0f);
+        EXPECT_LE(seen[i], 0.9f);
+        if (i) {
+            EXPECT_GE(seen[i], seen[i - 1]);
+        }
+    }
 }
 
 }  // namespace
