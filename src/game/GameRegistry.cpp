@@ -1,5 +1,6 @@
 #include "game/GameRegistry.h"
 
+#include "ads/AdsManager.h"
 #include "exchange/BeltAnimation.h"
 #include "exchange/MoneySpawn.h"
 #include "exchange/PlayerMoneyManager.h"
@@ -13,6 +14,9 @@
 #include "platform/scenes/PlatformComponents.h"
 #include "progress/AddMoneyAnimation.h"
 #include "progress/MoneyBankManager.h"
+#include "publisher/ApplovinManager.h"
+#include "publisher/RateUsView.h"
+#include "publisher/RemoteConfigManager.h"
 #include "scraping/GPS.h"
 #include "scraping/LevelAuthoring.h"
 #include "scraping/LevelCounter.h"
@@ -51,6 +55,10 @@ void RegisterAllComponents() {
     RegisterLevelCounter(r);
     RegisterLevelAuthoring(r);
     RegisterRollerCollectManager(r);
+    RegisterAdsManager(r);
+    RegisterApplovinManager(r);
+    RegisterRemoteConfigManager(r);
+    RegisterRateUsView(r);
 }
 
 }  // namespace game
