@@ -6,6 +6,8 @@
 
 #include "app/SceneStart.h"
 #include "game/GameRegistry.h"
+#include "levels/SceneLoading.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/store/ProgressStore.h"
 #include "publisher/AdvertisementManager.h"
@@ -66,7 +68,10 @@ void GameSession::StartWorld(platform::InputSource* liveInput, platform::AudioBa
     s.seed = line_.seed;
     s.clock = clock;
     world_ = std::make_unique<platform::World>(s);
-    CreatePublisherSdkObject(*world_, line_.dataDir);
+    platform::GameObject& sdk = CreatePublisherSdkObject(*world_, line_.dataDir);
+    // A run from the boot scene has the start-up there activate the SDK object after the
+    // intro; a run that starts anywhere else has it at once.
+    if (!line_.demo && line_.scene == kBootSceneIndex) sdk.SetActive(false);
     StartRunScene(*world_, line_);
 }
 

@@ -15,6 +15,7 @@
 #include "progress/AddMoneyAnimation.h"
 #include "progress/MoneyBankManager.h"
 #include "publisher/ApplovinManager.h"
+#include "publisher/PublisherStartup.h"
 #include "publisher/RateUsView.h"
 #include "publisher/RemoteConfigManager.h"
 #include "scraping/GPS.h"
@@ -59,6 +60,7 @@ void RegisterAllComponents() {
     RegisterApplovinManager(r);
     RegisterRemoteConfigManager(r);
     RegisterRateUsView(r);
+    RegisterPublisherStartup(r);
 }
 
 }  // namespace game
