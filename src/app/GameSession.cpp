@@ -6,9 +6,11 @@
 
 #include "app/SceneStart.h"
 #include "game/GameRegistry.h"
+#include "levels/SceneLoading.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/ads/LocalAdOverlay.h"
 #include "platform/ads/LocalSecondAdNetwork.h"
+#include "platform/core/GameObject.h"
 #include "platform/world/World.h"
 #include "platform/store/ProgressStore.h"
 #include "publisher/AdvertisementManager.h"
@@ -78,7 +80,10 @@ void GameSession::StartWorld(platform::InputSource* liveInput, platform::AudioBa
     s.clock = clock;
     world_ = std::make_unique<platform::World>(s);
     platform::CreateLocalAdOverlay(world_->persistentScene(), *ads_);
-    CreatePublisherSdkObject(*world_, line_.dataDir);
+    platform::GameObject& sdk = CreatePublisherSdkObject(*world_, line_.dataDir);
+    // A run from the boot scene has the start-up there activate the SDK object after the
+    // intro; a run that starts anywhere else has it at once.
+    if (!line_.demo && line_.scene == kBootSceneIndex) sdk.SetActive(false);
     StartRunScene(*world_, line_);
 }
 

@@ -33,8 +33,9 @@ public:
 
     // Makes the world on the given backends (input: the script when there is one, else
     // `liveInput`) and `clock` (Fixed unless the window is played by hand) with the local ad
-    // networks of --ads and their overlay, creates the publisher SDK object and starts the
-    // run's first scene; throws one-line errors.
+    // networks of --ads and their overlay, creates the publisher SDK object (inactive in a run
+    // from the boot scene, whose start-up activates it) and starts the run's first scene;
+    // throws one-line errors.
     void StartWorld(platform::InputSource* liveInput, platform::AudioBackend& audio,
                     platform::HapticsBackend& haptics, platform::FrameClock clock);
     // Ends the run: unloads the scenes, puts the store on disk and, with --dump-store, prints

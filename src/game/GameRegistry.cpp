@@ -5,6 +5,7 @@
 #include "exchange/MoneySpawn.h"
 #include "exchange/PlayerMoneyManager.h"
 #include "exchange/ShredderCollectManager.h"
+#include "feedback/AmbientComponents.h"
 #include "feedback/Oscillator.h"
 #include "feedback/SoundPlay.h"
 #include "feedback/VibrationOnOff.h"
@@ -14,6 +15,7 @@
 #include "progress/AddMoneyAnimation.h"
 #include "progress/MoneyBankManager.h"
 #include "publisher/ApplovinManager.h"
+#include "publisher/PublisherStartup.h"
 #include "publisher/RateUsView.h"
 #include "publisher/RemoteConfigManager.h"
 #include "puzzles/PuzzleContacted.h"
@@ -21,6 +23,7 @@
 #include "puzzles/PuzzleUIManager.h"
 #include "puzzles/PuzzleUISetup.h"
 #include "scraping/GPS.h"
+#include "scraping/LevelAuthoring.h"
 #include "scraping/LevelCounter.h"
 #include "scraping/ParticleArrowManager.h"
 #include "scraping/ParticleBeforeCollected.h"
@@ -40,6 +43,7 @@ void RegisterAllComponents() {
     RegisterOscillator(r);
     RegisterSoundPlay(r);
     RegisterVibrationOnOff(r);
+    RegisterAmbientComponents(r);
     RegisterPlayerMove(r);
     RegisterPlayerRotate(r);
     RegisterParticleArrowManager(r);
@@ -54,6 +58,7 @@ void RegisterAllComponents() {
     RegisterParticleBeforeCollected(r);
     RegisterScrapeFloorsManager(r);
     RegisterLevelCounter(r);
+    RegisterLevelAuthoring(r);
     RegisterRollerCollectManager(r);
     RegisterPuzzleUIManager(r);
     RegisterPuzzleUISetup(r);
@@ -63,6 +68,7 @@ void RegisterAllComponents() {
     RegisterApplovinManager(r);
     RegisterRemoteConfigManager(r);
     RegisterRateUsView(r);
+    RegisterPublisherStartup(r);
 }
 
 }  // namespace game

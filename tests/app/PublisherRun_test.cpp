@@ -104,9 +104,9 @@ TEST(PublisherRunTest, NoOutputOfARunHoldsTheSdkKeyOrAToken) {
 TEST(PublisherRunTest, TerminalShowsInfoEntriesOnlyWithTheLogOption) {
     TempDir tmp;
     const std::string d = " --data-dir '" + (tmp.path() / "data").string() + "'";
-    const RunResult quiet = Scraper("--headless --frames 30" + d, tmp);
+    const RunResult quiet = Scraper("--headless --scene 2 --frames 30" + d, tmp);
     TempDir tmp2;
-    const RunResult loud = Scraper("--headless --frames 30 --log info --data-dir '" + (tmp2.path() / "data").string() + "'", tmp2);
+    const RunResult loud = Scraper("--headless --scene 2 --frames 30 --log info --data-dir '" + (tmp2.path() / "data").string() + "'", tmp2);
     ASSERT_EQ(quiet.status, 0);
     ASSERT_EQ(loud.status, 0);
     EXPECT_EQ(quiet.err.find("level start: level0002"), std::string::npos) << quiet.err;
