@@ -18,6 +18,10 @@
 #include "scraping/ParticleBeforeCollected.h"
 #include "scraping/RollerCollectManager.h"
 #include "scraping/ScrapeFloorsManager.h"
+#include "upgrades/CapacityUpgrade.h"
+#include "upgrades/PowerUpgrade.h"
+#include "upgrades/SpeedUpgrade.h"
+#include "upgrades/UpgradeOpen.h"
 #include "vehicle/PlayerMove.h"
 #include "vehicle/PlayerRotate.h"
 
@@ -47,6 +51,10 @@ void RegisterAllComponents() {
     RegisterScrapeFloorsManager(r);
     RegisterLevelCounter(r);
     RegisterRollerCollectManager(r);
+    RegisterPowerUpgrade(r);
+    RegisterSpeedUpgrade(r);
+    RegisterCapacityUpgrade(r);
+    RegisterUpgradeOpen(r);
 }
 
 }  // namespace game
