@@ -86,7 +86,10 @@ TEST(ScraperTest, FreshRunStartsTheFirstLevelAndReportsItOnce) {
         SCOPED_TRACE(run);
         const ProcessResult r = RunScraper(args, tmp);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(nlohmann::json::parse(r.out), (nlohmann::json{{"Level", 2}, {"Level1ShredderMoneySpawner", 0}}));
+        // The upgrade stations write their level (1) when they first draw.
+        EXPECT_EQ(nlohmann::json::parse(r.out),
+                  (nlohmann::json{{"Level", 2}, {"Level1ShredderMoneySpawner", 0}, {"LevelCapacity", 1},
+                                  {"LevelPower", 1}, {"LevelSpeed", 1}}));
         std::ifstream events(data / "progression_events.jsonl");
         std::vector<nlohmann::json> lines;
         for (std::string line; std::getline(events, line);) lines.push_back(nlohmann::json::parse(line));
