@@ -319,13 +319,14 @@ void AddUpgradeZone(SceneWriter& s) {
     s.Add({{"id", "upgradePad"}, {"name", "Pad"}, {"parent", "upgradeZone"},
            {"transform", Xf(Vec(0, 0.02f, 0), Vec(0, 0, 0), Vec(3, 0.04f, 3))},
            {"components", json::array({Mesh("cube", Mat("Upgrade Pad", 0.25f, 0.4f, 0.85f))})}});
-    // The posts stand in a row on the far side of the pad, each carrying its station.
+    // The posts stand in a row on the camera's side of the pad, each carrying its station, in
+    // the menu's order from left to right on the screen (+x is to the right).
     for (size_t i = 0; i < std::size(kStations); ++i) {
         const StationPlan& st = kStations[i];
         const std::string id = std::string("station.") + st.id;
         const std::string ui = std::string("menu.") + st.id;
         s.Add({{"id", id}, {"name", std::string(st.title) + " Station"},
-               {"transform", Xf(Vec(kZoneX + 2.3f, 0, kZoneZ - 1.1f + 1.1f * static_cast<float>(i)))},
+               {"transform", Xf(Vec(kZoneX - 1.1f + 1.1f * static_cast<float>(i), 0, kZoneZ - 2.2f))},
                {"components",
                 json::array({{{"type", "BoxCollider"}, {"fields", {{"size", Vec(0.8f, 1.4f, 0.8f)}, {"center", Vec(0, 0.7f, 0)}}}},
                              {{"type", st.type},

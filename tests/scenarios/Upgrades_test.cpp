@@ -125,10 +125,10 @@ TEST_F(UpgradeZone, TheStationPostsAreSolid) {
     Load();
     const game::UpgradeStation& power = *Zone().power;
     const glm::vec3 post = power.transform().position();
-    Place(post - glm::vec3(3, 0, 0));
+    Place(post - glm::vec3(0, 0, 3));
     tw.Step();
-    Drive({1, 0}, 1.5);
-    EXPECT_LT(Player().transform().position().x, post.x - 0.4f - 0.5f);
+    Drive({0, 1}, 1.5);  // 7.5 units' worth, straight at the post
+    EXPECT_LT(Player().transform().position().z, post.z - 0.4f - 0.5f);
 }
 
 // tools/upgrade_input.txt: two loads through the shredder, the bills banked, and the three buy
