@@ -31,7 +31,7 @@ void UpgradeStation::Awake() {
 void UpgradeStation::Start() {
     const platform::ProgressStore& store = world().store();
     const StationKeys keys = Keys();
-    if (store.HasKey(keys.stat)) price = store.GetInt(keys.price);
+    if (store.HasKey(keys.stat)) price = store.GetInt(keys.price, price);
     money = scene().FindObjectOfType<MoneyBankManager>();
     LoadStat();
     ShowMoneyText();

@@ -17,8 +17,9 @@ namespace testing_support {
 
 class TestWorld {
 public:
-    // `store` null: a fresh in-memory store.
-    explicit TestWorld(std::unique_ptr<platform::ProgressStore> store = nullptr, unsigned long long seed = 1);
+    // `store` null: a fresh in-memory store. `ads`: the world's ad-mediation SDK (null: none).
+    explicit TestWorld(std::unique_ptr<platform::ProgressStore> store = nullptr, unsigned long long seed = 1,
+                       platform::AdMediationSdk* ads = nullptr);
     ~TestWorld();
 
     platform::World& world() { return *world_; }

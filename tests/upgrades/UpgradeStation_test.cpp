@@ -1,6 +1,7 @@
 // The three upgrade stations and the upgrade zone, built in code: progression of price and
-// level, the choice of button, the limit ("MAX"), failed purchases, saved state and the order
-// of loading between the roller and the stations.
+// level, the choice of button, the limit ("MAX"), failed purchases, rewarded upgrades through
+// the ad layer (on a scripted ad SDK), saved state and the order of loading between the roller
+// and the stations.
 
 #include <functional>
 #include <string>
@@ -9,12 +10,17 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
+#include "ads/AdsManager.h"
 #include "feedback/SoundPlay.h"
+#include "platform/ads/ScriptedAdSdk.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/ui/Text.h"
 #include "progress/MoneyBankManager.h"
 #include "progress/StoreKeys.h"
+#include "publisher/AdvertisementManager.h"
+#include "publisher/ApplovinManager.h"
+#include "publisher/BrindleSDKSettings.h"
 #include "scraping/ParticleBeforeCollected.h"
 #include "scraping/RollerCollectManager.h"
 #include "scraping/ScrapeFloorsManager.h"
@@ -40,13 +46,33 @@ struct Plan {
     int addPrice = 50;
     bool stationsFirst = false;  // the stations come before the vehicle in the scene
     int hardPieces = 0;          // hard floor pieces under a floor-progress manager
+    bool ads = false;            // an AppLovin adapter on the scripted SDK, and the ad facade
 };
 
 class Stations : public ::testing::Test {
 protected:
+    void TearDown() override {
+        game::AdvertisementManager::ResetStaticState();
+        game::InstallBrindleSDKSettings(game::BrindleSDKSettings{});
+    }
+
     void Build(const Plan& setup, int sceneIndex = 2) {
+        if (setup.ads) {
+            game::BrindleSDKSettings settings;
+            settings.Applovin = true;
+            settings.maxSDKKey = "test-key";
+            settings.applovinRewardedVideoAndroidAdUnit = "rewarded";
+            settings.applovinInterstitialAndroidAdUnit = "interstitial";
+            settings.applovinBannerAndroidAdUnit = "banner";
+            game::InstallBrindleSDKSettings(settings);
+        }
         tw.LoadBuilt(
             [&](platform::Scene& s) {
+                if (setup.ads) {
+                    auto& adsObject = s.CreateObject("Ads");
+                    adsObject.AddComponent<game::ApplovinManager>();
+                    adsObject.AddComponent<game::AdsManager>();
+                }
                 if (setup.stationsFirst) stationRoot = &s.CreateObject("Stations");
                 auto& bankObject = s.CreateObject("Bank");
                 bank = &bankObject.AddComponent<game::MoneyBankManager>();
@@ -154,7 +180,15 @@ protected:
         return n;
     }
 
-    TestWorld tw;
+    // A rewarded ad is loaded and ready on the scripted SDK (the adapter asked for it).
+    void LoadRewarded() {
+        tw.Step(2);  // the SDK's start-up event, then the adapter's loads
+        sdk.CompleteLoad(platform::AdFormat::Rewarded);
+        tw.Step();
+    }
+
+    platform::ScriptedAdSdk sdk;
+    TestWorld tw{nullptr, 1, &sdk};
     platform::GameObject* stationRoot = nullptr;
     game::MoneyBankManager* bank = nullptr;
     game::SoundPlay* sound = nullptr;
@@ -368,6 +402,103 @@ TEST_F(Stations, APurchaseThatReachesTheLimitShowsMaxAndKeepsThePriceLabel) {
         EXPECT_FLOAT_EQ(Stat(k), limits[static_cast<size_t>(k)]);
     }
     EXPECT_EQ(bank->money, 1000 - 3 * 300);
+}
+
+// Buy, two rewarded upgrades, buy again: P0, then P0 + A twice (a rewarded upgrade keeps the
+// price), then P0 + 2A; the level counts every upgrade, the stat takes every step.
+TEST_F(Stations, RewardedUpgradesRaiseTheLevelAndTheStatButKeepThePrice) {
+    Build({.startMoney = 100, .price = 100, .addPrice = 50, .ads = true});
+    LoadRewarded();
+    StayInZone();
+    speed->ActionButton();  // a purchase: level 2, speed 6
+    ASSERT_EQ(speed->level(), 2);
+    ASSERT_EQ(bank->money, 0);
+    const float stats[] = {6.5f, 7.0f};
+    for (int watched = 1; watched <= 2; ++watched) {
+        SCOPED_TRACE("rewarded upgrade " + std::to_string(watched));
+        tw.Step(10);
+        const size_t plays = tw.audio().plays.size();
+        StayInZone();
+        ASSERT_TRUE(RewardedShown(Kind::Speed));
+        ASSERT_FALSE(BuyShown(Kind::Speed));
+        speed->ActionButton();
+        EXPECT_EQ(speed->level(), watched + 1);  // nothing before the reward
+        sdk.Reward();
+        tw.Step();
+        EXPECT_EQ(speed->level(), watched + 2);
+        EXPECT_EQ(tw.store().GetInt(game::keys::kLevelSpeed), watched + 2);
+        EXPECT_EQ(LevelText(Kind::Speed).text, "Lvl." + std::to_string(watched + 2));
+        EXPECT_FLOAT_EQ(move->mSpeed, stats[watched - 1]);
+        EXPECT_EQ(speed->price, 150);
+        EXPECT_EQ(tw.store().GetInt(game::keys::kSpeedPrice), 150);
+        EXPECT_EQ(PriceText(Kind::Speed).text, "150");
+        EXPECT_EQ(bank->money, 0);
+        EXPECT_EQ(tw.audio().plays.size(), plays);  // no sound for a rewarded upgrade
+        sdk.Close(platform::AdFormat::Rewarded);
+        tw.Step();
+        sdk.CompleteLoad(platform::AdFormat::Rewarded);
+        tw.Step();
+    }
+    bank->AddMoney(150);
+    StayInZone();
+    ASSERT_TRUE(BuyShown(Kind::Speed));
+    speed->ActionButton();
+    EXPECT_EQ(speed->level(), 5);
+    EXPECT_EQ(speed->price, 200);
+    EXPECT_EQ(bank->money, 0);
+}
+
+// No reward, no upgrade: an ad that is not ready, one closed early and one that fails to show.
+TEST_F(Stations, ARewardedAdWithoutItsRewardChangesNothing) {
+    const struct {
+        const char* what;
+        bool ready;
+        std::function<void(platform::ScriptedAdSdk&)> after;
+    } cases[] = {
+        {"no ad ready", false, [](platform::ScriptedAdSdk&) {}},
+        {"closed early", true, [](platform::ScriptedAdSdk& sdk) { sdk.Close(platform::AdFormat::Rewarded); }},
+        {"failed to display", true,
+         [](platform::ScriptedAdSdk& sdk) {
+             sdk.FailDisplay(platform::AdFormat::Rewarded, platform::AdErrorCode::Unspecified);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tw.store().DeleteAll();
+        tw.store().SetInt(game::keys::kLevelCapacity, 2);
+        game::AdvertisementManager::ResetStaticState();
+        labels.clear();
+        stationRoot = nullptr;
+        Build({.startMoney = 0, .price = 100, .ads = true});
+        if (c.ready) LoadRewarded();
+        StayInZone();
+        ASSERT_TRUE(RewardedShown(Kind::Capacity));
+        capacity->ActionButton();
+        c.after(sdk);
+        tw.Step(5);
+        EXPECT_EQ(capacity->level(), 2);
+        EXPECT_EQ(roller->maxCollect, 20);
+        EXPECT_FALSE(tw.store().HasKey(game::keys::kMaxCollect));
+        EXPECT_EQ(PriceText(Kind::Capacity).text, "100");
+    }
+}
+
+TEST_F(Stations, ARewardedUpgradeToTheLimitShowsMax) {
+    tw.store().SetInt(game::keys::kPower, kIndicators - 1);
+    tw.store().SetInt(game::keys::kPowerPrice, 400);
+    tw.store().SetInt(game::keys::kLevelPower, kIndicators);
+    Build({.startMoney = 0, .ads = true});
+    LoadRewarded();
+    StayInZone();
+    power->ActionButton();
+    sdk.Reward();
+    tw.Step();
+    EXPECT_EQ(roller->powerLevel(), kIndicators);
+    EXPECT_EQ(LevelText(Kind::Power).text, "MAX");
+    EXPECT_EQ(PriceText(Kind::Power).text, "400");
+    StayInZone();
+    EXPECT_FALSE(BuyShown(Kind::Power));
+    EXPECT_FALSE(RewardedShown(Kind::Power));
 }
 
 // The roller reads its saved power and capacity before its own first frame; the stations draw
