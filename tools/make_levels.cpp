@@ -358,12 +358,15 @@ json Picture(const std::string& sprite, json color, bool taps = false) {
     return {{"type", "Image"}, {"fields", fields}};
 }
 
+// Height of the menu's centre on the canvas: it sits just above the ad banner (150 high).
+constexpr float kMenuY = 450.0f;
+
 // The upgrade menu: hidden until the vehicle stands in the zone; a card a station with its
 // title, icon, level, price tag and one of two buttons, both bound to ActionButton. Only the
 // buttons take taps, so a drag that starts on the menu still drives.
 void AddUpgradeMenu(SceneWriter& s) {
     s.Add({{"id", "upgradeMenu"}, {"name", "Upgrade Menu"}, {"parent", "canvas"}, {"active", false},
-           {"rect", Rect(V2(0.5f, 0), V2(0.5f, 0), V2(0, 330), V2(1040, 560))},
+           {"rect", Rect(V2(0.5f, 0), V2(0.5f, 0), V2(0, kMenuY), V2(1040, 560))},
            {"components", json::array({Picture("", json::array({0.08f, 0.1f, 0.16f, 0.85f}))})}});
     for (size_t i = 0; i < std::size(kStations); ++i) {
         const StationPlan& st = kStations[i];

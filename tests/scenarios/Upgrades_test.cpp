@@ -131,31 +131,45 @@ TEST_F(UpgradeZone, TheStationPostsAreSolid) {
     EXPECT_LT(Player().transform().position().z, post.z - 0.4f - 0.5f);
 }
 
-// tools/upgrade_input.txt: two loads through the shredder, the bills banked, and the three buy
-// buttons tapped in the zone; the store holds the new levels, prices and stats.
-TEST(UpgradeScript, EarnsMoneyDrivesIntoTheZoneAndBuysEachUpgrade) {
-    TempDir tmp;
-    const std::string script = std::string(SCRAPER_SOURCE_ASSETS) + "/../tools/upgrade_input.txt";
+struct StoreValue {
+    const char* key;
+    double value;
+};
+
+// Runs scraper headless on `scene` for `seconds` with a script of tools/, on the store in
+// `dataDir`, and checks the dumped store against `expected`.
+void RunScript(const std::string& script, const std::string& scene, const std::string& seconds,
+               const TempDir& dataDir, const std::vector<StoreValue>& expected) {
+    SCOPED_TRACE(script);
     std::ostringstream out, err;
-    const int status = game::RunScraper({"--headless", "--scene", "2", "--seconds", "14", "--input", script,
-                                         "--data-dir", tmp.path().string(), "--dump-store"},
+    const int status = game::RunScraper({"--headless", "--scene", scene, "--seconds", seconds, "--input",
+                                         std::string(SCRAPER_SOURCE_ASSETS) + "/../tools/" + script, "--data-dir",
+                                         dataDir.path().string(), "--dump-store"},
                                         out, err);
     ASSERT_EQ(status, game::kExitOk) << err.str();
     const nlohmann::json store = nlohmann::json::parse(out.str());
-    const struct {
-        const char* key;
-        double value;
-    } expected[] = {
-        {"LevelPower", 2}, {"PowerPrice", 30}, {"Power", 1},
-        {"LevelSpeed", 2}, {"SpeedPrice", 20}, {"Speed", 6.0},
-        {"LevelCapacity", 2}, {"MaxCollectPrice", 20}, {"MaxCollect", 45},
-        {"Money", 40 - 15 - 10 - 10},
-    };
-    for (const auto& e : expected) {
+    for (const StoreValue& e : expected) {
         SCOPED_TRACE(e.key);
         ASSERT_TRUE(store.contains(e.key));
         EXPECT_DOUBLE_EQ(store[e.key].get<double>(), e.value);
     }
+}
+
+// tools/upgrade_input.txt: two loads through the shredder, the bills banked, and the three buy
+// buttons tapped in the zone; the store holds the new levels, prices and stats. Then, on the
+// second level (the first shows no ads), tools/upgrade_rewarded_input.txt taps capacity's
+// rewarded button and watches the local ad network's ad to its end: the level and the capacity
+// rise, the price and the balance stay.
+TEST(UpgradeScript, EarnsMoneyBuysEachUpgradeThenTakesOneForARewardedAd) {
+    TempDir data;
+    RunScript("upgrade_input.txt", "2", "14", data,
+              {{"LevelPower", 2}, {"PowerPrice", 30}, {"Power", 1},
+               {"LevelSpeed", 2}, {"SpeedPrice", 20}, {"Speed", 6.0},
+               {"LevelCapacity", 2}, {"MaxCollectPrice", 20}, {"MaxCollect", 45},
+               {"Money", 40 - 15 - 10 - 10}});
+    RunScript("upgrade_rewarded_input.txt", "3", "12", data,
+              {{"LevelCapacity", 3}, {"MaxCollectPrice", 20}, {"MaxCollect", 65},
+               {"LevelPower", 2}, {"LevelSpeed", 2}, {"Money", 5}});
 }
 
 }  // namespace
