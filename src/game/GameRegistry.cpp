@@ -1,5 +1,6 @@
 #include "game/GameRegistry.h"
 
+#include "ads/AdsManager.h"
 #include "exchange/BeltAnimation.h"
 #include "exchange/MoneySpawn.h"
 #include "exchange/PlayerMoneyManager.h"
@@ -12,6 +13,9 @@
 #include "platform/scenes/PlatformComponents.h"
 #include "progress/AddMoneyAnimation.h"
 #include "progress/MoneyBankManager.h"
+#include "publisher/ApplovinManager.h"
+#include "publisher/RateUsView.h"
+#include "publisher/RemoteConfigManager.h"
 #include "scraping/GPS.h"
 #include "scraping/LevelCounter.h"
 #include "scraping/ParticleArrowManager.h"
@@ -47,6 +51,10 @@ void RegisterAllComponents() {
     RegisterScrapeFloorsManager(r);
     RegisterLevelCounter(r);
     RegisterRollerCollectManager(r);
+    RegisterAdsManager(r);
+    RegisterApplovinManager(r);
+    RegisterRemoteConfigManager(r);
+    RegisterRateUsView(r);
 }
 
 }  // namespace game
