@@ -6,6 +6,9 @@
 
 #include "app/SceneStart.h"
 #include "game/GameRegistry.h"
+#include "platform/ads/LocalAdNetwork.h"
+#include "platform/ads/LocalAdOverlay.h"
+#include "platform/ads/LocalSecondAdNetwork.h"
 #include "platform/core/World.h"
 #include "platform/store/ProgressStore.h"
 #include "publisher/AdvertisementManager.h"
@@ -56,15 +59,24 @@ GameSession::~GameSession() {
 
 void GameSession::StartWorld(platform::InputSource* liveInput, platform::AudioBackend& audio,
                              platform::HapticsBackend& haptics) {
+    platform::LocalAdNetworkSettings adSettings = line_.ads;
+    adSettings.seed = line_.seed;
+    adSettings.waitForWorker = fixedClock();
+    ads_ = std::make_unique<platform::LocalAdNetwork>(adSettings);
+    secondAds_ = std::make_unique<platform::LocalSecondAdNetwork>(adSettings.secondNetworkReady);
+
     platform::WorldServices s;
     s.store = store_.get();
     s.input = script_ ? script_.get() : liveInput;
     s.audio = &audio;
     s.haptics = &haptics;
     s.log = log_.get();
+    s.ads = ads_.get();
+    s.secondAdNetwork = secondAds_.get();
     s.assetsDir = line_.assetsDir;
     s.seed = line_.seed;
     world_ = std::make_unique<platform::World>(s);
+    platform::CreateLocalAdOverlay(world_->persistentScene(), *ads_);
     CreatePublisherSdkObject(*world_, line_.dataDir);
     StartRunScene(*world_, line_);
 }

@@ -11,6 +11,8 @@
 #include "platform/log/SystemLog.h"
 
 namespace platform {
+class LocalAdNetwork;
+class LocalSecondAdNetwork;
 class AudioBackend;
 class HapticsBackend;
 class ProgressStore;
@@ -29,8 +31,8 @@ public:
     ~GameSession();
 
     // Makes the world on the given backends (input: the script when there is one, else
-    // `liveInput`), creates the publisher SDK object and starts the run's first scene; throws
-    // one-line errors.
+    // `liveInput`) with the local ad networks of --ads and their overlay, creates the
+    // publisher SDK object and starts the run's first scene; throws one-line errors.
     void StartWorld(platform::InputSource* liveInput, platform::AudioBackend& audio,
                     platform::HapticsBackend& haptics);
     // Ends the run: unloads the scenes, puts the store on disk and, with --dump-store, prints
@@ -39,9 +41,13 @@ public:
 
     const CommandLine& line() const { return line_; }
     bool scripted() const { return script_ != nullptr; }
+    // The run is on the fixed 1/60 s clock (headless, scripted input or a screenshot): the ad
+    // network's events then depend on game time only.
+    bool fixedClock() const { return line_.headless || scripted() || !line_.screenshot.empty(); }
     platform::SystemLog& log() { return *log_; }
     platform::ProgressStore& store() { return *store_; }
     platform::World& world() { return *world_; }
+    platform::LocalAdNetwork& ads() { return *ads_; }
 
 private:
     const CommandLine& line_;
@@ -49,6 +55,8 @@ private:
     std::unique_ptr<platform::ScriptedInput> script_;
     std::unique_ptr<platform::ProgressStore> store_;
     std::unique_ptr<PublisherServices> publisher_;  // outlives the world, which sends to it
+    std::unique_ptr<platform::LocalAdNetwork> ads_;  // outlives the world, which delivers its events
+    std::unique_ptr<platform::LocalSecondAdNetwork> secondAds_;
     std::unique_ptr<platform::World> world_;
 };
 

@@ -6,7 +6,8 @@
 
 namespace testing_support {
 
-TestWorld::TestWorld(std::unique_ptr<platform::ProgressStore> store, unsigned long long seed)
+TestWorld::TestWorld(std::unique_ptr<platform::ProgressStore> store, unsigned long long seed,
+                     platform::AdMediationSdk* ads, platform::SecondAdNetwork* secondAdNetwork)
     : store_(store ? std::move(store) : platform::MakeMemoryStore()) {
     game::RegisterAllComponents();
     platform::WorldServices s;
@@ -15,6 +16,8 @@ TestWorld::TestWorld(std::unique_ptr<platform::ProgressStore> store, unsigned lo
     s.audio = &audio_;
     s.haptics = &haptics_;
     s.log = &log_;
+    s.ads = ads;
+    s.secondAdNetwork = secondAdNetwork;
     s.assetsDir = AssetsDir();
     s.seed = seed;
     world_ = std::make_unique<platform::World>(s);
