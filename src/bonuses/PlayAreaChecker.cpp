@@ -1,0 +1,27 @@
+#include "bonuses/PlayAreaChecker.h"
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kPlayerTag = "Player";
+}  // namespace
+
+void PlayAreaChecker::OnTriggerEnter(platform::Collider& other) {
+    if (isPlayerInside || !other.gameObject().CompareTag(kPlayerTag)) return;
+    isPlayerInside = true;
+    OnPlayerEnter.Invoke();
+}
+
+void PlayAreaChecker::OnTriggerExit(platform::Collider& other) {
+    if (!isPlayerInside || !other.gameObject().CompareTag(kPlayerTag)) return;
+    isPlayerInside = false;
+    OnPlayerExit.Invoke();
+}
+
+void RegisterPlayAreaChecker(platform::ComponentRegistry& r) { r.Register<PlayAreaChecker>("PlayAreaChecker"); }
+
+}  // namespace game

@@ -1,0 +1,64 @@
+#include "bonuses/RewardedConfirmation.h"
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+
+namespace game {
+
+void RewardedConfirmation::Awake() {
+    if (pointerClickImage) pointerClickImage->SetEnabled(false);
+}
+
+void RewardedConfirmation::Setup(bool toggle, const std::string& details, std::function<void()> onConfirm) {
+    Toggle(toggle);
+    if (detailsImage) detailsImage->SetSprite(details);
+    if (!confirmationButton) return;
+    confirmationButton->onClick.RemoveAllListeners();
+    confirmationButton->onClick.AddListener(
+        [button = confirmationButton, confirm = std::move(onConfirm)] {
+            if (confirm) confirm();
+            if (button) button->onClick.RemoveAllListeners();
+        });
+}
+
+void RewardedConfirmation::Toggle(bool toggle) {
+    if (pointerClickImage) pointerClickImage->SetEnabled(toggle);
+    Pop(toggle);
+}
+
+void RewardedConfirmation::Pop(bool open) {
+    if (!panel) return;
+    platform::TweenManager& tweens = world().tweens();
+    // A pop still running (a quick close and reopen) must not hide the panel afterwards.
+    tweens.KillTweensOf(*panel);
+    if (open) {
+        panel->SetLocalScale(glm::vec3(0.0f));
+        panel->gameObject().SetActive(true);
+        tweens.Scale(*panel, glm::vec3(1.0f), kPopSeconds).SetEase(platform::Ease::OutBack);
+        return;
+    }
+    tweens.Scale(*panel, glm::vec3(0.0f), kPopSeconds)
+        .SetEase(platform::Ease::InBack)
+        .OnComplete([target = panel] {
+            if (target) target->gameObject().SetActive(false);
+        });
+}
+
+void RewardedConfirmation::OnTap(const platform::TapEvent& tap) {
+    if (tap.hit == &gameObject()) Toggle(false);
+}
+
+void RegisterRewardedConfirmation(platform::ComponentRegistry& r) {
+    r.Register<RewardedConfirmation>("RewardedConfirmation")
+        .Required("panel", &RewardedConfirmation::panel)
+        .Required("confirmationButton", &RewardedConfirmation::confirmationButton)
+        .Required("detailsImage", &RewardedConfirmation::detailsImage)
+        .Required("pointerClickImage", &RewardedConfirmation::pointerClickImage)
+        .Method("Toggle", &RewardedConfirmation::Toggle);
+}
+
+}  // namespace game
