@@ -9,8 +9,13 @@
 
 namespace game {
 
-void RewardedConfirmation::Awake() {
-    if (pointerClickImage) pointerClickImage->SetEnabled(false);
+void RewardedConfirmation::Awake() { CatchTaps(false); }
+
+void RewardedConfirmation::CatchTaps(bool catchTaps) {
+    if (pointerClickImage) pointerClickImage->SetEnabled(catchTaps);
+    // An enabled tap handler is a tap target by itself: over the whole screen it would take
+    // every tap while the panel is closed.
+    SetEnabled(catchTaps);
 }
 
 void RewardedConfirmation::Setup(bool toggle, const std::string& details, std::function<void()> onConfirm) {
@@ -26,7 +31,7 @@ void RewardedConfirmation::Setup(bool toggle, const std::string& details, std::f
 }
 
 void RewardedConfirmation::Toggle(bool toggle) {
-    if (pointerClickImage) pointerClickImage->SetEnabled(toggle);
+    CatchTaps(toggle);
     Pop(toggle);
 }
 

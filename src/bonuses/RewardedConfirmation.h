@@ -43,6 +43,8 @@ public:
     void OnTap(const platform::TapEvent& tap) override;
 
 private:
+    // The backdrop (and this handler) take taps only while the panel is open.
+    void CatchTaps(bool catchTaps);
     void Pop(bool open);
 };
 
