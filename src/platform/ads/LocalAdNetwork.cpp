@@ -57,16 +57,13 @@ void LocalAdNetwork::SetBannerBackgroundColor(const std::string& adUnitId, const
     banners_[adUnitId].color = color;
 }
 
+// A banner asked for before it is created or loaded appears once it has loaded.
 void LocalAdNetwork::ShowBanner(const std::string& adUnitId) {
-    auto it = banners_.find(adUnitId);
-    if (it == banners_.end()) return;  // never created: nothing to show
-    it->second.shown = true;
+    banners_[adUnitId].shown = true;
     PayBannerIfShown(adUnitId);
 }
 
-void LocalAdNetwork::HideBanner(const std::string& adUnitId) {
-    if (auto it = banners_.find(adUnitId); it != banners_.end()) it->second.shown = false;
-}
+void LocalAdNetwork::HideBanner(const std::string& adUnitId) { banners_[adUnitId].shown = false; }
 
 std::optional<std::string> LocalAdNetwork::bannerOnScreen() const {
     for (const auto& [unit, banner] : banners_)

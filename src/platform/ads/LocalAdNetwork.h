@@ -20,7 +20,8 @@
 // CloseAd).
 //
 // Banner: CreateBanner loads it (Loaded or LoadFailed after `latency`); it is on screen while
-// it is loaded and shown; each load pays one impression (RevenuePaid) when it first shows.
+// it is loaded and shown (a show asked for before the load counts once it has loaded); each
+// load pays one impression (RevenuePaid) when it first shows.
 //
 // Game thread only, except the worker's own work; the destructor stops the worker and drops
 // what was not delivered. The SDK key is kept, never logged or written anywhere.

@@ -306,10 +306,9 @@ TEST(LocalAdNetworkTest, AutoCloseEndsTheAdByItself) {
 TEST(LocalAdNetworkTest, BannerIsOnScreenWhileLoadedAndShownAndPaysOncePerLoad) {
     AdRun run(Settings(1.0, 0.2));
     run.Initialize();
-    run.net->ShowBanner(kBanner);  // not created yet: nothing
+    run.net->ShowBanner(kBanner);  // before it is created: it shows once it has loaded
     run.net->CreateBanner(kBanner, platform::BannerPosition::BottomCenter);
     run.net->SetBannerBackgroundColor(kBanner, {0.1f, 0.2f, 0.3f, 1.0f});
-    run.net->ShowBanner(kBanner);
     EXPECT_FALSE(run.net->bannerOnScreen());  // still loading
     run.Frames(13);
     EXPECT_EQ(run.Count(AdFormat::Banner, AdEventKind::Loaded), 1);
