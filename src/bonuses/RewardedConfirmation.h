@@ -5,7 +5,8 @@
 // confirm at most once per Setup: its code listeners are removed after the first press (its
 // listeners bound in the scene stay, and may close the panel). A tap on the backdrop (this
 // object, whose image catches taps only while the panel is open) closes the panel; taps on the
-// panel do nothing.
+// panel do nothing. This component is enabled only while the panel is open, since an enabled
+// tap handler takes taps over its whole rectangle by itself.
 
 #include <functional>
 #include <string>
