@@ -10,6 +10,7 @@
 #include "ads/AdsManager.h"
 #include "bonuses/MoneyBonus.h"
 #include "platform/core/World.h"
+#include "platform/scenes/SceneFile.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -188,6 +189,32 @@ TEST_F(MoneyBonusTest, RewardWhileShrinkingHidesTheButtonWithItsReducedScale) {
     EXPECT_EQ(bank->money, 100);
     ads.tw().StepSeconds(2.0);
     EXPECT_NEAR(rect->localScale().x, shrunk, 0.02f);  // only a finished shrink restores it
+}
+
+// Bad bonus data is refused when the scene loads, naming the file, the object and the field.
+TEST(MoneyBonusScene, EmptyListOrAButtonWithoutRectIsRefusedAtLoad) {
+    const struct {
+        const char* button;
+        const char* list;
+        const char* error;
+    } cases[] = {
+        {R"({"ref": "b"})", "[]", R"(bonusList": needs at least one amount)"},
+        {R"({"ref": "plain"})", "[5]", R"(button": must be a UI element with a rect transform)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        AdTestWorld ads;
+        const std::string text = std::string(R"({"objects": [
+ {"id": "b", "name": "Button", "rect": {}}, {"id": "plain", "name": "Plain"},
+ {"id": "m", "name": "Money Bonus", "components": [{"type": "MoneyBonus", "fields": {"button": )") +
+                                 c.button + R"(, "bonusList": )" + c.list + "}}]}]}";
+        std::string error;
+        ads.world().RequestScene(
+            2, "level", [&](platform::Scene& s) { BuildScene(platform::ParseSceneText(text, "level.json"), s); },
+            [&](const std::exception& e) { error = e.what(); });
+        ads.Step();
+        EXPECT_EQ(error, std::string(R"(level.json: object "m" (Money Bonus), MoneyBonus field ")") + c.error);
+    }
 }
 
 }  // namespace
