@@ -5,6 +5,9 @@
 //   power.png, speed.png, capacity.png   the upgrade stations' icons: a lightning bolt, two
 //               chevrons, a pile of three slabs
 //   ad.png      a play triangle in a ring (the rewarded-ad button)
+//   the bonus offers' sprites (see WriteBonusSprites): rounded.png (button and panel backs),
+//   coin.png, ad_badge.png, bonus_speed.png, bonus_send.png and the confirmation panel's
+//   pictures speed_details.png and send_details.png (a symbol over two lines of text)
 //   and the ambience and start-up pictures of AmbientSprites.h (water, hand, gear, haptics
 //   icons, station labels, title, studio logo)
 // Usage: make_sprites [OUTPUT_DIR]   (default: the source tree's assets/sprites)
@@ -14,7 +17,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -44,6 +50,148 @@ bool Write(const std::filesystem::path& path, int size, const std::function<void
 
 // Coverage of a disc edge at distance d from the centre, radius r, about one pixel soft.
 float Edge(float d, float r, float pixel) { return std::clamp((r - d) / pixel + 0.5f, 0.0f, 1.0f); }
+
+// --- the bonus offers' sprites ---
+
+constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// A grey-and-alpha picture of any size, drawn shape by shape.
+struct Picture {
+    int w, h;
+    std::vector<float> grey, alpha;
+    Picture(int width, int height) : w(width), h(height), grey(size_t(w) * h, 1.0f), alpha(size_t(w) * h, 0.0f) {}
+    // Lays `g` over the pixel with coverage `a`.
+    void Blend(int x, int y, float g, float a) {
+        if (x < 0 || y < 0 || x >= w || y >= h || a <= 0.0f) return;
+        const size_t i = size_t(y) * w + x;
+        const float out = a + alpha[i] * (1.0f - a);
+        grey[i] = out > 0.0f ? (g * a + grey[i] * alpha[i] * (1.0f - a)) / out : g;
+        alpha[i] = out;
+    }
+    // `coverage(u, v)` in 0..1 over the square box of side `side` centred at (cx, cy), with u and v
+    // in -1..1 across it (v down).
+    void Shape(float cx, float cy, float side, float g, const std::function<float(float, float, float)>& coverage) {
+        const float pixel = 2.0f / side;
+        for (int y = int(cy - side / 2); y < int(cy + side / 2) + 1; ++y)
+            for (int x = int(cx - side / 2); x < int(cx + side / 2) + 1; ++x)
+                Blend(x, y, g, coverage((x + 0.5f - cx) / side * 2, (y + 0.5f - cy) / side * 2, pixel));
+    }
+    bool Save(const std::filesystem::path& path) const {
+        std::vector<std::uint8_t> px(size_t(w) * h * 4);
+        for (size_t i = 0; i < size_t(w) * h; ++i) {
+            px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = std::uint8_t(std::clamp(grey[i], 0.0f, 1.0f) * 255);
+            px[i * 4 + 3] = std::uint8_t(std::clamp(alpha[i], 0.0f, 1.0f) * 255);
+        }
+        return stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4) != 0;
+    }
+};
+
+// Signed distance-ish coverage helpers (about one pixel soft).
+float Inside(float d, float pixel) { return std::clamp(-d / pixel + 0.5f, 0.0f, 1.0f); }
+float RoundedBox(float u, float v, float half, float radius, float pixel) {
+    const float qx = std::max(std::abs(u) - (half - radius), 0.0f), qy = std::max(std::abs(v) - (half - radius), 0.0f);
+    return Inside(std::hypot(qx, qy) - radius, pixel);
+}
+// Two chevrons pointing right: "faster".
+float Chevrons(float u, float v, float pixel) {
+    float c = 0;
+    for (float o : {0.0f, 0.55f}) {
+        const float d = (u - o) + 0.9f * std::abs(v);  // 0 on the chevron's leading edge
+        const float band = std::max(d - 0.15f, -0.22f - d);
+        c = std::max(c, Inside(std::max(band, std::abs(v) - 0.55f), pixel));
+    }
+    return c;
+}
+// An arrow down into a tray: "the load goes to the shredder".
+float ArrowIntoTray(float u, float v, float pixel) {
+    const float shaft = std::max(std::abs(u) - 0.12f, std::max(-0.7f - v, v - 0.05f));
+    const float head = std::max(std::abs(u) - (0.4f - v) * 0.9f, std::max(-0.05f - v, v - 0.4f));
+    const float floor = std::max(std::abs(u) - 0.62f, std::max(0.55f - v, v - 0.7f));
+    const float sides = std::max(std::abs(std::abs(u) - 0.56f) - 0.06f, std::max(0.2f - v, v - 0.7f));
+    return Inside(std::min(std::min(shaft, head), std::min(floor, sides)), pixel);
+}
+
+class TextPainter {
+public:
+    bool Load(const char* path) {
+        std::ifstream in(path, std::ios::binary);
+        data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return !data_.empty() && stbtt_InitFont(&font_, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0));
+    }
+    // Writes `text` centred on x = cx with its baseline at `baseline`, `height` pixels tall or
+    // smaller, so that it fits `maxWidth`.
+    void Draw(Picture& p, const std::string& text, float cx, float baseline, float height, float g, float maxWidth) {
+        float scale = stbtt_ScaleForPixelHeight(&font_, height);
+        float width = 0;
+        for (char c : text) {
+            int advance = 0, bearing = 0;
+            stbtt_GetCodepointHMetrics(&font_, c, &advance, &bearing);
+            width += advance * scale;
+        }
+        if (width > maxWidth) {
+            scale *= maxWidth / width;
+            width = maxWidth;
+        }
+        float x = cx - width / 2;
+        for (char c : text) {
+            int advance = 0, bearing = 0, gw = 0, gh = 0, ox = 0, oy = 0;
+            stbtt_GetCodepointHMetrics(&font_, c, &advance, &bearing);
+            unsigned char* bitmap = stbtt_GetCodepointBitmap(&font_, scale, scale, c, &gw, &gh, &ox, &oy);
+            for (int y = 0; y < gh; ++y)
+                for (int xx = 0; xx < gw; ++xx)
+                    p.Blend(int(x) + ox + xx, int(baseline) + oy + y, g, bitmap[y * gw + xx] / 255.0f);
+            stbtt_FreeBitmap(bitmap, nullptr);
+            x += advance * scale;
+        }
+    }
+
+private:
+    std::vector<unsigned char> data_;
+    stbtt_fontinfo font_{};
+};
+
+// A confirmation picture: the bonus's symbol in a tinted disc over a title and a line.
+bool WriteDetails(const std::filesystem::path& path, TextPainter& text,
+                  const std::function<float(float, float, float)>& symbol, const std::string& title,
+                  const std::string& line) {
+    Picture p(640, 480);
+    p.Shape(320, 150, 250, 0.88f, [](float u, float v, float px) { return Inside(std::hypot(u, v) - 0.98f, px); });
+    p.Shape(320, 150, 170, 0.15f, symbol);
+    text.Draw(p, title, 320, 358, 54, 0.12f, 600);
+    text.Draw(p, line, 320, 425, 36, 0.4f, 600);
+    return p.Save(path);
+}
+
+bool WriteBonusSprites(const std::filesystem::path& dir) {
+    const int size = 128;
+    Picture rounded(size, size), coin(size, size), badge(size, size), speed(size, size), send(size, size);
+    const float c = size / 2.0f;
+    rounded.Shape(c, c, size, 1.0f, [](float u, float v, float px) { return RoundedBox(u, v, 0.98f, 0.3f, px); });
+    coin.Shape(c, c, size, 1.0f, [](float u, float v, float px) { return Inside(std::hypot(u, v) - 0.97f, px); });
+    coin.Shape(c, c, size, 0.78f, [](float u, float v, float px) {
+        const float d = std::hypot(u, v);
+        return Inside(std::abs(d - 0.78f) - 0.05f, px);
+    });
+    badge.Shape(c, c, size, 1.0f, [](float u, float v, float px) { return Inside(std::hypot(u, v) - 0.97f, px); });
+    badge.Shape(c, c, size, 0.2f, [](float u, float v, float px) {  // a play triangle
+        return Inside(std::max(-0.35f - u, std::abs(v) * 1.15f + u - 0.45f), px);
+    });
+    for (Picture* p : {&speed, &send})
+        p->Shape(c, c, size, 1.0f, [](float u, float v, float px) { return RoundedBox(u, v, 0.98f, 0.3f, px); });
+    speed.Shape(c, c - 4, size * 0.7f, 0.15f, Chevrons);
+    send.Shape(c, c - 4, size * 0.7f, 0.15f, ArrowIntoTray);
+    TextPainter text;
+    if (!text.Load(kBoldFont)) {
+        std::fprintf(stderr, "make_sprites: cannot read the font %s (install fonts-dejavu-core)\n", kBoldFont);
+        return false;
+    }
+    return rounded.Save(dir / "rounded.png") && coin.Save(dir / "coin.png") && badge.Save(dir / "ad_badge.png") &&
+           speed.Save(dir / "bonus_speed.png") && send.Save(dir / "bonus_send.png") &&
+           WriteDetails(dir / "speed_details.png", text, Chevrons, "FASTER VEHICLE", "1.7 times the speed for 60 s") &&
+           WriteDetails(dir / "send_details.png", text, ArrowIntoTray, "SHRED FROM ANYWHERE",
+                        "the load flies to the shredder for 60 s");
+}
+
 
 struct Point {
     float x, y;
@@ -113,11 +261,12 @@ int main(int argc, char** argv) {
         const float d = std::hypot(x, y);
         a = std::max(Edge(d, 0.96f, pixel) * (1.0f - Edge(d, 0.8f, pixel)), Cover(play, x, y, pixel));
     });
+    ok = ok && WriteBonusSprites(dir);
     const int ambient = ok ? WriteAmbientSprites(dir) : 0;
     if (!ok || ambient < 0) {
         std::fprintf(stderr, "make_sprites: cannot write to %s\n", dir.c_str());
         return 1;
     }
-    std::printf("make_sprites: wrote %d sprites to %s\n", 7 + ambient, dir.c_str());
+    std::printf("make_sprites: wrote %d sprites to %s\n", 14 + ambient, dir.c_str());
     return 0;
 }

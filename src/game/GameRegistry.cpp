@@ -1,6 +1,10 @@
 #include "game/GameRegistry.h"
 
 #include "ads/AdsManager.h"
+#include "bonuses/MoneyBonus.h"
+#include "bonuses/PlayAreaChecker.h"
+#include "bonuses/RewardedBonusController.h"
+#include "bonuses/RewardedConfirmation.h"
 #include "exchange/BeltAnimation.h"
 #include "exchange/MoneySpawn.h"
 #include "exchange/PlayerMoneyManager.h"
@@ -73,6 +77,10 @@ void RegisterAllComponents() {
     RegisterCapacityUpgrade(r);
     RegisterUpgradeOpen(r);
     RegisterAdsManager(r);
+    RegisterMoneyBonus(r);
+    RegisterRewardedBonusController(r);
+    RegisterRewardedConfirmation(r);
+    RegisterPlayAreaChecker(r);
     RegisterApplovinManager(r);
     RegisterRemoteConfigManager(r);
     RegisterRateUsView(r);
