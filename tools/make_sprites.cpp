@@ -5,7 +5,8 @@
 //   stripes.png grey bands along a drum's turn (the roller and the shredder's rolls)
 //   bill.png    a banknote's print: border, portrait disc, corner marks (tinted green)
 //   coin.png    a coin: disc with a rim and a raised centre (tinted gold)
-//   panel.png   a rounded panel (the HUD's backs, the FULL sign)
+//   panel.png   a rounded panel (the HUD's backs, the level-complete banner)
+//   yard.png    concrete slabs (the level's ground)
 // Usage: make_sprites [OUTPUT_DIR]   (default: the source tree's assets/sprites)
 
 #include <algorithm>
@@ -73,6 +74,15 @@ bool WriteLookSprites(const std::filesystem::path& dir) {
         a = RoundBox(x, y, 0.98f, 0.98f, 0.45f, 2.0f / 128);
         g = 1.0f;
     });
+    // The yard: 10 x 10 concrete slabs with seams and a speckle, each slab a little different.
+    ok = ok && Write(dir / "yard.png", 512, [&](float x, float y, float& g, float&) {
+        const float u = (x + 1) * 5, v = (y + 1) * 5;
+        const int su = int(u), sv = int(v);
+        const float slab = float((su * 7 + sv * 13) % 5) / 5.0f;
+        const float speckle = float(unsigned(u * 91.0f) * 2654435761u ^ unsigned(v * 97.0f) * 40503u) / 4294967295.0f;
+        g = 0.8f + 0.08f * slab + 0.06f * speckle;
+        if (u - float(su) < 0.025f || v - float(sv) < 0.025f) g = 0.55f;
+    });
     return ok;
 }
 
@@ -98,6 +108,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_sprites: cannot write to %s\n", dir.c_str());
         return 1;
     }
-    std::printf("make_sprites: wrote 7 sprites to %s\n", dir.c_str());
+    std::printf("make_sprites: wrote 8 sprites to %s\n", dir.c_str());
     return 0;
 }

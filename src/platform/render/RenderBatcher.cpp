@@ -258,13 +258,15 @@ void RenderBatcher::AddParticles(const World& world, RenderFrame& frame) {
         std::vector<InstanceData>& instances = frame.batches[static_cast<size_t>(slot)].instances;
         MarkChanged(slot, instances.size(), instances.size() + static_cast<size_t>(std::max(p->burstCount, 0)));
         for (int i = 0; i < p->burstCount; ++i) {
-            const glm::vec3 pos = origin + ParticleDirection(i, p->burstCount) * (4.0f * t) +
+            const glm::vec3 pos = origin + ParticleDirection(i, p->burstCount) * (p->speed * t) +
                                   glm::vec3(0.0f, -4.0f * t * t, 0.0f);
-            const float size = 0.18f * (1.0f - life);
+            const float size = p->size * (1.0f - life);
+            const glm::vec4 color = (i % 2 == 1 && p->secondColor.w > 0.0f) ? p->secondColor : p->color;
             InstanceData d;
-            d.model = glm::scale(glm::translate(glm::mat4(1.0f), pos), glm::vec3(size));
-            d.color = p->color;
-            d.emission = glm::vec4(glm::vec3(p->color) * 0.6f * (1.0f - life), 0.0f);
+            d.model = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), pos), 3.0f * t + float(i), glm::vec3(0.3f, 1, 0.5f)),
+                                 glm::vec3(size));
+            d.color = color;
+            d.emission = glm::vec4(glm::vec3(color) * 0.6f * (1.0f - life), 0.0f);
             instances.push_back(d);
         }
     }
