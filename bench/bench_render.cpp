@@ -1,6 +1,6 @@
 // Headless render batching: the cost of gathering a frame's draw batches and the draw calls
 // and instance uploads the GL device would issue, for a floor of 1,000 and 10,000 pieces
-// (the render check scene: floor, vehicle, shredder, stack, particles, canvas). The draw
+// (and 600, the first level's floor; the render check scene: floor, vehicle, shredder, stack, particles, canvas). The draw
 // calls must be the same for both sizes, and so should the cost of a frame's 3D batching
 // (timed on its own): resting pieces are not rewritten.
 //   BM_BatchFrame         a frame in which nothing moved (a particle burst in the air)
@@ -40,6 +40,7 @@ struct DemoFrame {
     }
     void Report(benchmark::State& state) const {
         state.counters["draw_calls"] = device.last.drawCalls;
+        state.counters["shadow_draw_calls"] = device.last.shadowDrawCalls;  // the sun's depth pass, on by default
         state.counters["instance_uploads"] = device.last.instanceUploads;
         state.counters["uploaded"] = double(device.last.uploadedInstances);
         state.counters["instances"] = double(device.last.instances);
@@ -57,7 +58,7 @@ void BM_BatchFrame(benchmark::State& state) {
     for (auto _ : state) state.SetIterationTime(d.Draw());
     d.Report(state);
 }
-BENCHMARK(BM_BatchFrame)->Arg(1000)->Arg(10000)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BatchFrame)->Arg(600)->Arg(1000)->Arg(10000)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The UI batching of the same frame, on its own (it still searches the scene for canvases).
 void BM_UiFrame(benchmark::State& state) {

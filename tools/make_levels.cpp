@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include "PuzzlePlans.h"
@@ -63,6 +64,11 @@ public:
         for (json& o : objects_)
             if (o.value("id", "") == id) return o;
         throw std::runtime_error("make_levels: no object " + id);
+    }
+    // Adds an object right after the one with this id (drawn just after it, under what follows).
+    json& InsertAfter(const std::string& id, json object) {
+        auto at = std::find(objects_.begin(), objects_.end(), Find(id));
+        return *objects_.insert(at + 1, std::move(object));
     }
     // Moves the object with this id to the end of the file: it is drawn over everything before it.
     void MoveToEnd(const std::string& id) {
@@ -768,6 +774,254 @@ void AddAmbience(SceneWriter& s, const LevelPlan& plan) {
                                                                                {"method", "Toggle"}}})}}}}})}});
 }
 
+// ---- The finished look: visual children and surroundings. Nothing here has a collider or a
+// game component other than decorative spinners, so play is the same with or without it.
+
+json Tinted(const std::string& name, float r, float g, float b, const std::string& texture = "", float variation = 0) {
+    json m = Mat(name, r, g, b);
+    if (!texture.empty()) m["texture"] = texture;
+    if (variation > 0) m["variation"] = variation;
+    return m;
+}
+json Glow(const std::string& name, float r, float g, float b) {
+    json m = Mat(name, r, g, b);
+    m["emission"] = true;
+    m["emissionColor"] = json::array({r * 0.6f, g * 0.6f, b * 0.6f});
+    return m;
+}
+// A plain visual part: a mesh under `parent` (or at the root when empty).
+void Part(SceneWriter& s, const std::string& parent, const std::string& name, const std::string& mesh, json material,
+          json position, json scale, json rotation = Vec(0, 0, 0)) {
+    json o = {{"name", name}, {"transform", Xf(position, rotation, scale)},
+              {"components", json::array({Mesh(mesh, material)})}};
+    if (!parent.empty()) o["parent"] = parent;
+    s.Add(std::move(o));
+}
+// Turns its object about its own y axis for ever (the drum's and rolls' stripes show it).
+json Spinner(float degreesPerSecond) {
+    return {{"type", "Oscillator"},
+            {"fields", {{"enableTranslation", false}, {"enableRotation", true},
+                        {"rotationVector", Vec(0, 1, 0)}, {"rotaionSpeed", degreesPerSecond}}}};
+}
+
+// Grass to the horizon, a kerb round the yard, trees and rocks beyond it: the camera never
+// looks past the world's edge.
+void AddSurroundings(SceneWriter& s) {
+    s.Find("ground")["components"] = json::array({Mesh("cube", Tinted("Ground", 0.58f, 0.59f, 0.62f, "yard"))});
+    Part(s, "", "Grass", "cube", Tinted("Grass", 0.42f, 0.66f, 0.3f), Vec(0, -0.12f, 10), Vec(400, 0.1f, 400));
+    const float kerb = 0.35f;
+    Part(s, "", "Kerb", "cube", Tinted("Kerb", 0.85f, 0.83f, 0.78f), Vec(0, 0.02f, -13 - kerb / 2), Vec(30 + 2 * kerb, 0.2f, kerb));
+    Part(s, "", "Kerb", "cube", Tinted("Kerb", 0.85f, 0.83f, 0.78f), Vec(0, 0.02f, 21 + kerb / 2), Vec(30 + 2 * kerb, 0.2f, kerb));
+    Part(s, "", "Kerb", "cube", Tinted("Kerb", 0.85f, 0.83f, 0.78f), Vec(-15 - kerb / 2, 0.02f, 4), Vec(kerb, 0.2f, 34));
+    Part(s, "", "Kerb", "cube", Tinted("Kerb", 0.85f, 0.83f, 0.78f), Vec(15 + kerb / 2, 0.02f, 4), Vec(kerb, 0.2f, 34));
+    // Trees on a jittered grid outside the yard, the same every time the tool runs.
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<float>((seed >> 8) & 0xffff) / 65535.0f;
+    };
+    for (float z = -40; z <= 70; z += 5.5f)
+        for (float x = -45; x <= 45; x += 5.5f) {
+            const float px = x + 3 * (next() - 0.5f), pz = z + 3 * (next() - 0.5f);
+            const float size = 1.6f + 1.4f * next();
+            const float pick = next();
+            if (std::abs(px) < 17.5f && pz > -24 && pz < 24) continue;  // the yard, and the strip under the camera
+            if (pick < 0.15f) {
+                Part(s, "", "Rock", "sphere", Tinted("Rock", 0.6f, 0.6f, 0.58f, "", 0.3f), Vec(px, 0, pz),
+                     Vec(size, 0.6f * size, 0.8f * size));
+                continue;
+            }
+            Part(s, "", "Trunk", "cylinder", Tinted("Trunk", 0.45f, 0.3f, 0.18f), Vec(px, 0.5f * size, pz),
+                 Vec(0.35f * size, 0.5f * size, 0.35f * size));
+            Part(s, "", "Crown", "sphere", Tinted("Crown", 0.25f, 0.55f, 0.22f, "", 0.4f), Vec(px, 1.5f * size, pz),
+                 Vec(1.5f * size, 1.6f * size, 1.5f * size));
+        }
+}
+
+// Floor pieces of each class keep their colour with a little variation from piece to piece.
+void DressFloor(SceneWriter& s) {
+    json& piece = s.Find("piece");
+    for (json& c : piece["components"])
+        if (c["type"] == "MeshRenderer") c["fields"]["materials"] = json::array({Tinted("Piece", 0.88f, 0.84f, 0.74f, "", 0.22f)});
+    for (json& o : piece["overrides"])
+        o["components"]["MeshRenderer"]["materials"] = json::array({Tinted("Hard", 0.62f, 0.32f, 0.2f, "", 0.22f)});
+}
+
+// The vehicle: a chassis (the bouncing body) with a cab and a load bed, four wheels, arms
+// and a striped, turning drum on the roller, and a FULL sign over the cab.
+void DressVehicle(SceneWriter& s) {
+    const glm::vec3 body(1.4f, 0.8f, 1.8f);  // the body's scale: its children are placed in world units through it
+    auto onBody = [&](const std::string& name, const std::string& mesh, json m, glm::vec3 pos, glm::vec3 size) {
+        Part(s, "body", name, mesh, std::move(m), Vec(pos.x / body.x, pos.y / body.y, pos.z / body.z),
+             Vec(size.x / body.x, size.y / body.y, size.z / body.z));
+    };
+    const float yellow[] = {1.0f, 0.74f, 0.12f};
+    onBody("Cab", "cube", Tinted("Cab", yellow[0], yellow[1], yellow[2]), {0, 0.72f, 0.42f}, {1.2f, 0.75f, 0.8f});
+    onBody("Roof", "cube", Tinted("Roof", 0.95f, 0.95f, 0.92f), {0, 1.12f, 0.42f}, {1.28f, 0.08f, 0.9f});
+    onBody("Windscreen", "cube", Tinted("Glass", 0.2f, 0.35f, 0.5f), {0, 0.8f, 0.83f}, {1.0f, 0.42f, 0.04f});
+    onBody("Side Window", "cube", Tinted("Glass", 0.2f, 0.35f, 0.5f), {0.61f, 0.8f, 0.42f}, {0.04f, 0.4f, 0.6f});
+    onBody("Side Window", "cube", Tinted("Glass", 0.2f, 0.35f, 0.5f), {-0.61f, 0.8f, 0.42f}, {0.04f, 0.4f, 0.6f});
+    onBody("Beacon", "cube", Glow("Beacon", 1.0f, 0.45f, 0.1f), {0, 1.22f, 0.42f}, {0.25f, 0.14f, 0.25f});
+    onBody("Bed Wall", "cube", Tinted("Bed", 0.3f, 0.32f, 0.36f), {0.66f, 0.5f, -0.5f}, {0.08f, 0.22f, 0.8f});
+    onBody("Bed Wall", "cube", Tinted("Bed", 0.3f, 0.32f, 0.36f), {-0.66f, 0.5f, -0.5f}, {0.08f, 0.22f, 0.8f});
+    onBody("Bed Wall", "cube", Tinted("Bed", 0.3f, 0.32f, 0.36f), {0, 0.5f, -0.88f}, {1.4f, 0.22f, 0.08f});
+    onBody("Stripe", "cube", Tinted("Stripe", 0.15f, 0.15f, 0.17f), {0, -0.1f, 0}, {1.42f, 0.12f, 1.82f});
+    for (float x : {-0.78f, 0.78f})
+        for (float z : {-0.55f, 0.55f}) {
+            Part(s, "player", "Wheel", "cylinder", Tinted("Tyre", 0.12f, 0.12f, 0.13f), Vec(x, 0.3f, z), Vec(0.6f, 0.14f, 0.6f),
+                 Vec(0, 0, 90));
+            Part(s, "player", "Hub", "cylinder", Tinted("Hub", 0.75f, 0.75f, 0.78f), Vec(x * 1.05f, 0.3f, z),
+                 Vec(0.3f, 0.13f, 0.3f), Vec(0, 0, 90));
+        }
+    for (float x : {-1.08f, 1.08f})
+        Part(s, "player", "Roller Arm", "cube", Tinted("Arm", 0.3f, 0.32f, 0.36f), Vec(x, 0.32f, 1.02f), Vec(0.12f, 0.14f, 0.75f));
+    s.Add({{"name", "Drum Surface"}, {"parent", "rollerDrum"}, {"transform", Xf(Vec(0, 0, 0), Vec(0, 0, 0), Vec(1.06f, 0.98f, 1.06f))},
+           {"components", json::array({Mesh("cylinder", Tinted("Drum", 0.95f, 0.55f, 0.15f, "stripes")), Spinner(-420)})}});
+    // The FULL sign: a red board with white block letters, raised over the cab while the load is full.
+    s.Find("maxArrow")["transform"] = Xf(Vec(0, 2.5f, 0), Vec(0, 0, 0), Vec(1, 1, 1));
+    s.Find("maxArrow")["components"] = json::array({Mesh("cube", Glow("Full", 0.9f, 0.12f, 0.1f))});
+    s.Find("maxArrow")["transform"]["scale"] = Vec(1.9f, 0.8f, 0.12f);
+    s.Find("maxArrow")["transform"]["rotation"] = Vec(-35, 0, 0);
+    // Letters on the board's back face (toward the following camera), in the board's units.
+    const float u = 1.0f / 1.9f, v = 1.0f / 0.8f;
+    auto bar = [&](float x, float y, float w, float h) {
+        Part(s, "maxArrow", "Letter", "cube", Glow("Letter", 1, 1, 1), Vec(x * u, y * v, -0.6f), Vec(w * u, h * v, 0.4f));
+    };
+    const float h = 0.5f, t = 0.1f;
+    float x = -0.66f;  // F
+    bar(x, 0, t, h); bar(x + 0.12f, h / 2 - t / 2, 0.25f, t); bar(x + 0.1f, 0, 0.2f, t);
+    x = -0.24f;  // U
+    bar(x - 0.11f, 0, t, h); bar(x + 0.11f, 0, t, h); bar(x, -h / 2 + t / 2, 0.32f, t);
+    x = 0.2f;  // L
+    bar(x - 0.1f, 0, t, h); bar(x + 0.03f, -h / 2 + t / 2, 0.26f, t);
+    x = 0.58f;  // L
+    bar(x - 0.1f, 0, t, h); bar(x + 0.03f, -h / 2 + t / 2, 0.26f, t);
+}
+
+// The shredder: hopper walls round a dark mouth, striped rolls, a hazard band and feet; the
+// belt with rails and end rollers; the money pad with a border and a coin sign; printed bills.
+void DressShredder(SceneWriter& s) {
+    const json metal = Tinted("Metal", 0.62f, 0.64f, 0.68f);
+    Part(s, "shredder", "Mouth", "cube", Tinted("Mouth", 0.06f, 0.06f, 0.07f), Vec(0, 1.505f, 0), Vec(2.1f, 0.02f, 2.1f));
+    Part(s, "shredder", "Hopper", "cube", metal, Vec(0, 1.75f, 1.22f), Vec(2.6f, 0.5f, 0.16f));
+    Part(s, "shredder", "Hopper", "cube", metal, Vec(0, 1.75f, -1.22f), Vec(2.6f, 0.5f, 0.16f));
+    Part(s, "shredder", "Hopper", "cube", metal, Vec(1.22f, 1.75f, 0), Vec(0.16f, 0.5f, 2.6f));
+    Part(s, "shredder", "Hopper", "cube", metal, Vec(-1.22f, 1.75f, 0), Vec(0.16f, 0.5f, 2.6f));
+    Part(s, "shredder", "Hazard Band", "cube", Tinted("Hazard", 0.98f, 0.8f, 0.1f, "stripes"), Vec(0, 1.22f, 0), Vec(2.44f, 0.18f, 2.44f));
+    for (float x : {-1.0f, 1.0f})
+        for (float z : {-1.0f, 1.0f})
+            Part(s, "shredder", "Foot", "cube", Tinted("Foot", 0.2f, 0.2f, 0.22f), Vec(x, 0.08f, z), Vec(0.5f, 0.16f, 0.5f));
+    for (const char* id : {"shredderRollA", "shredderRollB"})
+        for (json& c : s.Find(id)["components"])
+            if (c["type"] == "MeshRenderer") c["fields"]["materials"] = json::array({Tinted("Roll", 0.7f, 0.72f, 0.75f, "stripes")});
+    // The belt (its own object, scrolled) between the stack side and the mouth.
+    for (json& c : s.Find("belt")["components"])
+        if (c["type"] == "MeshRenderer")
+            c["fields"]["materials"] = json::array({Mat("Frame", 0.2f, 0.2f, 0.22f),
+                                                    {{"name", "Belt"}, {"texture", "belt"}, {"color", json::array({0.5f, 0.5f, 0.55f, 1})}}});
+    for (float x : {-3.9f, -2.1f})
+        Part(s, "", "Belt Rail", "cube", Tinted("Rail", 0.98f, 0.8f, 0.1f), Vec(x, 0.14f, -2.6f), Vec(0.16f, 0.26f, 2.3f));
+    for (float z : {-3.7f, -1.5f})
+        Part(s, "", "Belt Roller", "cylinder", metal, Vec(-3, 0.12f, z), Vec(0.24f, 0.85f, 0.24f), Vec(0, 0, 90));
+    // The pad: a border and a coin on a post.
+    for (float z : {-1.05f, 1.05f}) Part(s, "stack", "Pad Border", "cube", Tinted("Border", 1, 0.85f, 0.2f), Vec(0, 0.05f, z), Vec(2.2f, 0.1f, 0.12f));
+    for (float x : {-1.05f, 1.05f}) Part(s, "stack", "Pad Border", "cube", Tinted("Border", 1, 0.85f, 0.2f), Vec(x, 0.05f, 0), Vec(0.12f, 0.1f, 2.2f));
+    Part(s, "stack", "Sign Post", "cylinder", metal, Vec(1.3f, 0.7f, 1.0f), Vec(0.1f, 0.7f, 0.1f));
+    Part(s, "stack", "Coin Sign", "cylinder", Glow("Coin", 1.0f, 0.78f, 0.15f), Vec(1.3f, 1.7f, 1.0f), Vec(0.8f, 0.06f, 0.8f), Vec(-60, 0, 0));
+    s.Find("stackPad")["components"] = json::array({Mesh("cube", Tinted("Pad", 0.25f, 0.55f, 0.3f))});
+    // Bills: a printed note.
+    s.Find("bill")["components"] = json::array({Mesh("cube", Tinted("Bill", 0.55f, 0.9f, 0.5f, "bill"))});
+    s.Find("bill")["transform"]["scale"] = Vec(0.5f, 0.06f, 0.26f);
+}
+
+json Color(float r, float g, float b, float a = 1) { return json::array({r, g, b, a}); }
+
+// Sets the fields of the component of this type on the object with this id.
+void SetFields(SceneWriter& s, const std::string& id, const std::string& type, const json& fields) {
+    for (json& c : s.Find(id)["components"])
+        if (c["type"] == type)
+            for (const auto& [key, value] : fields.items()) c["fields"][key] = value;
+}
+
+// Bigger, two-coloured bursts: the pick-up puff, the shredder's chips, the pay-in shower.
+void DressParticles(SceneWriter& s) {
+    SetFields(s, "puff", "ParticleEffect",
+              {{"burstCount", 14}, {"duration", 0.45f}, {"size", 0.16f}, {"speed", 2.6f},
+               {"color", Color(0.95f, 0.9f, 0.75f)}, {"secondColor", Color(1, 1, 1)}});
+    SetFields(s, "shredderPuff", "ParticleEffect",
+              {{"burstCount", 18}, {"duration", 0.6f}, {"size", 0.17f}, {"speed", 3.4f},
+               {"color", Color(0.88f, 0.83f, 0.72f)}, {"secondColor", Color(0.62f, 0.32f, 0.2f)}});
+    SetFields(s, "stackFX", "ParticleEffect",
+              {{"burstCount", 24}, {"duration", 0.6f}, {"size", 0.22f}, {"speed", 4.5f},
+               {"color", Color(1, 0.82f, 0.15f)}, {"secondColor", Color(0.45f, 0.95f, 0.45f)}});
+}
+
+// The HUD: a panel with "Level N" over the bar, a panel with a coin by the money counter,
+// outlined labels, coin fly-in icons, the round joystick, and the level-complete moment
+// (a banner with confetti) on the finish fade.
+void DressScreen(SceneWriter& s, const LevelPlan& plan) {
+    const json top = V2(0.5f, 1), topRight = V2(1, 1), centre = V2(0.5f, 0.5f);
+    const json outline = Color(0.05f, 0.07f, 0.15f, 0.9f);
+    s.InsertAfter("canvas", {{"id", "levelPanel"}, {"name", "Level Panel"}, {"parent", "canvas"},
+                             {"rect", Rect(top, top, V2(-60, -130), V2(760, 190))},
+                             {"components", json::array({UiImage("panel", Color(0.08f, 0.1f, 0.2f, 0.55f))})}});
+    s.InsertAfter("levelPanel", {{"id", "moneyPanel"}, {"name", "Money Panel"}, {"parent", "canvas"},
+                                 {"rect", Rect(topRight, topRight, V2(-150, -95), V2(270, 120))},
+                                 {"components", json::array({UiImage("panel", Color(0.08f, 0.1f, 0.2f, 0.55f))})}});
+    s.InsertAfter("moneyPanel", {{"id", "coin"}, {"name", "Coin"}, {"parent", "canvas"},
+                                 {"rect", Rect(topRight, topRight, V2(-235, -95), V2(92, 92))},
+                                 {"components", json::array({UiImage("hud_coin", Color(1, 0.8f, 0.2f))})}});
+    s.InsertAfter("coin", {{"id", "levelCaption"}, {"name", "Level Caption"}, {"parent", "canvas"},
+                           {"rect", Rect(top, top, V2(-150, -85), V2(300, 80))},
+                           {"components", json::array({{{"type", "Text"},
+                                                        {"fields", {{"text", "Level"}, {"fontSize", 64},
+                                                                    {"alignment", "MiddleRight"}, {"outlineColor", outline}}}}})}});
+    s.Find("levelLabel")["rect"] = Rect(top, top, V2(60, -85), V2(110, 80));
+    s.Find("levelLabel")["components"][0]["fields"] = {{"text", std::to_string(plan.number)}, {"fontSize", 64},
+                                                       {"alignment", "MiddleLeft"}, {"outlineColor", outline}};
+    s.Find("bar")["rect"] = Rect(top, top, V2(-60, -170), V2(640, 46));
+    SetFields(s, "bar", "Image", {{"color", Color(0.1f, 0.1f, 0.14f, 0.85f)}});
+    SetFields(s, "barFill", "Image", {{"color", Color(0.35f, 0.9f, 0.35f)}});
+    s.Find("moneyCounter")["rect"] = Rect(topRight, topRight, V2(-110, -95), V2(190, 90));
+    s.Find("moneyCounter")["components"][0]["fields"] = {{"text", "0"}, {"fontSize", 64}, {"alignment", "MiddleLeft"},
+                                                         {"outlineColor", outline}};
+    for (json& o : s.Find("icon")["components"])
+        if (o["type"] == "Image") o["fields"] = {{"sprite", "hud_coin"}, {"color", Color(1, 0.8f, 0.2f)}, {"raycastTarget", false}};
+    s.Find("icon")["rect"] = Rect(V2(0, 0), V2(0, 0), V2(0, 0), V2(90, 90));
+    // The joystick: a ring and a knob.
+    s.Find("ring")["rect"] = Rect(V2(0, 0), V2(0, 0), V2(0, 0), V2(320, 320));
+    SetFields(s, "ring", "Image", {{"sprite", "ring"}, {"color", Color(1, 1, 1, 0.6f)}});
+    s.Find("knob")["rect"] = Rect(centre, centre, V2(0, 0), V2(140, 140));
+    SetFields(s, "knob", "Image", {{"sprite", "circle"}, {"color", Color(1, 1, 1, 0.85f)}});
+    // Level complete: a lighter fade with a banner and falling, turning confetti.
+    SetFields(s, "fade", "Image", {{"color", Color(0.05f, 0.05f, 0.15f, 0.45f)}});
+    s.Add({{"id", "completeBanner"}, {"name", "Complete Banner"}, {"parent", "fade"},
+           {"rect", Rect(centre, centre, V2(0, 280), V2(940, 230))},
+           {"components", json::array({UiImage("panel", Color(0.98f, 0.55f, 0.12f, 0.95f))})}});
+    s.Add({{"name", "Complete Label"}, {"parent", "completeBanner"}, {"rect", Rect(V2(0, 0), V2(1, 1), V2(0, 0), V2(0, 0))},
+           {"components", json::array({{{"type", "Text"},
+                                        {"fields", {{"text", "Level " + std::to_string(plan.number) + " complete!"},
+                                                    {"fontSize", 96}, {"outlineColor", Color(0.45f, 0.15f, 0.0f, 0.95f)}}}}})}});
+    const json colours[] = {Color(1, 0.3f, 0.3f), Color(0.3f, 0.8f, 1), Color(1, 0.85f, 0.2f), Color(0.4f, 0.95f, 0.4f),
+                            Color(0.9f, 0.4f, 1)};
+    unsigned seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<float>((seed >> 8) & 0xffff) / 65535.0f;
+    };
+    for (int i = 0; i < 48; ++i) {
+        const float x = 1080 * next(), y = 900 + 1000 * next();
+        s.Add({{"name", "Confetti"}, {"parent", "fade"},
+               {"rect", Rect(V2(0, 0), V2(0, 0), V2(x, y), V2(26 + 18 * next(), 44 + 20 * next()))},
+               {"components",
+                json::array({UiImage("", colours[i % 5]),
+                             {{"type", "Oscillator"},
+                              {"fields", {{"enableTranslation", true}, {"movementVector", Vec(60 * (next() - 0.5f), -700, 0)},
+                                          {"positionPeriod", 3.0f + 2.0f * next()}, {"enableRotation", true},
+                                          {"rotationVector", Vec(0, 0, 1)}, {"rotaionSpeed", 150 + 250 * next()}}}}})}});
+    }
+}
+
 json BuildLevel(const LevelPlan& plan) {
     SceneWriter s;
     // The pieces' order under the floor is what saved destroyed-piece marks key off: keep it.
@@ -777,6 +1031,12 @@ json BuildLevel(const LevelPlan& plan) {
     AddUpgradeZone(s);  // before the vehicle: the stations must not depend on the scene order
     AddVehicle(s);
     AddScreen(s);
+    AddSurroundings(s);
+    DressFloor(s);
+    DressVehicle(s);
+    DressShredder(s);
+    DressParticles(s);
+    DressScreen(s, plan);
     AddUpgradeMenu(s);
     AddBonuses(s);
     AddAmbience(s, plan);

@@ -10,6 +10,11 @@
 //   pictures speed_details.png and send_details.png (a symbol over two lines of text)
 //   and the ambience and start-up pictures of AmbientSprites.h (water, hand, gear, haptics
 //   icons, station labels, title, studio logo)
+//   stripes.png grey bands along a drum's turn (the roller and the shredder's rolls)
+//   bill.png    a banknote's print: border, portrait disc, corner marks (tinted green)
+//   hud_coin.png a coin: disc with a rim and a raised centre (tinted gold)
+//   panel.png   a rounded panel (the HUD's backs, the level-complete banner)
+//   yard.png    concrete slabs (the level's ground)
 // Usage: make_sprites [OUTPUT_DIR]   (default: the source tree's assets/sprites)
 
 #include <algorithm>
@@ -50,6 +55,50 @@ bool Write(const std::filesystem::path& path, int size, const std::function<void
 
 // Coverage of a disc edge at distance d from the centre, radius r, about one pixel soft.
 float Edge(float d, float r, float pixel) { return std::clamp((r - d) / pixel + 0.5f, 0.0f, 1.0f); }
+
+// Rounded box of half-size (w, h) with corner radius r: coverage at (x, y).
+float RoundBox(float x, float y, float w, float h, float r, float pixel) {
+    const float qx = std::max(std::abs(x) - (w - r), 0.0f), qy = std::max(std::abs(y) - (h - r), 0.0f);
+    return Edge(std::hypot(qx, qy), r, pixel);
+}
+
+// The sprites of the game's finished look: drum stripes, bill print, coin, rounded panel.
+bool WriteLookSprites(const std::filesystem::path& dir) {
+    bool ok = Write(dir / "stripes.png", 64, [&](float x, float, float& g, float&) {
+        g = std::fmod(x + 1.0f, 0.5f) < 0.22f ? 0.45f : 0.9f;
+    });
+    ok = ok && Write(dir / "bill.png", 128, [&](float x, float y, float& g, float&) {
+        const float border = std::max(std::abs(x), std::abs(y));
+        const float disc = std::hypot(x, y);
+        g = 0.85f;
+        if (border > 0.86f) g = 0.6f;
+        else if (border > 0.78f) g = 1.0f;
+        if (disc < 0.42f) g = disc < 0.3f ? 1.0f : 0.55f;
+        if (std::abs(std::abs(x) - 0.62f) < 0.07f && std::abs(std::abs(y) - 0.55f) < 0.12f) g = 0.5f;
+    });
+    ok = ok && Write(dir / "hud_coin.png", 128, [&](float x, float y, float& g, float& a) {
+        const float d = std::hypot(x, y), pixel = 2.0f / 128;
+        a = Edge(d, 0.96f, pixel);
+        g = d > 0.78f ? 0.78f : (d > 0.68f ? 1.0f : 0.9f);
+        if (std::abs(x) < 0.1f && std::abs(y) < 0.42f) g = 0.7f;  // the coin's mark
+        if (x < -0.3f && y > 0.3f && d < 0.68f) g = 1.0f;         // a shine
+    });
+    ok = ok && Write(dir / "panel.png", 128, [&](float x, float y, float& g, float& a) {
+        a = RoundBox(x, y, 0.98f, 0.98f, 0.45f, 2.0f / 128);
+        g = 1.0f;
+    });
+    // The yard: 10 x 10 concrete slabs with seams and a speckle, each slab a little different.
+    ok = ok && Write(dir / "yard.png", 512, [&](float x, float y, float& g, float&) {
+        const float u = (x + 1) * 5, v = (y + 1) * 5;
+        const int su = int(u), sv = int(v);
+        const float slab = float((su * 7 + sv * 13) % 5) / 5.0f;
+        const float speckle = float(unsigned(u * 91.0f) * 2654435761u ^ unsigned(v * 97.0f) * 40503u) / 4294967295.0f;
+        g = 0.8f + 0.08f * slab + 0.06f * speckle;
+        if (u - float(su) < 0.025f || v - float(sv) < 0.025f) g = 0.55f;
+    });
+    return ok;
+}
+
 
 // --- the bonus offers' sprites ---
 
@@ -262,11 +311,12 @@ int main(int argc, char** argv) {
         a = std::max(Edge(d, 0.96f, pixel) * (1.0f - Edge(d, 0.8f, pixel)), Cover(play, x, y, pixel));
     });
     ok = ok && WriteBonusSprites(dir);
+    ok = ok && WriteLookSprites(dir);
     const int ambient = ok ? WriteAmbientSprites(dir) : 0;
     if (!ok || ambient < 0) {
         std::fprintf(stderr, "make_sprites: cannot write to %s\n", dir.c_str());
         return 1;
     }
-    std::printf("make_sprites: wrote %d sprites to %s\n", 14 + ambient, dir.c_str());
+    std::printf("make_sprites: wrote %d sprites to %s\n", 19 + ambient, dir.c_str());
     return 0;
 }

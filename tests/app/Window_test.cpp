@@ -12,6 +12,16 @@
 
 #include "GameTestWorld.h"
 
+#include <set>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
 using testing_support::TempDir;
 using testing_support::GameTestWorld;
 namespace fs = std::filesystem;
@@ -95,3 +105,51 @@ TEST(WindowTest, HeadlessNeedsNoDisplayNorSoundDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xRRGGBB, top row first
+};
+
+Picture ReadPng(const fs::path& path) {
+    Picture p;
+    int n = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &p.width, &p.height, &n, 3);
+    if (!data) return p;
+    for (int i = 0; i < p.width * p.height; ++i)
+        p.pixels.push_back((std::uint32_t(data[i * 3]) << 16) | (std::uint32_t(data[i * 3 + 1]) << 8) | data[i * 3 + 2]);
+    stbi_image_free(data);
+    return p;
+}
+
+size_t DistinctColours(const Picture& p, int rowBegin, int rowEnd) {
+    std::set<std::uint32_t> colours;
+    for (int y = rowBegin; y < rowEnd; ++y)
+        for (int x = 0; x < p.width; ++x) colours.insert(p.pixels[size_t(y) * size_t(p.width) + size_t(x)]);
+    return colours.size();
+}
+
+}  // namespace
+
+// The first level a second in: the world fills the view (no band of the bottom quarter is one
+// flat colour, as empty sky or a bare plane would be) and is shaded (lit, shadowed, textured:
+// many colours over the vehicle and the floor).
+TEST(WindowTest, FirstLevelScreenshotIsFilledAndShaded) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir tmp;
+    const fs::path png = tmp.path() / "level.png";
+    const std::string script = GameTestWorld::AssetsDir() + "/../tools/core_loop_input.txt";
+    const ScraperRun r = Scraper(kXvfb, "--scene 2 --frames 60 --input '" + script + "' --screenshot '" + png.string() +
+                                            "' --data-dir '" + (tmp.path() / "data").string() + "'", tmp);
+    ASSERT_EQ(r.status, 0);
+    const Picture p = ReadPng(png);
+    ASSERT_GT(p.height, 0);
+    const int band = std::max(p.height / 64, 1);
+    for (int y = p.height * 3 / 4; y + band <= p.height; y += band) {
+        SCOPED_TRACE("rows " + std::to_string(y) + " to " + std::to_string(y + band));
+        EXPECT_GT(DistinctColours(p, y, y + band), 8u) << "a flat band";
+    }
+    EXPECT_GT(DistinctColours(p, p.height / 4, p.height * 3 / 4), 400u) << "vehicle and floor are shaded";
+}

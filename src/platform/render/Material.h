@@ -2,7 +2,8 @@
 // Material: how a mesh renderer's surface looks. Renderers share materials (instanced floor
 // pieces all draw with one); MeshRenderer::material() gives a renderer its own copy.
 // Scene form: {"name": "Belt", "color": [r,g,b,a], "emissionColor": [r,g,b], "emission": true,
-//              "texture": "belt", "textureOffset": [0, 0]} (every key optional).
+//              "texture": "belt", "textureOffset": [0, 0], "variation": 0.15}
+//              (every key optional).
 
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ struct Material {
     std::string texture;           // a PNG under assets/sprites; empty: plain colour
     glm::vec2 textureOffset{0.0f}; // in texture repeats (the belt scrolls it)
     bool emission = false;         // whether emissionColor is added to the lit colour
+    float variation = 0.0f;        // 0..1: how much each instance's brightness differs by its place
 
     friend bool operator==(const Material&, const Material&) = default;
 };

@@ -39,6 +39,9 @@ void RegisterParticleEffect(ComponentRegistry& r) {
         .Field("color", &ParticleEffect::color)
         .Field("duration", &ParticleEffect::duration)
         .Field("playOnAwake", &ParticleEffect::playOnAwake)
+        .Field("size", &ParticleEffect::size)
+        .Field("speed", &ParticleEffect::speed)
+        .Field("secondColor", &ParticleEffect::secondColor)
         .Method("Play", &ParticleEffect::Play)
         .Method("Stop", &ParticleEffect::Stop);
 }

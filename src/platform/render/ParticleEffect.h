@@ -17,6 +17,9 @@ public:
     glm::vec4 color{1.0f};
     float duration = 1.0f;     // seconds
     bool playOnAwake = false;
+    float size = 0.18f;        // a particle's size at the start, world units
+    float speed = 4.0f;        // how fast particles fly out, world units a second
+    glm::vec4 secondColor{0.0f};  // alpha above 0: every other particle has this colour
 
     ~ParticleEffect() override;
     void Awake() override;

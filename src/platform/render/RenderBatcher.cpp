@@ -17,13 +17,19 @@
 namespace platform {
 namespace {
 
+// A primitive has one surface: with several materials the last is drawn over the others, so
+// it is the one that shows (the belt's scrolling texture over its frame).
+const Material& SurfaceOf(const MeshRenderer& renderer) {
+    return renderer.sharedMaterial(renderer.materials.empty() ? 0 : renderer.materials.size() - 1);
+}
+
 InstanceData InstanceOf(const MeshRenderer& renderer) {
-    const Material& m = renderer.sharedMaterial(0);
+    const Material& m = SurfaceOf(renderer);
     InstanceData d;
     d.model = renderer.transform().localToWorldMatrix();
     d.color = m.color;
     d.emission = m.emission ? glm::vec4(glm::vec3(m.emissionColor), 0.0f) : glm::vec4(0.0f);
-    d.texOffset = glm::vec4(m.textureOffset, 0.0f, 0.0f);
+    d.texOffset = glm::vec4(m.textureOffset, m.variation, 0.0f);
     return d;
 }
 
@@ -67,6 +73,25 @@ glm::vec3 ParticleDirection(int i, int count) {
     return {std::cos(golden * float(i)) * r, y, std::sin(golden * float(i)) * r};
 }
 
+// The sun's view: an orthographic box of kShadowReach around the point the camera looks at
+// on the ground, moved in whole shadow-map texels so edges do not crawl as the camera follows.
+constexpr float kShadowReach = 26.0f;
+constexpr float kShadowMapTexels = 2048.0f;
+
+glm::mat4 LightViewProjection(const glm::vec3& eye, const glm::vec3& forward, const glm::vec3& light) {
+    glm::vec3 focus = eye + forward * 20.0f;
+    if (forward.y < -0.05f) focus = eye + forward * std::min(-eye.y / forward.y, 60.0f);
+    focus.y = 0.0f;
+    const glm::vec3 up = std::abs(light.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 view = glm::lookAtLH(focus - light * 40.0f, focus, up);
+    const float texel = 2.0f * kShadowReach / kShadowMapTexels;
+    const glm::vec4 centre = view * glm::vec4(focus, 1.0f);
+    view = glm::translate(glm::mat4(1.0f), glm::vec3(std::round(centre.x / texel) * texel - centre.x,
+                                                     std::round(centre.y / texel) * texel - centre.y, 0.0f)) * view;
+    const glm::mat4 box = glm::orthoLH_NO(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 1.0f, 100.0f);
+    return box * view;
+}
+
 }  // namespace
 
 void SetUpView(const World& world, glm::ivec2 screenSize, ViewSetup& view) {
@@ -81,6 +106,8 @@ void SetUpView(const World& world, glm::ivec2 screenSize, ViewSetup& view) {
     const float aspect = screenSize.y > 0 ? float(screenSize.x) / float(screenSize.y) : 1.0f;
     view.projection = glm::perspectiveLH_NO(glm::radians(camera->fieldOfView), aspect, camera->nearPlane,
                                             camera->farPlane);
+    view.cameraPosition = eye;
+    view.lightViewProjection = LightViewProjection(eye, t.forward(), view.lightDirection);
     view.hasCamera = true;
 }
 
@@ -150,7 +177,7 @@ void RenderBatcher::Restart(RenderList& list, RenderFrame& frame) {
 
 // Writes the renderer's instance, moving it to another batch when its mesh or texture changed.
 void RenderBatcher::Place(RenderFrame& frame, MeshRenderer& r) {
-    const int slot = SlotFor(frame, r.mesh, r.sharedMaterial(0).texture);
+    const int slot = SlotFor(frame, r.mesh, SurfaceOf(r).texture);
     if (r.batch_ >= 0 && r.batch_ != slot) Unplace(frame, r);
     std::vector<InstanceData>& instances = frame.batches[static_cast<size_t>(slot)].instances;
     if (r.batch_ < 0) {
@@ -231,13 +258,15 @@ void RenderBatcher::AddParticles(const World& world, RenderFrame& frame) {
         std::vector<InstanceData>& instances = frame.batches[static_cast<size_t>(slot)].instances;
         MarkChanged(slot, instances.size(), instances.size() + static_cast<size_t>(std::max(p->burstCount, 0)));
         for (int i = 0; i < p->burstCount; ++i) {
-            const glm::vec3 pos = origin + ParticleDirection(i, p->burstCount) * (4.0f * t) +
+            const glm::vec3 pos = origin + ParticleDirection(i, p->burstCount) * (p->speed * t) +
                                   glm::vec3(0.0f, -4.0f * t * t, 0.0f);
-            const float size = 0.18f * (1.0f - life);
+            const float size = p->size * (1.0f - life);
+            const glm::vec4 color = (i % 2 == 1 && p->secondColor.w > 0.0f) ? p->secondColor : p->color;
             InstanceData d;
-            d.model = glm::scale(glm::translate(glm::mat4(1.0f), pos), glm::vec3(size));
-            d.color = p->color;
-            d.emission = glm::vec4(glm::vec3(p->color) * 0.6f * (1.0f - life), 0.0f);
+            d.model = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), pos), 3.0f * t + float(i), glm::vec3(0.3f, 1, 0.5f)),
+                                 glm::vec3(size));
+            d.color = color;
+            d.emission = glm::vec4(glm::vec3(color) * 0.6f * (1.0f - life), 0.0f);
             instances.push_back(d);
         }
     }
@@ -249,6 +278,7 @@ RenderStats CountFrame(const RenderFrame& frame) {
         for (const DrawBatch& b : frame.batches) {
             if (b.instances.empty()) continue;
             s.drawCalls += 1;
+            if (frame.view.shadows) s.shadowDrawCalls += 1;
             s.instances += static_cast<long long>(b.instances.size());
             const size_t end = std::min(b.changedEnd, b.instances.size());
             if (end <= b.changedBegin) continue;

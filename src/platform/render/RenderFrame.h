@@ -1,9 +1,10 @@
 #pragma once
 // RenderFrame: everything one frame draws, as plain data. The batcher fills it from the
 // scene (no GL involved); a RenderDevice turns it into draw calls. One DrawBatch is one
-// instanced draw call: all visible renderers with the same mesh and texture. Colour,
-// emission and texture offset travel per instance, so per-renderer material copies never
-// split a batch and the number of draw calls does not grow with the number of objects.
+// instanced draw call (two with the shadow pass): all visible renderers with the same mesh
+// and texture. Colour, emission and texture offset travel per instance, so per-renderer
+// material copies never split a batch and the number of draw calls does not grow with the
+// number of objects.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,7 @@ struct InstanceData {
     glm::mat4 model{1.0f};
     glm::vec4 color{1.0f};
     glm::vec4 emission{0.0f};   // rgb added after lighting; zero when the material has none
-    glm::vec4 texOffset{0.0f};  // xy: texture offset in repeats
+    glm::vec4 texOffset{0.0f};  // xy: texture offset in repeats; z: colour variation (0..1)
 };
 
 struct DrawBatch {
@@ -41,10 +42,21 @@ struct ViewSetup {
     bool hasCamera = false;       // false: nothing 3D is drawn, only the clear colour
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
+    glm::vec3 cameraPosition{0.0f};
     glm::vec3 lightDirection = glm::normalize(glm::vec3(0.3f, -1.0f, 0.5f));  // the way light travels
     glm::vec3 lightColor{1.0f};
     float ambient = 0.35f;
-    glm::vec4 clearColor{0.55f, 0.75f, 0.95f, 1.0f};
+    // Hemisphere ambient: surfaces facing up take the sky's colour, facing down the ground's.
+    glm::vec3 skyColor{0.80f, 0.90f, 1.00f};
+    glm::vec3 groundColor{0.55f, 0.50f, 0.45f};
+    // Fog: from fogRange.x to fogRange.y world units from the camera, toward fogColor.
+    glm::vec3 fogColor{0.72f, 0.84f, 0.95f};
+    glm::vec2 fogRange{28.0f, 90.0f};
+    // The sun's shadow: one extra depth-only draw per batch, from lightViewProjection, an
+    // orthographic box around what the camera looks at.
+    bool shadows = true;
+    glm::mat4 lightViewProjection{1.0f};
+    glm::vec4 clearColor{0.72f, 0.84f, 0.95f, 1.0f};
 };
 
 // A UI rectangle in screen pixels (origin bottom-left) with texture coordinates.

@@ -127,8 +127,15 @@ void UiBatcher::AddText(const Text& text, const GameObject& object, RenderFrame&
     const Rect rect = rt->screenRect();
     const float size = float(text.fontSize) * std::abs(rt->lossyScale().y);
     std::vector<UiQuad>& quads = QuadsFor(frame, kFontTexture);
-    for (const TextLine& line : LayoutText(*font_, text, rect.min(), rect.max(), size))
-        font_->AppendLine(line.text, size, line.origin, text.color, quads);
+    const std::vector<TextLine> lines = LayoutText(*font_, text, rect.min(), rect.max(), size);
+    if (text.outlineColor.w > 0.0f) {
+        // Eight copies around the glyphs, a fourteenth of the size out, and one lower as a shadow.
+        const float w = std::max(1.5f, size / 14.0f);
+        const glm::vec2 offsets[] = {{-w, 0}, {w, 0}, {0, -w}, {0, w}, {-w, -w}, {w, -w}, {-w, w}, {w, w}, {0, -2 * w}};
+        for (const glm::vec2 d : offsets)
+            for (const TextLine& line : lines) font_->AppendLine(line.text, size, line.origin + d, text.outlineColor, quads);
+    }
+    for (const TextLine& line : lines) font_->AppendLine(line.text, size, line.origin, text.color, quads);
 }
 
 }  // namespace platform

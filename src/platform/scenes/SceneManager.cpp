@@ -73,12 +73,16 @@ std::string SceneManager::SceneName(int index) const {
     return std::filesystem::path(ScenePath(index)).stem().string();
 }
 
-bool SceneManager::CheckIndex(int index, const char* operation) {
+// The message names the scene list's own fault first when it could not be read; otherwise the
+// index and the indexes there are. `operation` is the caller's name, kept out of the message.
+bool SceneManager::CheckIndex(int index, const char* /*operation*/) {
     if (index >= 0 && index < sceneCount()) return true;
-    std::string message = std::string(operation) + ": scene index " + std::to_string(index) + " is out of range";
-    message += listError_.empty() ? " (the scene list has " + std::to_string(files_.size()) + " scenes)"
-                                  : " (" + listError_ + ")";
-    lastError_ = message;
+    if (!listError_.empty()) {
+        lastError_ = listError_;
+        return false;
+    }
+    lastError_ = "there is no scene " + std::to_string(index) + " (the scene list has " + std::to_string(files_.size()) +
+                 " scenes: 0 to " + std::to_string(static_cast<int>(files_.size()) - 1) + ")";
     return false;
 }
 

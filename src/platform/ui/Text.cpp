@@ -33,6 +33,7 @@ void RegisterText(ComponentRegistry& r) {
         .Field("fontSize", &Text::fontSize)
         .Field("color", &Text::color)
         .Field("alignment", &Text::alignment)
+        .Field("outlineColor", &Text::outlineColor)
         .Method("SetText", &Text::SetText)
         .Method("SetEnabled", &Text::SetEnabled);
 }

@@ -25,6 +25,7 @@ public:
     int fontSize = 36;              // canvas units
     glm::vec4 color{1.0f};
     TextAlignment alignment = TextAlignment::MiddleCenter;
+    glm::vec4 outlineColor{0.0f};   // drawn around the glyphs first; alpha 0: no outline
 
     void SetText(std::string value) { text = std::move(value); }
 };

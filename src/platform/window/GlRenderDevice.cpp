@@ -54,14 +54,18 @@ GLuint Link(const char* vertex, const char* fragment) {
     throw std::runtime_error(std::string("shader does not link: ") + log);
 }
 
+constexpr GLsizei kShadowMapSize = 2048;  // texels a side; the batcher fits its box to this
+
 }  // namespace
 
 GlRenderDevice::GlRenderDevice(std::string spritesDir, const Font* font, Log& log)
     : spritesDir_(std::move(spritesDir)), font_(font), log_(log) {
     meshProgram_ = Link(kMeshVertexShader, kMeshFragmentShader);
+    shadowProgram_ = Link(kShadowVertexShader, kShadowFragmentShader);
     uiProgram_ = Link(kUiVertexShader, kUiFragmentShader);
     CreateMeshes();
     CreateUi();
+    CreateShadowMap();
 }
 
 GlRenderDevice::~GlRenderDevice() {
@@ -76,7 +80,10 @@ GlRenderDevice::~GlRenderDevice() {
     glDeleteVertexArrays(1, &uiVao_);
     glDeleteBuffers(1, &uiVbo_);
     for (auto& [name, texture] : textures_) glDeleteTextures(1, &texture);
+    glDeleteFramebuffers(1, &shadowFramebuffer_);
+    glDeleteTextures(1, &shadowMap_);
     glDeleteProgram(meshProgram_);
+    glDeleteProgram(shadowProgram_);
     glDeleteProgram(uiProgram_);
 }
 
@@ -170,6 +177,35 @@ void GlRenderDevice::CreateUi() {
     glBindVertexArray(0);
 }
 
+// A depth texture compared in the shader (sampler2DShadow, filtered: 2x2 per tap), white
+// (unshadowed) beyond its edge.
+void GlRenderDevice::CreateShadowMap() {
+    glGenTextures(1, &shadowMap_);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        log_.Warning("the shadow map cannot be drawn to (framebuffer status " + std::to_string(status) +
+                     "); drawn without shadows");
+        glDeleteFramebuffers(1, &shadowFramebuffer_);
+        shadowFramebuffer_ = 0;
+    }
+}
+
 GLuint GlRenderDevice::Upload(int width, int height, const std::uint8_t* rgba, bool repeat) {
     GLuint t = 0;
     glGenTextures(1, &t);
@@ -218,9 +254,39 @@ void GlRenderDevice::Draw(const RenderFrame& frame) {
     const glm::vec4 c = frame.view.clearColor;
     glClearColor(c.x, c.y, c.z, c.w);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (frame.view.hasCamera) DrawMeshes(frame);
+    if (frame.view.hasCamera) {
+        DrawShadows(frame);
+        glViewport(0, 0, frame.screenSize.x, frame.screenSize.y);
+        DrawMeshes(frame);
+    }
     DrawUi(frame);
     glBindVertexArray(0);
+}
+
+// Depth from the sun into the shadow map: the same vertex arrays and instance buffers as the
+// lit pass (uploaded here first), one draw per batch.
+void GlRenderDevice::DrawShadows(const RenderFrame& frame) {
+    if (!frame.view.shadows || !shadowFramebuffer_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uLightViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(frame.view.lightViewProjection));
+    for (size_t i = 0; i < frame.batches.size(); ++i) {
+        const DrawBatch& batch = frame.batches[i];
+        if (batch.instances.empty()) continue;
+        BatchBuffers& buffers = BuffersFor(i, batch.mesh);
+        glBindVertexArray(buffers.vao);
+        UploadInstances(buffers, batch);
+        glDrawElementsInstanced(GL_TRIANGLES, meshes_.at(int(batch.mesh)).indexCount, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(batch.instances.size()));
+        stats_.shadowDrawCalls += 1;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlRenderDevice::DrawMeshes(const RenderFrame& frame) {
@@ -233,6 +299,19 @@ void GlRenderDevice::DrawMeshes(const RenderFrame& frame) {
     glUniform3fv(glGetUniformLocation(meshProgram_, "uLightDirection"), 1, glm::value_ptr(frame.view.lightDirection));
     glUniform3fv(glGetUniformLocation(meshProgram_, "uLightColor"), 1, glm::value_ptr(frame.view.lightColor));
     glUniform1f(glGetUniformLocation(meshProgram_, "uAmbient"), frame.view.ambient);
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uSkyColor"), 1, glm::value_ptr(frame.view.skyColor));
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uGroundColor"), 1, glm::value_ptr(frame.view.groundColor));
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uCameraPosition"), 1, glm::value_ptr(frame.view.cameraPosition));
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uFogColor"), 1, glm::value_ptr(frame.view.fogColor));
+    glUniform2fv(glGetUniformLocation(meshProgram_, "uFogRange"), 1, glm::value_ptr(frame.view.fogRange));
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uLightViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(frame.view.lightViewProjection));
+    const bool shadows = frame.view.shadows && shadowFramebuffer_;
+    glUniform1f(glGetUniformLocation(meshProgram_, "uShadows"), shadows ? 1.0f : 0.0f);
+    glUniform1f(glGetUniformLocation(meshProgram_, "uShadowTexel"), 1.0f / float(kShadowMapSize));
+    glUniform1i(glGetUniformLocation(meshProgram_, "uShadowMap"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
     glUniform1i(glGetUniformLocation(meshProgram_, "uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
     for (size_t i = 0; i < frame.batches.size(); ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 // GlRenderDevice: draws a RenderFrame with OpenGL 3.3 core (the shaders build for GLES 3.0
-// too, see ShaderSource.h): one instanced draw call per 3D batch, then the UI batches in
-// order with blending. Each batch keeps its instances in its own buffer between frames and
+// too, see ShaderSource.h): the sun's shadow map (one depth-only instanced draw per 3D batch),
+// one instanced lit draw per 3D batch, then the UI batches in order with blending. Each batch keeps its instances in its own buffer between frames and
 // uploads only the range that changed (all of it when the buffer holds an older revision).
 // Needs a current GL context.
 
@@ -49,6 +49,8 @@ private:
     BatchBuffers& BuffersFor(size_t index, PrimitiveMesh mesh);
     void UploadInstances(BatchBuffers& buffers, const DrawBatch& batch);
     void CreateUi();
+    void CreateShadowMap();
+    void DrawShadows(const RenderFrame& frame);
     void DrawMeshes(const RenderFrame& frame);
     void DrawUi(const RenderFrame& frame);
     GLuint Texture(const std::string& name);
@@ -57,7 +59,8 @@ private:
     std::string spritesDir_;
     const Font* font_;
     Log& log_;
-    GLuint meshProgram_ = 0, uiProgram_ = 0;
+    GLuint meshProgram_ = 0, shadowProgram_ = 0, uiProgram_ = 0;
+    GLuint shadowMap_ = 0, shadowFramebuffer_ = 0;  // depth texture the sun's pass renders to
     std::map<int, MeshBuffers> meshes_;
     std::vector<BatchBuffers> batches_;
     GLuint uiVao_ = 0, uiVbo_ = 0;

@@ -4,12 +4,20 @@
 #include <filesystem>
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include "platform/log/Log.h"
 
 namespace platform {
 
+namespace {
+// ALSA prints its own lines to stderr when a machine has no sound card; the warning below
+// says it once in our words.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+}  // namespace
+
 SdlAudio::SdlAudio(std::string soundsDir, Log& log) : soundsDir_(std::move(soundsDir)), log_(log) {
+    snd_lib_error_set_handler(&QuietAlsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log_.Warning(std::string("no audio device (") + SDL_GetError() + "): sounds are silent");
         return;

@@ -1,16 +1,41 @@
 #include "platform/window/SdlWindow.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include <epoxy/gl.h>
 
 namespace platform {
 
+namespace {
+
+// Without a display SDL would fall back to a driver that shows nothing and spins; say so
+// instead. A video driver chosen on purpose (SDL_VIDEODRIVER) is left alone.
+void RequireDisplay() {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) return;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 && *x11) || (wayland && *wayland)) return;
+    throw std::runtime_error("no display to open the window on (DISPLAY is not set); run with --headless, "
+                             "or under xvfb-run");
+}
+
+}  // namespace
+
 SdlWindow::SdlWindow(const std::string& title, glm::ivec2 size) {
+    RequireDisplay();
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a finger is the pointer once, not twice
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !std::getenv("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+        throw std::runtime_error(std::string("no display to open the window on (SDL has only the ") + driver +
+                                 " driver); run with --headless, or under xvfb-run");
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -74,7 +74,7 @@ TEST(ShaderSourceTest, OnlyThePrefixDiffersBetweenDesktopAndEs) {
     const std::string desktop = platform::ShaderSource(platform::kMeshFragmentShader, platform::GlslTarget::Desktop330, true);
     const std::string es = platform::ShaderSource(platform::kMeshFragmentShader, platform::GlslTarget::Es300, true);
     EXPECT_EQ(desktop.rfind("#version 330 core\n", 0), 0u);
-    EXPECT_EQ(es.rfind("#version 300 es\nprecision mediump float;\n", 0), 0u);
+    EXPECT_EQ(es.rfind("#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n", 0), 0u);
     EXPECT_EQ(desktop.substr(desktop.find('\n') + 1), std::string(platform::kMeshFragmentShader));
 }
 

@@ -90,7 +90,7 @@ TEST_F(SceneManagerTest, OutOfRangeIndexIsLoggedAndKeepsTheScene) {
              {"loader.json", R"({"objects": [{"name": "Loader"}]})"},
              {"level.json", R"({"objects": [{"name": "Level"}]})"}});
     scenes().LoadSceneNow(1);
-    const std::string expected = "LoadScene: scene index 7 is out of range (the scene list has 3 scenes)";
+    const std::string expected = "there is no scene 7 (the scene list has 3 scenes: 0 to 2)";
     EXPECT_FALSE(scenes().LoadScene(7));
     EXPECT_EQ(scenes().lastError(), expected);
     EXPECT_TRUE(tw.log().Contains(expected));
@@ -101,7 +101,7 @@ TEST_F(SceneManagerTest, OutOfRangeIndexIsLoggedAndKeepsTheScene) {
         scenes().LoadSceneNow(3);
         FAIL() << "no error";
     } catch (const SceneLoadError& e) {
-        EXPECT_EQ(std::string(e.what()), "LoadSceneNow: scene index 3 is out of range (the scene list has 3 scenes)");
+        EXPECT_EQ(std::string(e.what()), "there is no scene 3 (the scene list has 3 scenes: 0 to 2)");
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(SceneManagerTest, MissingSceneListGivesNoScenesAndAClearReason) {
     EXPECT_EQ(scenes().sceneCount(), 0);
     EXPECT_EQ(scenes().listError(), (dir.path() / "none.json").string() + ": cannot open the scene list");
     EXPECT_FALSE(scenes().LoadScene(0));
-    EXPECT_NE(scenes().lastError().find("cannot open the scene list"), std::string::npos);
+    EXPECT_EQ(scenes().lastError(), scenes().listError()) << "the list's fault is the whole message";
 }
 
 // On the fixed clock a load is ready at the same frame whatever the worker's speed: a tiny
@@ -208,7 +208,7 @@ TEST_F(SceneManagerTest, AsyncLoadOfABadFileFailsAtTheReadyFrameAndKeepsTheScene
 
     std::shared_ptr<AsyncLoad> outOfRange = scenes().LoadSceneAsync(9);
     EXPECT_TRUE(outOfRange->failed);
-    EXPECT_EQ(outOfRange->error, "LoadSceneAsync: scene index 9 is out of range (the scene list has 2 scenes)");
+    EXPECT_EQ(outOfRange->error, "there is no scene 9 (the scene list has 2 scenes: 0 to 1)");
 }
 
 // The window played by hand: the load is taken at the first frame end after the worker is
