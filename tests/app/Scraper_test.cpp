@@ -55,6 +55,9 @@ TEST(ScraperTest, BadSetupGivesOneErrorLineAndStatus2) {
         {"--headless --frames 5 --data-dir '" + (tmp.path() / "file" / "sub").string() + "'", "data directory"},
         {"--headless --frames 5 --input '" + (tmp.path() / "bad-input.txt").string() + "'" + d, "bad-input.txt:2: unknown word 'fly'"},
         {"--headless --frames 5 --input '" + (tmp.path() / "none.txt").string() + "'" + d, "cannot read input file"},
+        {"--headless --frames 5 --input '" + tmp.path().string() + "'" + d, "is not a file"},
+        {"--headless --seconds 1e300" + d, "--seconds allows at most"},
+        {"--headless --seconds 1e17" + d, "--seconds allows at most"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

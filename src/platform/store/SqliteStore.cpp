@@ -1,6 +1,9 @@
 #include "platform/store/SqliteStore.h"
 
+#include <cmath>
 #include <ctime>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -114,15 +117,40 @@ struct SqliteStore::Database {
         int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM entries", -1, &s, nullptr);
         if (rc != SQLITE_OK) Fail("cannot read entries", rc);
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-            const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-            if (type == "int") out[key] = static_cast<int>(sqlite3_column_int64(s, 2));
-            else if (type == "float") out[key] = static_cast<float>(sqlite3_column_double(s, 2));
-            else if (type == "string") out[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)));
-            else log.Warning("progress store: ignoring entry \"" + key + "\" of unknown type \"" + type + "\"");
+            std::string key;
+            std::optional<Value> value = ReadEntry(s, key);
+            if (value) out[key] = std::move(*value);
+            else log.Warning("progress store: ignoring entry " + key + ", which is not a value of its type");
         }
         sqlite3_finalize(s);
         if (rc != SQLITE_DONE) Fail("cannot read entries", rc);
+    }
+
+    // The entry of the current row, or nullopt when its key, type or value is damaged (another
+    // type, out of the type's range, NULL); `key` is set to the quoted key for the message.
+    static std::optional<Value> ReadEntry(sqlite3_stmt* s, std::string& key) {
+        const bool keyOk = sqlite3_column_type(s, 0) == SQLITE_TEXT;
+        key = keyOk ? "\"" + Text(s, 0) + "\"" : "with a NULL or non-text key";
+        const std::string type = sqlite3_column_type(s, 1) == SQLITE_TEXT ? Text(s, 1) : "";
+        const int stored = sqlite3_column_type(s, 2);
+        if (!keyOk) return std::nullopt;
+        if (type == "int" && stored == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(s, 2);
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+            return Value(static_cast<int>(v));
+        }
+        if (type == "float" && (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER)) {
+            const double v = sqlite3_column_double(s, 2);
+            if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return std::nullopt;
+            return Value(static_cast<float>(v));
+        }
+        if (type == "string" && stored == SQLITE_TEXT) return Value(Text(s, 2));
+        return std::nullopt;
+    }
+
+    static std::string Text(sqlite3_stmt* s, int column) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, column))) : std::string();
     }
 
     void Put(const std::string& key, const Value& value) const {
