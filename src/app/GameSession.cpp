@@ -4,6 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "app/HeadlessRunner.h"
 #include "app/SceneStart.h"
 #include "game/GameRegistry.h"
 #include "platform/core/World.h"
@@ -46,6 +47,10 @@ int GameSession::Finish(std::ostream& out, int status) {
     if (world_) world_->Shutdown();
     store_->Flush();
     if (line_.dumpStore) out << store_->ToJson().dump(2) << std::endl;
+    if (const std::string fault = store_->SaveFault(); !fault.empty()) {
+        log_.Error("the progress of this session is not saved: " + fault);
+        if (status == 0) status = kExitSaveFailed;
+    }
     return status;
 }
 

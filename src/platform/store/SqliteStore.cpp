@@ -234,8 +234,15 @@ void SqliteStore::Commit() {
 void SqliteStore::Flush() {
     std::unique_lock lock(mutex_);
     const std::uint64_t seq = RequestCommit();
+    ++flushing_;
     wake_.notify_all();
     written_.wait(lock, [&] { return writtenSeq_ >= seq; });
+    --flushing_;
+}
+
+std::string SqliteStore::SaveFault() const {
+    std::lock_guard lock(mutex_);
+    return saveFault_;
 }
 
 std::uint64_t SqliteStore::RequestCommit() {
@@ -290,6 +297,7 @@ void SqliteStore::WriterLoop(Database& db) {
         lock.unlock();
 
         bool ok = true;
+        std::string fault;
         if (batch.clearAll || !batch.entries.empty()) {
             try {
                 WriteBatch(db, batch);
@@ -297,13 +305,22 @@ void SqliteStore::WriterLoop(Database& db) {
                 failing = false;
             } catch (const std::exception& e) {
                 ok = false;
-                if (!failing) log_.Error("progress store: cannot save to " + path_.string() + " (" + e.what() + "); will retry");
-                failing = true;
+                fault = "cannot save to " + path_.string() + " (" + e.what() + ")";
             }
             lastCommit = Clock::now();
         }
 
         lock.lock();
+        if (!ok) {
+            // A Flush caller (the quit) reports the fault itself; a failure at the very end loses
+            // the changes, so it does not promise a retry.
+            if (stop_ && saveFault_.empty()) log_.Error("progress store: " + fault + "; the last changes are lost");
+            else if (!failing && flushing_ == 0) log_.Error("progress store: " + fault + "; will retry");
+            failing = flushing_ == 0 || failing;
+            saveFault_ = fault;
+        } else if (batch.clearAll || !batch.entries.empty()) {
+            saveFault_.clear();
+        }
         if (ok && (batch.clearAll || !batch.entries.empty())) ++commits_;
         if (!ok) Requeue(std::move(batch));
         writtenSeq_ = seq;

@@ -275,6 +275,26 @@ TEST_F(SqliteStoreTest, DamagedEntriesReadAsAbsentWithOneWarningEachAndStartUpGo
     EXPECT_NE(std::find(rows.begin(), rows.end(), "Money|int|5"), rows.end());
 }
 
+// A save that fails (here the journal cannot be created: a directory has its name, which stops
+// root too) is kept for a retry; Flush leaves the reporting to its caller through SaveFault.
+TEST_F(SqliteStoreTest, AFailedFlushIsReportedThroughSaveFaultNotAsARetry) {
+    auto store = Open();
+    store->SetInt("Money", 1);
+    store->Flush();
+    EXPECT_EQ(store->SaveFault(), "");
+    const fs::path blocker = File().string() + "-journal";
+    fs::create_directory(blocker);
+    store->SetInt("Money", 2);
+    store->Flush();
+    EXPECT_NE(store->SaveFault().find("cannot save to " + File().string()), std::string::npos) << store->SaveFault();
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+    fs::remove(blocker);
+    store->Flush();  // the failed change was kept
+    EXPECT_EQ(store->SaveFault(), "");
+    store.reset();
+    EXPECT_EQ(Open()->GetInt("Money"), 2);
+}
+
 TEST_F(SqliteStoreTest, FileLockedByAnotherProgramIsAnErrorAndStaysWhereItIs) {
     Open()->SetInt("Money", 3);
     sqlite3* other = nullptr;
