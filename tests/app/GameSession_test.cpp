@@ -1,5 +1,6 @@
 // The end of a run: a store that cannot be saved at exit is one line and a non-zero status.
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
