@@ -100,7 +100,9 @@ TEST_F(Stack, ASavedCountAboveTheBoundIsIgnoredWithOneWarning) {
         const size_t before = tw.log().lines().size();
         Build();
         EXPECT_EQ(tw.log().lines().size(), before + (c.spawned ? 0 : 1));
-        if (!c.spawned) EXPECT_TRUE(tw.log().Contains("ignoring the saved count \"LeftMoneySpawner\""));
+        if (!c.spawned) {
+            EXPECT_TRUE(tw.log().Contains("ignoring the saved count \"LeftMoneySpawner\""));
+        }
         EXPECT_EQ(stack->moneys.size(), std::min<size_t>(c.spawned, MoneySpawn::kMaxBills));
         EXPECT_EQ(Banked(), static_cast<int>(c.spawned > MoneySpawn::kMaxBills ? c.spawned - MoneySpawn::kMaxBills : 0));
     }

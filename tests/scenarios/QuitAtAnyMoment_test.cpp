@@ -64,7 +64,8 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 // Bank + bills on every stack - shredded pieces, as the store has them.
 long long SavedWorth(const platform::ProgressStore& store) {
     long long worth = store.HasKey(game::keys::kMoney) ? store.GetInt(game::keys::kMoney) : kStartMoney;
-    for (const auto& [key, value] : store.ToJson().items()) {
+    const nlohmann::json saved = store.ToJson();
+    for (const auto& [key, value] : saved.items()) {
         if (EndsWith(key, "MoneySpawner") && value.is_number_integer()) worth += value.get<long long>();
         if (value == game::keys::kDestroyedMark) worth -= 1;
     }
@@ -133,7 +134,7 @@ TEST_F(QuitAtAnyMoment, NoWriteAndNoFrameLeavesMoreMoneyThanPiecesShredded) {
     for (int i = 0; i < 40; ++i) Frame();  // the pieces land
     DriveTo(Stack().transform().position());
     ASSERT_TRUE(Stack().moneys.empty());
-    ASSERT_GT(Store().GetInt(game::keys::kMoney), kStartMoney + kSavedBills);
+    ASSERT_GT(Store().GetInt(game::keys::kMoney, 0), kStartMoney + kSavedBills);
     EXPECT_GT(writes, 100);
     EXPECT_EQ(worst, start) << "a kill right after some write keeps money that no shredded piece paid for";
 

@@ -120,17 +120,18 @@ struct SqliteStore::Database {
             std::string key;
             std::optional<Value> value = ReadEntry(s, key);
             if (value) out[key] = std::move(*value);
-            else log.Warning("progress store: ignoring entry " + key + ", which is not a value of its type");
+            else if (sqlite3_column_type(s, 0) != SQLITE_TEXT) log.Warning("progress store: ignoring entry with a NULL or non-text key");
+            else log.Warning("progress store: ignoring entry \"" + key + "\", which is not a value of its type");
         }
         sqlite3_finalize(s);
         if (rc != SQLITE_DONE) Fail("cannot read entries", rc);
     }
 
     // The entry of the current row, or nullopt when its key, type or value is damaged (another
-    // type, out of the type's range, NULL); `key` is set to the quoted key for the message.
+    // type, out of the type's range, NULL); `key` is set to the row's key.
     static std::optional<Value> ReadEntry(sqlite3_stmt* s, std::string& key) {
         const bool keyOk = sqlite3_column_type(s, 0) == SQLITE_TEXT;
-        key = keyOk ? "\"" + Text(s, 0) + "\"" : "with a NULL or non-text key";
+        if (keyOk) key = Text(s, 0);
         const std::string type = sqlite3_column_type(s, 1) == SQLITE_TEXT ? Text(s, 1) : "";
         const int stored = sqlite3_column_type(s, 2);
         if (!keyOk) return std::nullopt;
