@@ -30,7 +30,17 @@ double ParseSeconds(const std::string& text) {
     auto [p, ec] = std::from_chars(text.data(), end, v);
     if (ec != std::errc() || p != end || text.empty() || !std::isfinite(v) || v < 0.0)
         throw CommandLineError("--seconds needs a number of seconds of at least 0, not '" + text + "'");
+    if (v > kMaxRunSeconds)
+        throw CommandLineError("--seconds allows at most " + std::to_string(static_cast<long long>(kMaxRunSeconds)) +
+                               " seconds, not '" + text + "'");
     return v;
+}
+
+long long ParseFrames(const std::string& text) {
+    const long long frames = ParseInteger<long long>("--frames", text, 0);
+    if (frames > kMaxRunFrames)
+        throw CommandLineError("--frames allows at most " + std::to_string(kMaxRunFrames) + " frames, not '" + text + "'");
+    return frames;
 }
 
 fs::path ExecutableDir() {
@@ -86,7 +96,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
         else if (option == "--dump-store") line.dumpStore = flag();
         else if (option == "--help" || option == "-h") line.help = flag();
         else if (option == "--demo") line.demo = flag();
-        else if (option == "--frames") line.frames = ParseInteger<long long>(option, value(), 0);
+        else if (option == "--frames") line.frames = ParseFrames(value());
         else if (option == "--seconds") line.seconds = ParseSeconds(value());
         else if (option == "--seed") line.seed = ParseInteger<unsigned long long>(option, value(), 0);
         else if (option == "--scene") line.scene = ParseInteger<int>(option, value(), 0);

@@ -31,6 +31,10 @@ struct CommandLine {
 
 // Length of a run when neither --frames nor --seconds is given.
 constexpr double kDefaultRunSeconds = 10.0;
+// Longest run --seconds and --frames allow (about 11 days of game time), so that the frame
+// count neither overflows nor outlasts the machine.
+constexpr double kMaxRunSeconds = 1'000'000.0;
+constexpr long long kMaxRunFrames = 60'000'000;
 
 // Defaults that come from the environment and the installation.
 struct CommandLineDefaults {

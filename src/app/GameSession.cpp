@@ -4,6 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "app/HeadlessRunner.h"
 #include "app/SceneStart.h"
 #include "game/GameRegistry.h"
 #include "levels/SceneLoading.h"
@@ -92,6 +93,10 @@ int GameSession::Finish(std::ostream& out, int status) {
     store_->Flush();
     log_->Flush();
     if (line_.dumpStore) out << store_->ToJson().dump(2) << std::endl;
+    if (const std::string fault = store_->SaveFault(); !fault.empty()) {
+        log_->Error("the progress of this session is not saved: " + fault);
+        if (status == 0) status = kExitSaveFailed;
+    }
     return status;
 }
 

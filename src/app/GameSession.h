@@ -39,7 +39,8 @@ public:
     void StartWorld(platform::InputSource* liveInput, platform::AudioBackend& audio,
                     platform::HapticsBackend& haptics, platform::FrameClock clock);
     // Ends the run: unloads the scenes, puts the store on disk and, with --dump-store, prints
-    // it on `out`. Returns `status`.
+    // it on `out`. Returns `status`, or kExitSaveFailed (with one log line) when it was 0 and
+    // the store could not be saved.
     int Finish(std::ostream& out, int status);
 
     const CommandLine& line() const { return line_; }

@@ -14,6 +14,7 @@ namespace game {
 constexpr int kExitOk = 0;
 constexpr int kExitRunFailed = 1;  // an error while the game ran
 constexpr int kExitBadSetup = 2;   // a bad argument, input file, data directory or start scene
+constexpr int kExitSaveFailed = 3; // the progress could not be saved at exit
 
 // Runs `line.frames` / `line.seconds` of the game headless, then commits the store and, with
 // --dump-store, prints it to `out` as JSON (keys sorted). Errors are one line on `err`.

@@ -21,14 +21,24 @@ void MoneySpawn::Start() {
     playerMoney = scene().FindObjectOfType<PlayerMoneyManager>();
     countKey_ = keys::MoneyStackKey(spawnerName);
     const platform::ProgressStore& store = world().store();
-    if (store.HasKey(countKey_)) SpawnMoney(store.Get(countKey_));
+    if (!store.HasKey(countKey_)) return;
+    const int saved = store.Get(countKey_);
+    if (saved > kMaxSavedBills) {
+        world().log().Warning("MoneySpawn on \"" + gameObject().name() + "\": ignoring the saved count \"" + countKey_.name +
+                              "\" = " + std::to_string(saved) + " (more than " + std::to_string(kMaxSavedBills) +
+                              " bills)");
+        return;
+    }
+    SpawnMoney(saved);
 }
 
 void MoneySpawn::Update() {
-    world().store().Set(countKey_, static_cast<int>(moneys.size()));
     if (moneys.size() > kMaxBills) PayIn(kMaxBills);
     if (isLastMoney && !moneys.empty() && moneys.size() <= kMaxBills) PayIn(0);
+    SaveCount();
 }
+
+void MoneySpawn::SaveCount() { world().store().Set(countKey_, static_cast<int>(moneys.size())); }
 
 void MoneySpawn::OnTriggerStay(platform::Collider& other) {
     if (!other.gameObject().CompareTag(tags::kPlayer) || moneys.empty()) return;
@@ -74,6 +84,7 @@ void MoneySpawn::PayIn(size_t keep) {
         moneys.pop_back();
         if (bill) scene().Destroy(*bill);
         RestartIndexAndPosition();
+        SaveCount();
         AddMoney();
         if (moneyFX) moneyFX->Play();
     }

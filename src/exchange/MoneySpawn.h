@@ -3,6 +3,8 @@
 // and piled up in layers; driving onto the stack hands every bill to the vehicle. The count is
 // saved every frame under spawnerName + "MoneySpawner" and respawned at the next start. Bills
 // above 320 pay themselves into the bank; at level end (isLastMoney) the whole stack does.
+// Whenever a bill leaves the stack for the bank, the smaller count is saved before the money:
+// a quit between the two writes may lose that bill but never pays it twice.
 
 #include <string>
 #include <vector>
@@ -28,6 +30,8 @@ class MoneySpawn : public platform::Component {
 public:
     // Most bills a stack keeps; more pay themselves in.
     static constexpr size_t kMaxBills = 320;
+    // Most bills a saved count may rebuild; a larger count is a damaged entry and is ignored.
+    static constexpr int kMaxSavedBills = 10'000;
 
     platform::Ref<platform::GameObject> money;   // template of one bill
     float yPos = 0.0f;                           // height of one layer of bills
@@ -42,7 +46,7 @@ public:
 
     // Finds the bank and the vehicle's receiver, then respawns the saved count.
     void Start() override;
-    // Saves the count, then pays in the overflow and, at level end, the rest.
+    // Pays in the overflow and, at level end, the rest, then saves the count.
     void Update() override;
     // The vehicle on the stack takes every bill.
     void OnTriggerStay(platform::Collider& other) override;
@@ -52,6 +56,8 @@ public:
     void AddMoney();
     void RestartIndexAndPosition();
     void SetPositionIndexAndY();
+    // Writes the number of bills on the stack under its count key.
+    void SaveCount();
 
     const std::string& countKey() const { return countKey_.name; }
 

@@ -21,6 +21,7 @@ void PlayerMoneyManager::GetMoney(MoneySpawn& _money) {
     if (_money.moneys.empty()) return;
     std::vector<platform::Ref<platform::GameObject>> bills;
     bills.swap(_money.moneys);  // oldest first
+    _money.SaveCount();         // the stack is empty before the bank is paid
     platform::Transform* parent = moneyParents ? &moneyParents->transform() : &transform();
     for (const auto& bill : bills) {
         _money.RestartIndexAndPosition();

@@ -17,6 +17,7 @@
 #include "platform/world/World.h"
 #include "progress/StoreKeys.h"
 #include "scraping/ParticleArrowManager.h"
+#include "scraping/ParticleBeforeCollected.h"
 #include "scraping/ScrapeFloorsManager.h"
 
 namespace game {
@@ -94,6 +95,9 @@ void RollerCollectManager::ToExchange(ShredderCollectManager& exchangeManager) {
     RestartIndexAndPosition();
     particleList.pop_back();
     if (piece) {
+        // The piece is gone for good from here on: its mark is saved before its bill, so a quit
+        // during the jump cannot leave both the bill and the piece on the floor.
+        if (auto* mark = piece->GetComponent<ParticleBeforeCollected>()) mark->Destroyed();
         platform::Transform& t = piece->transform();
         if (exchangeManager.inParent) t.SetParent(&exchangeManager.inParent->transform(), true);
         platform::TweenManager& tweens = world().tweens();
@@ -104,7 +108,10 @@ void RollerCollectManager::ToExchange(ShredderCollectManager& exchangeManager) {
             });
     }
     SetFull(false);
-    if (exchangeManager.moneySpawn) exchangeManager.moneySpawn->SpawnMoney(1);
+    if (exchangeManager.moneySpawn) {
+        exchangeManager.moneySpawn->SpawnMoney(1);
+        exchangeManager.moneySpawn->SaveCount();
+    }
 }
 
 bool RollerCollectManager::CheckMaxCollect() const { return maxCollect < kMaxCapacity; }

@@ -46,7 +46,7 @@ TEST(CommandLineTest, SecondsBecomeFramesAtSixtyASecondRoundedUp) {
     const struct {
         const char* seconds;
         long long frames;
-    } cases[] = {{"0", 0}, {"1", 60}, {"3", 180}, {"0.5", 30}, {"0.01", 1}, {"2.51", 151}};
+    } cases[] = {{"0", 0}, {"1", 60}, {"3", 180}, {"0.5", 30}, {"0.01", 1}, {"2.51", 151}, {"1000000", 60000000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
         EXPECT_EQ(FramesToRun(Parse({"--seconds", c.seconds})), c.frames);
@@ -66,6 +66,11 @@ TEST(CommandLineTest, BadArgumentsGiveOneLineErrors) {
         {{"--frames", "1.5"}, "--frames needs a whole number of at least 0, not '1.5'"},
         {{"--seconds", "-1"}, "--seconds needs a number of seconds of at least 0, not '-1'"},
         {{"--seconds", "inf"}, "--seconds needs a number of seconds of at least 0, not 'inf'"},
+        {{"--seconds", "1e300"}, "--seconds allows at most 1000000 seconds, not '1e300'"},
+        {{"--seconds", "1e17"}, "--seconds allows at most 1000000 seconds, not '1e17'"},
+        {{"--seconds", "1000000.5"}, "--seconds allows at most 1000000 seconds, not '1000000.5'"},
+        {{"--frames", "60000001"}, "--frames allows at most 60000000 frames, not '60000001'"},
+        {{"--frames", "99999999999999999999"}, "--frames needs a whole number of at least 0, not '99999999999999999999'"},
         {{"--seed", "-1"}, "--seed needs a whole number of at least 0, not '-1'"},
         {{"--scene", "x"}, "--scene needs a whole number of at least 0, not 'x'"},
         {{"--frames", "5", "--seconds", "1"}, "give --frames or --seconds, not both"},

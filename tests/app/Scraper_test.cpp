@@ -56,6 +56,9 @@ TEST(ScraperTest, BadSetupGivesOneErrorLineAndStatus2) {
         {"--headless --frames 5 --input '" + (tmp.path() / "bad-input.txt").string() + "'" + d, "bad-input.txt:2: unknown word 'fly'"},
         {"--headless --frames 5 --input '" + (tmp.path() / "none.txt").string() + "'" + d, "cannot read input file"},
         {"--headless --frames 5 --ads fill=3" + d, "--ads fill needs a number from 0 to 1, not '3'"},
+        {"--headless --frames 5 --input '" + tmp.path().string() + "'" + d, "is not a file"},
+        {"--headless --seconds 1e300" + d, "--seconds allows at most"},
+        {"--headless --seconds 1e17" + d, "--seconds allows at most"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GameTestWorld.h"
 #include "exchange/MoneySpawn.h"
 #include "exchange/PlayerMoneyManager.h"
@@ -81,6 +83,28 @@ TEST_F(Stack, NothingSavedOrASavedZeroSpawnsNothing) {
         EXPECT_TRUE(stack->moneys.empty());
         EXPECT_EQ(stack->posIndex, 0);
         EXPECT_EQ(tw.store().GetInt("LeftMoneySpawner", -1), 0);
+    }
+}
+
+// A damaged count far beyond what a stack can hold is ignored with one warning (spawning it would
+// hang the game and pay the surplus in), and is replaced by the real count.
+TEST_F(Stack, ASavedCountAboveTheBoundIsIgnoredWithOneWarning) {
+    const struct {
+        int saved;
+        size_t spawned;
+    } cases[] = {{100'000'000, 0}, {MoneySpawn::kMaxSavedBills + 1, 0}, {MoneySpawn::kMaxSavedBills, 10'000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        tw.store().DeleteAll();
+        tw.store().SetInt("LeftMoneySpawner", c.saved);
+        const size_t before = tw.log().lines().size();
+        Build();
+        EXPECT_EQ(tw.log().lines().size(), before + (c.spawned ? 0 : 1));
+        if (!c.spawned) {
+            EXPECT_TRUE(tw.log().Contains("ignoring the saved count \"LeftMoneySpawner\""));
+        }
+        EXPECT_EQ(stack->moneys.size(), std::min<size_t>(c.spawned, MoneySpawn::kMaxBills));
+        EXPECT_EQ(Banked(), static_cast<int>(c.spawned > MoneySpawn::kMaxBills ? c.spawned - MoneySpawn::kMaxBills : 0));
     }
 }
 

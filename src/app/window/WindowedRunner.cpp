@@ -72,8 +72,24 @@ struct WindowSession {
     bool scripted() const { return game->scripted() || !line.screenshot.empty(); }
 };
 
+// Whether the window may close: the progress is on disk, or the player was told it cannot be
+// saved and asked to quit again. A first quit that cannot save keeps the game running with the
+// fault in the title bar.
+bool MayQuit(WindowSession& s, bool& warned) {
+    platform::ProgressStore& store = s.game->store();
+    store.Flush();
+    const std::string fault = store.SaveFault();
+    if (fault.empty() || warned) return true;
+    warned = true;
+    s.game->log().Error("the progress cannot be saved (" + fault + "); the game goes on, quit again to lose it");
+    s.window->SetTitle("scraper - progress NOT saved: " + fault + " - quit again to lose it");
+    s.window->CancelQuit();
+    return false;
+}
+
 // Plays until the window closes or the given number of frames has run.
 void Play(WindowSession& s) {
+    bool warned = false;
     const bool limited = s.line.frames || s.line.seconds;
     const long long frames = limited ? FramesToRun(s.line) : -1;
     using Clock = std::chrono::steady_clock;
@@ -86,7 +102,7 @@ void Play(WindowSession& s) {
             paused = true;
             s.window->PollEvents(100);
         }
-        if (s.window->quitRequested()) return;
+        if (s.window->quitRequested() && MayQuit(s, warned)) return;
         const auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;

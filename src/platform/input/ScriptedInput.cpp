@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -84,6 +85,9 @@ ScriptedInput ScriptedInput::Parse(std::istream& in, const std::string& name) {
 }
 
 ScriptedInput ScriptedInput::Load(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+        throw std::runtime_error("input file " + path + " is not a file (a directory or device)");
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot read input file " + path);
     return Parse(in, path);

@@ -1,6 +1,7 @@
 #include "platform/scenes/SceneFile.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <unordered_map>
@@ -17,6 +18,7 @@ using nlohmann::json;
 namespace {
 
 constexpr size_t kMaxGenerated = 1'000'000;  // per generator: a typo in "count" should not eat the memory
+constexpr size_t kMaxObjects = 2'000'000;    // per file, plain and generated objects together
 
 using FieldSet = std::vector<std::pair<const FieldInfo*, const json*>>;
 
@@ -133,6 +135,9 @@ private:
         if (objects == root.end()) throw SceneLoadError(doc_.file + ": missing \"objects\"");
         if (!objects->is_array())
             throw SceneLoadError(doc_.file + ": \"objects\": expected a list, got " + codec::Describe(*objects));
+        if (objects->size() > kMaxObjects)
+            throw SceneLoadError(doc_.file + ": \"objects\": more than " + std::to_string(kMaxObjects) + " objects");
+        objects_ = objects->size();
         entries_.resize(objects->size());
         for (size_t i = 0; i < objects->size(); ++i) ReadEntry((*objects)[i], i, entries_[i]);
     }
@@ -235,7 +240,8 @@ private:
                 if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer() ||
                     v[0].get<long long>() < 0 || v[1].get<long long>() < 0)
                     Fail(e, field, "expected [nx, nz] (two ints of 0 or more), got " + codec::Describe(v));
-                if (v[0].get<unsigned long long>() * v[1].get<unsigned long long>() > kMaxGenerated)
+                const unsigned long long nx = v[0].get<unsigned long long>(), nz = v[1].get<unsigned long long>();
+                if (nx > kMaxGenerated || nz > kMaxGenerated || (nx != 0 && nz > kMaxGenerated / nx))
                     Fail(e, field, "more than " + std::to_string(kMaxGenerated) + " objects");
                 count[0] = v[0].get<int>();
                 count[1] = v[1].get<int>();
@@ -244,6 +250,7 @@ private:
             }
         }
         if (count[0] < 0) Fail(e, Field("grid.count"), "missing");
+        Generate(e, Field("grid.count"), static_cast<size_t>(count[0]) * static_cast<size_t>(count[1]));
         e.positions.reserve(static_cast<size_t>(count[0]) * static_cast<size_t>(count[1]));
         for (int z = 0; z < count[1]; ++z)
             for (int x = 0; x < count[0]; ++x)
@@ -251,9 +258,18 @@ private:
                                                          static_cast<float>(z) * step.y));
     }
 
+    // Counts `n` more generated objects against the file's limit (the entries themselves are
+    // counted in ReadEntries) before any memory is asked for them.
+    void Generate(const EntryPlan& e, const std::string& field, size_t n) {
+        objects_ += n;
+        if (objects_ > kMaxObjects)
+            Fail(e, field, "the file would hold more than " + std::to_string(kMaxObjects) + " objects");
+    }
+
     void ReadPositions(EntryPlan& e, const json& list) {
         if (!list.is_array()) Fail(e, Field("positions"), "expected a list, got " + codec::Describe(list));
         if (list.size() > kMaxGenerated) Fail(e, Field("positions"), "more than " + std::to_string(kMaxGenerated) + " objects");
+        Generate(e, Field("positions"), list.size());
         e.positions.resize(list.size());
         for (size_t i = 0; i < list.size(); ++i) Read(e, Field("positions") + " element " + std::to_string(i), list[i], e.positions[i]);
     }
@@ -519,9 +535,46 @@ private:
     std::vector<EntryPlan> entries_;
     std::vector<ObjectPlan> plans_;
     std::unordered_map<std::string, int> ids_;  // id -> index into plans_
+    size_t objects_ = 0;  // objects the file asks for so far
 };
 
 }  // namespace
+
+// Where a parse fails: the byte offset of the offending text (counted from 1), which the
+// out-of-range errors of the DOM parser (a number like 1e999) do not carry.
+struct ErrorOffset : json::json_sax_t {
+    size_t byte = 0;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
+        byte = position;
+        return false;
+    }
+};
+
+[[noreturn]] void ThrowAt(std::string_view text, const std::string& file, size_t byte, std::string what) {
+    // Line and column of the offending character (`byte` counts from 1).
+    const size_t at = std::min(byte > 0 ? byte - 1 : 0, text.size());
+    const size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    const size_t lineStart = text.rfind('\n', at == 0 ? 0 : at - 1);
+    const size_t column = lineStart == std::string_view::npos || at == 0 ? at + 1 : at - lineStart;
+    if (size_t p = what.find("column "); p != std::string::npos)
+        if (size_t q = what.find(": ", p); q != std::string::npos) what = what.substr(q + 2);
+    if (what.rfind("[json.exception.", 0) == 0)
+        if (size_t q = what.find("] "); q != std::string::npos) what = what.substr(q + 2);
+    throw SceneLoadError(file + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
+                         ": malformed JSON: " + what);
+}
 
 SceneDocument ParseSceneText(std::string_view text, std::string file) {
     SceneDocument doc;
@@ -529,26 +582,25 @@ SceneDocument ParseSceneText(std::string_view text, std::string file) {
     try {
         doc.root = json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
-        // Line and column of the offending character (e.byte counts from 1).
-        const size_t at = std::min(e.byte > 0 ? e.byte - 1 : 0, text.size());
-        const size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-        const size_t lineStart = text.rfind('\n', at == 0 ? 0 : at - 1);
-        const size_t column = lineStart == std::string_view::npos || at == 0 ? at + 1 : at - lineStart;
-        std::string what = e.what();
-        if (size_t p = what.find("column "); p != std::string::npos)
-            if (size_t q = what.find(": ", p); q != std::string::npos) what = what.substr(q + 2);
-        throw SceneLoadError(doc.file + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                             ": malformed JSON: " + what);
+        ThrowAt(text, doc.file, e.byte, e.what());
+    } catch (const json::exception& e) {
+        ErrorOffset where;
+        json::sax_parse(text.begin(), text.end(), &where);
+        ThrowAt(text, doc.file, where.byte, e.what());
     }
     return doc;
 }
 
 SceneDocument ReadSceneFile(const std::string& path, const std::function<void(float)>& progress) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+        throw SceneLoadError(path + ": not a scene file (a directory or device)");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SceneLoadError(path + ": cannot open the scene file");
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
+    if (size < 0) throw SceneLoadError(path + ": cannot read the scene file");
     std::string text(static_cast<size_t>(std::max<std::streamoff>(size, 0)), '\0');
     constexpr size_t kChunk = 1 << 18;
     for (size_t done = 0; done < text.size();) {

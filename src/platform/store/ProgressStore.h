@@ -46,8 +46,10 @@ public:
 
     // Hands the changed entries to the writer now (scene change, pause, quit); does not wait.
     virtual void Commit() = 0;
-    // Commits and waits until everything is on disk (quit).
+    // Commits and waits until everything is on disk (quit), or until the attempt failed.
     virtual void Flush() = 0;
+    // Why the last save failed (one line), or empty when everything handed over is on disk.
+    virtual std::string SaveFault() const { return {}; }
     // Every entry as {"key": value}, for --dump-store.
     virtual nlohmann::json ToJson() const = 0;
 };

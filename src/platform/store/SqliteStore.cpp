@@ -1,6 +1,9 @@
 #include "platform/store/SqliteStore.h"
 
+#include <cmath>
 #include <ctime>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -114,15 +117,41 @@ struct SqliteStore::Database {
         int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM entries", -1, &s, nullptr);
         if (rc != SQLITE_OK) Fail("cannot read entries", rc);
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-            const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-            if (type == "int") out[key] = static_cast<int>(sqlite3_column_int64(s, 2));
-            else if (type == "float") out[key] = static_cast<float>(sqlite3_column_double(s, 2));
-            else if (type == "string") out[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)));
-            else log.Warning("progress store: ignoring entry \"" + key + "\" of unknown type \"" + type + "\"");
+            std::string key;
+            std::optional<Value> value = ReadEntry(s, key);
+            if (value) out[key] = std::move(*value);
+            else if (sqlite3_column_type(s, 0) != SQLITE_TEXT) log.Warning("progress store: ignoring entry with a NULL or non-text key");
+            else log.Warning("progress store: ignoring entry \"" + key + "\", which is not a value of its type");
         }
         sqlite3_finalize(s);
         if (rc != SQLITE_DONE) Fail("cannot read entries", rc);
+    }
+
+    // The entry of the current row, or nullopt when its key, type or value is damaged (another
+    // type, out of the type's range, NULL); `key` is set to the row's key.
+    static std::optional<Value> ReadEntry(sqlite3_stmt* s, std::string& key) {
+        const bool keyOk = sqlite3_column_type(s, 0) == SQLITE_TEXT;
+        if (keyOk) key = Text(s, 0);
+        const std::string type = sqlite3_column_type(s, 1) == SQLITE_TEXT ? Text(s, 1) : "";
+        const int stored = sqlite3_column_type(s, 2);
+        if (!keyOk) return std::nullopt;
+        if (type == "int" && stored == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(s, 2);
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+            return Value(static_cast<int>(v));
+        }
+        if (type == "float" && (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER)) {
+            const double v = sqlite3_column_double(s, 2);
+            if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return std::nullopt;
+            return Value(static_cast<float>(v));
+        }
+        if (type == "string" && stored == SQLITE_TEXT) return Value(Text(s, 2));
+        return std::nullopt;
+    }
+
+    static std::string Text(sqlite3_stmt* s, int column) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, column))) : std::string();
     }
 
     void Put(const std::string& key, const Value& value) const {
@@ -206,8 +235,15 @@ void SqliteStore::Commit() {
 void SqliteStore::Flush() {
     std::unique_lock lock(mutex_);
     const std::uint64_t seq = RequestCommit();
+    ++flushing_;
     wake_.notify_all();
     written_.wait(lock, [&] { return writtenSeq_ >= seq; });
+    --flushing_;
+}
+
+std::string SqliteStore::SaveFault() const {
+    std::lock_guard lock(mutex_);
+    return saveFault_;
 }
 
 std::uint64_t SqliteStore::RequestCommit() {
@@ -262,6 +298,7 @@ void SqliteStore::WriterLoop(Database& db) {
         lock.unlock();
 
         bool ok = true;
+        std::string fault;
         if (batch.clearAll || !batch.entries.empty()) {
             try {
                 WriteBatch(db, batch);
@@ -269,13 +306,22 @@ void SqliteStore::WriterLoop(Database& db) {
                 failing = false;
             } catch (const std::exception& e) {
                 ok = false;
-                if (!failing) log_.Error("progress store: cannot save to " + path_.string() + " (" + e.what() + "); will retry");
-                failing = true;
+                fault = "cannot save to " + path_.string() + " (" + e.what() + ")";
             }
             lastCommit = Clock::now();
         }
 
         lock.lock();
+        if (!ok) {
+            // A Flush caller (the quit) reports the fault itself; a failure at the very end loses
+            // the changes, so it does not promise a retry.
+            if (stop_ && saveFault_.empty()) log_.Error("progress store: " + fault + "; the last changes are lost");
+            else if (!failing && flushing_ == 0) log_.Error("progress store: " + fault + "; will retry");
+            failing = flushing_ == 0 || failing;
+            saveFault_ = fault;
+        } else if (batch.clearAll || !batch.entries.empty()) {
+            saveFault_.clear();
+        }
         if (ok && (batch.clearAll || !batch.entries.empty())) ++commits_;
         if (!ok) Requeue(std::move(batch));
         writtenSeq_ = seq;

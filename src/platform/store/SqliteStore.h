@@ -50,7 +50,9 @@ public:
     void DeleteAll() override;
 
     void Commit() override;
+    // A failed save during Flush is not logged: the caller reads SaveFault() and says so.
     void Flush() override;
+    std::string SaveFault() const override;
     nlohmann::json ToJson() const override;
 
     // The store file.
@@ -90,6 +92,8 @@ private:
     bool commitRequested_ = false;
     bool stop_ = false;
     long long commits_ = 0;
+    int flushing_ = 0;       // Flush calls waiting
+    std::string saveFault_;  // why the last write failed; empty after a good one
     std::thread writer_;
 };
 

@@ -34,9 +34,10 @@ bool StoreTable::Set(const std::string& key, const Value& value) {
 
 nlohmann::json StoreTable::ToJson() const {
     nlohmann::json j = nlohmann::json::object();
-    for (const auto& [key, value] : entries_) {
-        if (const float* f = std::get_if<float>(&value)) j[key] = FloatJson(*f);
-        else std::visit([&](const auto& v) { j[key] = v; }, value);
+    for (const auto& entry : entries_) {
+        const std::string& key = entry.first;  // not a structured binding: the lambda captures it
+        if (const float* f = std::get_if<float>(&entry.second)) j[key] = FloatJson(*f);
+        else std::visit([&](const auto& v) { j[key] = v; }, entry.second);
     }
     return j;
 }

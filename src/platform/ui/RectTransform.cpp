@@ -161,9 +161,11 @@ RectValues ReadRectValues(const nlohmann::json& rect, const RectTransform* curre
     if (!rect.is_object()) throw FieldError("rect: expected an object, got " + codec::Describe(rect));
     static const char* const kKeys[] = {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta",
                                         "scale",     "rotation"};
-    for (const auto& [key, value] : rect.items())
+    for (const auto& item : rect.items()) {
+        const std::string& key = item.key();  // not a structured binding: the lambda captures it
         if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }))
             throw FieldError(key + ": not a rect transform field");
+    }
     auto vec2 = [&](const char* key, glm::vec2 fallback) {
         return rect.contains(key) ? glm::vec2(ReadVec(rect[key], key, "vec2", 2)) : fallback;
     };

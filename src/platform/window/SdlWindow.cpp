@@ -112,6 +112,8 @@ glm::ivec2 SdlWindow::drawableSize() const {
     return {w, h};
 }
 
+void SdlWindow::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
 void SdlWindow::SwapBuffers() { SDL_GL_SwapWindow(window_); }
 
 }  // namespace platform

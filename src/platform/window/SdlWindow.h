@@ -25,6 +25,9 @@ public:
     // first waits up to that long for one (used while paused).
     void PollEvents(int waitMs = 0);
     bool quitRequested() const { return quit_; }
+    // Forgets a quit request: the game goes on (a quit that could not save).
+    void CancelQuit() { quit_ = false; }
+    void SetTitle(const std::string& title);
     // True from losing the input focus (or being minimised) until it comes back.
     bool focusLost() const { return focusLost_; }
     glm::ivec2 drawableSize() const;

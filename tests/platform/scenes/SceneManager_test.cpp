@@ -125,6 +125,28 @@ TEST_F(SceneManagerTest, BadSceneFileIsLoggedAndKeepsTheScene) {
     EXPECT_NE(tw.scene().Find("Good"), nullptr);
 }
 
+TEST_F(SceneManagerTest, ASceneListEntryThatIsADirectoryIsOneLineNamingIt) {
+    UseList({{"good.json", R"({"objects": [{"name": "Good"}]})"}});
+    std::filesystem::create_directory(dir.path() / "folder.json");
+    std::ofstream(dir.path() / "list.json") << R"({"scenes": ["good.json", "folder.json"]})";
+    scenes().UseSceneList((dir.path() / "list.json").string());
+    scenes().LoadSceneNow(0);
+    const std::string expected = (dir.path() / "folder.json").string() + ": not a scene file (a directory or device)";
+    EXPECT_FALSE(scenes().LoadScene(1));
+    EXPECT_EQ(scenes().lastError(), expected);
+    try {
+        scenes().LoadSceneNow(1);
+        FAIL() << "no error";
+    } catch (const SceneLoadError& e) {
+        EXPECT_EQ(std::string(e.what()), expected);
+    }
+    auto load = scenes().LoadSceneAsync(1);
+    tw.Step(30);
+    EXPECT_TRUE(load->failed);
+    EXPECT_EQ(load->error, expected);
+    EXPECT_NE(tw.scene().Find("Good"), nullptr);
+}
+
 TEST_F(SceneManagerTest, MissingSceneListGivesNoScenesAndAClearReason) {
     scenes().UseSceneList((dir.path() / "none.json").string());
     EXPECT_EQ(scenes().sceneCount(), 0);

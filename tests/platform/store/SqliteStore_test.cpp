@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -31,8 +32,10 @@ std::vector<std::string> FileRows(const fs::path& file) {
         sqlite3_prepare_v2(db, "SELECT key, type, value FROM entries ORDER BY key", -1, &s, nullptr);
         while (s && sqlite3_step(s) == SQLITE_ROW) {
             std::string row;
-            for (int c = 0; c < 3; ++c)
-                row += (c ? "|" : "") + std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+            for (int c = 0; c < 3; ++c) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                row += (c ? "|" : "") + std::string(text ? text : "NULL");
+            }
             rows.push_back(row);
         }
         sqlite3_finalize(s);
@@ -232,6 +235,64 @@ TEST_F(SqliteStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsFresh) {
     store->SetInt("Money", 7);
     store.reset();
     EXPECT_EQ(Open()->GetInt("Money"), 7);
+}
+
+TEST_F(SqliteStoreTest, DamagedEntriesReadAsAbsentWithOneWarningEachAndStartUpGoesOn) {
+    // A file written by another program: no NOT NULL on the columns, values of the wrong type.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "CREATE TABLE entries(key TEXT PRIMARY KEY, type TEXT, value);"
+                           "INSERT INTO entries VALUES('Money', 'int', 'lots'), ('MaxCollect', 'int', 99999999999),"
+                           "('Power', 'int', 2.9), ('Speed', 'float', NULL), ('Guide', 'string', NULL),"
+                           "('GDPR', NULL, 1), (NULL, 'int', 3), ('Huge', 'float', 1e300),"
+                           "('Level', 'int', 3), ('VibrationStatus', 'string', 'Off'), ('Far', 'float', 2);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+
+    auto store = Open();
+    for (const char* bad : {"Money", "MaxCollect", "Power", "Speed", "Guide", "GDPR", "Huge"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(store->HasKey(bad));
+        EXPECT_EQ(store->GetInt(bad, -1), -1);
+        EXPECT_TRUE(log.Contains(std::string("ignoring entry \"") + bad + "\""));
+    }
+    EXPECT_TRUE(log.Contains("ignoring entry with a NULL or non-text key"));
+    EXPECT_EQ(log.lines().size(), 8u) << "one warning a damaged entry";
+    EXPECT_EQ(store->GetInt("Level"), 3);
+    EXPECT_EQ(store->GetString("VibrationStatus"), "Off");
+    EXPECT_EQ(store->GetFloat("Far"), 2.0f);
+
+    // The game writes a fresh value over a damaged one; the valid entries stay as they were.
+    store->SetInt("Money", 5);
+    store.reset();
+    store = Open();
+    EXPECT_EQ(store->GetInt("Money"), 5);
+    EXPECT_EQ(store->GetInt("Level"), 3);
+    const std::vector<std::string> rows = FileRows(File());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Level|int|3"), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Money|int|5"), rows.end());
+}
+
+// A save that fails (here the journal cannot be created: a directory has its name, which stops
+// root too) is kept for a retry; Flush leaves the reporting to its caller through SaveFault.
+TEST_F(SqliteStoreTest, AFailedFlushIsReportedThroughSaveFaultNotAsARetry) {
+    auto store = Open();
+    store->SetInt("Money", 1);
+    store->Flush();
+    EXPECT_EQ(store->SaveFault(), "");
+    const fs::path blocker = File().string() + "-journal";
+    fs::create_directory(blocker);
+    store->SetInt("Money", 2);
+    store->Flush();
+    EXPECT_NE(store->SaveFault().find("cannot save to " + File().string()), std::string::npos) << store->SaveFault();
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+    fs::remove(blocker);
+    store->Flush();  // the failed change was kept
+    EXPECT_EQ(store->SaveFault(), "");
+    store.reset();
+    EXPECT_EQ(Open()->GetInt("Money"), 2);
 }
 
 TEST_F(SqliteStoreTest, FileLockedByAnotherProgramIsAnErrorAndStaysWhereItIs) {

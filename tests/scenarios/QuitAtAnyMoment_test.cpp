@@ -1,0 +1,160 @@
+// A quit at any moment of the core loop never makes money: what the store holds after any write
+// (and what a game reopened on it at any frame shows) never has more money in the bank and on
+// the stacks, less the pieces shredded, than at the start. The run shreds pieces onto a stack
+// that overflows 320, then picks the stack up.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GameTestWorld.h"
+#include "exchange/MoneySpawn.h"
+#include "exchange/ShredderCollectManager.h"
+#include "platform/scenes/SceneManager.h"
+#include "progress/MoneyBankManager.h"
+#include "progress/StoreKeys.h"
+#include "scraping/RollerCollectManager.h"
+#include "scraping/ScrapeFloorsManager.h"
+
+using testing_support::GameTestWorld;
+
+namespace {
+
+constexpr int kFirstLevel = 2;
+constexpr char kStackKey[] = "Level1ShredderMoneySpawner";
+constexpr int kSavedBills = 318;  // two below the stack's limit
+constexpr int kStartMoney = 7;
+
+// A memory store that calls `written` after every write: the state a kill right then leaves.
+class WatchedStore : public platform::ProgressStore {
+public:
+    std::function<void(const platform::ProgressStore&)> written;
+
+    void SetInt(const std::string& key, int value) override { inner_->SetInt(key, value), Heard(); }
+    void SetFloat(const std::string& key, float value) override { inner_->SetFloat(key, value), Heard(); }
+    void SetString(const std::string& key, const std::string& value) override {
+        inner_->SetString(key, value);
+        Heard();
+    }
+    int GetInt(const std::string& key, int fallback) const override { return inner_->GetInt(key, fallback); }
+    float GetFloat(const std::string& key, float fallback) const override { return inner_->GetFloat(key, fallback); }
+    std::string GetString(const std::string& key, const std::string& fallback) const override {
+        return inner_->GetString(key, fallback);
+    }
+    bool HasKey(const std::string& key) const override { return inner_->HasKey(key); }
+    void DeleteAll() override { inner_->DeleteAll(), Heard(); }
+    void Commit() override {}
+    void Flush() override {}
+    nlohmann::json ToJson() const override { return inner_->ToJson(); }
+
+private:
+    void Heard() {
+        if (written) written(*this);
+    }
+    std::unique_ptr<platform::ProgressStore> inner_ = platform::MakeMemoryStore();
+};
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Bank + bills on every stack - shredded pieces, as the store has them.
+long long SavedWorth(const platform::ProgressStore& store) {
+    long long worth = store.HasKey(game::keys::kMoney) ? store.Get(game::keys::kMoney) : kStartMoney;
+    const nlohmann::json saved = store.ToJson();
+    for (const auto& [key, value] : saved.items()) {
+        if (EndsWith(key, "MoneySpawner") && value.is_number_integer()) worth += value.get<long long>();
+        if (value == game::keys::kDestroyedMark) worth -= 1;
+    }
+    return worth;
+}
+
+std::unique_ptr<platform::ProgressStore> StoreFrom(const nlohmann::json& saved) {
+    auto store = platform::MakeMemoryStore();
+    for (const auto& [key, value] : saved.items()) {
+        if (value.is_number_integer()) store->SetInt(key, value.get<int>());
+        else if (value.is_number_float()) store->SetFloat(key, value.get<float>());
+        else store->SetString(key, value.get<std::string>());
+    }
+    return store;
+}
+
+class QuitAtAnyMoment : public ::testing::Test {
+protected:
+    QuitAtAnyMoment() : tw(std::make_unique<WatchedStore>()) {}
+
+    WatchedStore& Store() { return static_cast<WatchedStore&>(tw.store()); }
+    platform::Scene& S() { return tw.scene(); }
+    game::RollerCollectManager& Roller() { return *S().FindObjectOfType<game::RollerCollectManager>(); }
+    game::MoneySpawn& Stack() { return *S().FindObjectOfType<game::MoneySpawn>(); }
+
+    void Frame() {
+        tw.Step();
+        frames.push_back(Store().ToJson());
+    }
+    void DriveTo(glm::vec3 to) {
+        platform::Transform& t = S().FindWithTag("Player")->transform();
+        to.y = t.position().y;
+        constexpr float kStep = 5.0f / 60.0f;
+        while (glm::distance(t.position(), to) > kStep) {
+            t.SetPosition(t.position() + glm::normalize(to - t.position()) * kStep);
+            Frame();
+        }
+        t.SetPosition(to);
+        Frame();
+    }
+
+    GameTestWorld tw;
+    std::vector<nlohmann::json> frames;  // the store after each frame
+};
+
+TEST_F(QuitAtAnyMoment, NoWriteAndNoFrameLeavesMoreMoneyThanPiecesShredded) {
+    Store().SetInt(kStackKey, kSavedBills);
+    Store().Set(game::keys::kMoney, kStartMoney);
+    const long long start = SavedWorth(Store());
+    long long worst = start;
+    long long writes = 0;
+    Store().written = [&](const platform::ProgressStore& s) {
+        worst = std::max(worst, SavedWorth(s));
+        ++writes;
+    };
+
+    tw.world().scenes().LoadSceneNow(kFirstLevel);
+    tw.StepSeconds(0.6);  // the vehicle has come down
+    const size_t allPieces = S().FindObjectOfType<game::ScrapeFloorsManager>()->pieces().size();
+    // A few pieces into the load, into the shredder (the stack goes past 320), then the pickup.
+    for (float x = -6.0f; x <= 6.0f && Roller().particleList.size() < 6; x += 0.25f) DriveTo({x, 0, 1.2f});
+    ASSERT_GE(Roller().particleList.size(), 3u);
+    const glm::vec3 shredder = S().FindObjectOfType<game::ShredderCollectManager>()->transform().position();
+    DriveTo({shredder.x, 0, shredder.z - 1.3f});
+    ASSERT_TRUE(Roller().particleList.empty());
+    for (int i = 0; i < 40; ++i) Frame();  // the pieces land
+    DriveTo(Stack().transform().position());
+    ASSERT_TRUE(Stack().moneys.empty());
+    ASSERT_GT(Store().Get(game::keys::kMoney, 0), kStartMoney + kSavedBills);
+    EXPECT_GT(writes, 100);
+    EXPECT_EQ(worst, start) << "a kill right after some write keeps money that no shredded piece paid for";
+
+    // Reopen the game on what each frame left and see what the player gets back.
+    for (size_t f = 0; f < frames.size(); ++f) {
+        GameTestWorld again(StoreFrom(frames[f]));
+        again.world().scenes().LoadSceneNow(kFirstLevel);
+        again.Step();
+        platform::Scene& s = again.scene();
+        const auto* floor = s.FindObjectOfType<game::ScrapeFloorsManager>();
+        long long worth = s.FindObjectOfType<game::MoneyBankManager>()->money;
+        for (const auto* stack : s.FindObjectsOfType<game::MoneySpawn>())
+            worth += static_cast<long long>(stack->moneys.size());
+        long long marked = 0;
+        for (const auto& [key, value] : frames[f].items())
+            if (value == game::keys::kDestroyedMark) ++marked;
+        worth -= marked;
+        ASSERT_LE(worth, start) << "reopened after frame " << f;
+        ASSERT_EQ(floor->pieces().size() + static_cast<size_t>(marked), allPieces) << "reopened after frame " << f;
+    }
+}
+
+}  // namespace
