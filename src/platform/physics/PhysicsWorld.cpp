@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -204,15 +205,77 @@ void PhysicsWorld::SetMoving(PhysicsBody& body) {
     movingCount_ += 1;
 }
 
+namespace {
+
+// Interleaves the low 10 bits of x, y and z (a Morton code: near points get near codes).
+std::uint32_t Interleave(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+    auto spread = [](std::uint32_t v) {
+        v &= 0x3ffu;
+        v = (v | (v << 16)) & 0x30000ffu;
+        v = (v | (v << 8)) & 0x300f00fu;
+        v = (v | (v << 4)) & 0x30c30c3u;
+        v = (v | (v << 2)) & 0x9249249u;
+        return v;
+    };
+    return spread(x) | (spread(y) << 1) | (spread(z) << 2);
+}
+
+std::uint32_t ReverseBits(std::uint32_t v, int bits) {
+    std::uint32_t r = 0;
+    for (int i = 0; i < bits; ++i, v >>= 1) r = (r << 1) | (v & 1u);
+    return r;
+}
+
+}  // namespace
+
 void PhysicsWorld::Sync() {
-    // Syncing only reads transforms, so the list does not grow while it is walked.
+    // Syncing only reads transforms, so the list does not grow while it is walked. Colliders
+    // joining as static go in last, together (a level's floor joins in one go).
+    std::vector<PhysicsBody*> joining;
     for (size_t i = 0; i < syncList_.size(); ++i) {
         PhysicsBody* body = syncList_[i];
         if (!body) continue;
         body->queued = false;
+        if (!body->inWorld && !body->collider->moving_) {
+            joining.push_back(body);
+            continue;
+        }
         SyncBody(*body);
     }
     syncList_.clear();
+    JoinStatic(joining);
+}
+
+void PhysicsWorld::JoinStatic(std::vector<PhysicsBody*>& joining) {
+    if (joining.size() < 2) {
+        for (PhysicsBody* body : joining) SyncBody(*body);
+        return;
+    }
+    // Bullet's tree places each new leaf next to the nearest one and never re-balances: fed a
+    // grid row by row it grows about 2 sqrt(N) deep. Fed coarse to fine instead (sorted along a
+    // space-filling curve, then taken in bit-reversed order: the middle, the quarters, ...) it
+    // stays about log N deep, and so does the static tree the leaves later move to.
+    std::vector<glm::vec3> centres(joining.size());
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (size_t i = 0; i < joining.size(); ++i) {
+        Transform& t = *joining[i]->transform;
+        centres[i] = t.TransformPoint(joining[i]->collider->center);
+        lo = glm::min(lo, centres[i]);
+        hi = glm::max(hi, centres[i]);
+    }
+    const glm::vec3 cells = 1023.0f / glm::max(hi - lo, glm::vec3(1e-6f));
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> order(joining.size());  // code, index
+    for (size_t i = 0; i < joining.size(); ++i) {
+        const glm::uvec3 q = glm::uvec3((centres[i] - lo) * cells);
+        order[i] = {Interleave(q.x, q.y, q.z), static_cast<std::uint32_t>(i)};
+    }
+    std::sort(order.begin(), order.end());
+    int bits = 0;
+    while ((size_t{1} << bits) < order.size()) ++bits;
+    for (std::uint32_t k = 0; k < (std::uint32_t{1} << bits); ++k) {
+        const std::uint32_t at = ReverseBits(k, bits);
+        if (at < order.size()) SyncBody(*joining[order[at].second]);
+    }
 }
 
 void PhysicsWorld::SyncBody(PhysicsBody& body) {

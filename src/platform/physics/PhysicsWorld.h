@@ -55,6 +55,8 @@ public:
     // Number of registered colliders, and of moving ones (for tests and benchmarks).
     size_t colliderCount() const { return bodyCount_; }
     size_t movingCount() const { return movingCount_; }
+    // Steps run so far.
+    std::uint64_t stepCount() const { return stepCount_; }
 
 private:
     friend class Collider;
@@ -77,6 +79,7 @@ private:
     void OnTransformChanged(Transform& changed) override;
     void Queue(PhysicsBody& body);
     void SyncBody(PhysicsBody& body);
+    void JoinStatic(std::vector<PhysicsBody*>& joining);
     void SetMoving(PhysicsBody& body);
     void FindOverlaps();
     void Dispatch();
