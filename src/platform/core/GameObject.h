@@ -83,6 +83,7 @@ private:
     std::string tag_ = "Untagged";
     std::unique_ptr<Transform> transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    size_t sceneSlot_ = 0;     // its slot in the scene's object list
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroying_ = false;
