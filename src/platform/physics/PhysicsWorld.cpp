@@ -220,62 +220,161 @@ std::uint32_t Interleave(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
     return spread(x) | (spread(y) << 1) | (spread(z) << 2);
 }
 
-std::uint32_t ReverseBits(std::uint32_t v, int bits) {
-    std::uint32_t r = 0;
-    for (int i = 0; i < bits; ++i, v >>= 1) r = (r << 1) | (v & 1u);
-    return r;
+// Smallest batch of static colliders built into the static tree in one go; fewer go in one by one.
+constexpr size_t kBulkJoin = 64;
+
+btDbvtNode* NewNode(btDbvtNode* parent) {
+    auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();  // Bullet frees it so
+    node->parent = parent;
+    return node;
 }
+
+// A balanced tree over leaves[lo, hi) (in space-filling-curve order: halves are compact).
+btDbvtNode* BuildTree(const std::vector<btDbvtNode*>& leaves, size_t lo, size_t hi, btDbvtNode* parent) {
+    if (hi - lo == 1) {
+        leaves[lo]->parent = parent;
+        return leaves[lo];
+    }
+    btDbvtNode* node = NewNode(parent);
+    const size_t mid = lo + (hi - lo) / 2;
+    node->childs[0] = BuildTree(leaves, lo, mid, node);
+    node->childs[1] = BuildTree(leaves, mid, hi, node);
+    Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+    return node;
+}
+
+// Adds the pairs of one moving proxy with the static leaves it overlaps.
+struct PairWithLeaves : btDbvt::ICollide {
+    btOverlappingPairCache* cache = nullptr;
+    btDbvtProxy* proxy = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+        auto* other = static_cast<btDbvtProxy*>(leaf->data);
+        if (other != proxy) cache->addOverlappingPair(proxy, other);
+    }
+};
+
+struct EachLeaf : btDbvt::ICollide {
+    std::vector<btDbvtProxy*>* out = nullptr;
+    void Process(const btDbvtNode* leaf) override { out->push_back(static_cast<btDbvtProxy*>(leaf->data)); }
+};
 
 }  // namespace
 
 void PhysicsWorld::Sync() {
     // Syncing only reads transforms, so the list does not grow while it is walked. Colliders
-    // joining as static go in last, together (a level's floor joins in one go).
+    // joining as static go in first, together (a level's floor joins in one go).
     std::vector<PhysicsBody*> joining;
+    for (PhysicsBody* body : syncList_)
+        if (body && !body->inWorld && !body->collider->moving_) joining.push_back(body);
+    if (joining.size() >= kBulkJoin) JoinStatic(joining);
     for (size_t i = 0; i < syncList_.size(); ++i) {
         PhysicsBody* body = syncList_[i];
-        if (!body) continue;
+        if (!body || !body->queued) continue;  // joined in the batch
         body->queued = false;
-        if (!body->inWorld && !body->collider->moving_) {
-            joining.push_back(body);
-            continue;
-        }
         SyncBody(*body);
     }
     syncList_.clear();
-    JoinStatic(joining);
 }
 
 void PhysicsWorld::JoinStatic(std::vector<PhysicsBody*>& joining) {
-    if (joining.size() < 2) {
-        for (PhysicsBody* body : joining) SyncBody(*body);
-        return;
-    }
     // Bullet's tree places each new leaf next to the nearest one and never re-balances: fed a
-    // grid row by row it grows about 2 sqrt(N) deep. Fed coarse to fine instead (sorted along a
-    // space-filling curve, then taken in bit-reversed order: the middle, the quarters, ...) it
-    // stays about log N deep, and so does the static tree the leaves later move to.
-    std::vector<glm::vec3> centres(joining.size());
-    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    // floor row by row it grows about 2 sqrt(N) deep, and every later insert, remove and query
+    // walks it. So a big batch of static colliders is built straight into the static tree,
+    // balanced: sorted along a space-filling curve and split in halves.
+    btDbvtBroadphase& bp = bullet_->broadphase;
+    btCollisionWorld& world = bullet_->collision;
+    std::vector<btVector3> mins(joining.size()), maxs(joining.size());
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-lo);
     for (size_t i = 0; i < joining.size(); ++i) {
-        Transform& t = *joining[i]->transform;
-        centres[i] = t.TransformPoint(joining[i]->collider->center);
-        lo = glm::min(lo, centres[i]);
-        hi = glm::max(hi, centres[i]);
+        PhysicsBody& body = *joining[i];
+        PrepareObject(body);
+        body.object->getCollisionShape()->getAabb(body.object->getWorldTransform(), mins[i], maxs[i]);
+        const btVector3 c = (mins[i] + maxs[i]) * 0.5f;
+        lo.setMin(c);
+        hi.setMax(c);
     }
-    const glm::vec3 cells = 1023.0f / glm::max(hi - lo, glm::vec3(1e-6f));
+    const btVector3 extent = hi - lo;
+    const glm::vec3 cells = 1023.0f / glm::max(ToGlm(extent), glm::vec3(1e-6f));
     std::vector<std::pair<std::uint32_t, std::uint32_t>> order(joining.size());  // code, index
     for (size_t i = 0; i < joining.size(); ++i) {
-        const glm::uvec3 q = glm::uvec3((centres[i] - lo) * cells);
+        const glm::uvec3 q = glm::uvec3(ToGlm((mins[i] + maxs[i]) * 0.5f - lo) * cells);
         order[i] = {Interleave(q.x, q.y, q.z), static_cast<std::uint32_t>(i)};
     }
     std::sort(order.begin(), order.end());
-    int bits = 0;
-    while ((size_t{1} << bits) < order.size()) ++bits;
-    for (std::uint32_t k = 0; k < (std::uint32_t{1} << bits); ++k) {
-        const std::uint32_t at = ReverseBits(k, bits);
-        if (at < order.size()) SyncBody(*joining[order[at].second]);
+    std::vector<btDbvtNode*> leaves;
+    leaves.reserve(joining.size());
+    for (const auto& [code, i] : order) {
+        PhysicsBody& body = *joining[i];
+        btCollisionObject* object = body.object.get();
+        // What btCollisionWorld::addCollisionObject and btDbvtBroadphase::createProxy do, less
+        // the walk of the tree: the proxy goes straight to the static stage.
+        auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
+            btDbvtProxy(mins[i], maxs[i], object, kStaticGroup, kMovingGroup);
+        proxy->m_uniqueId = ++bp.m_gid;
+        proxy->stage = btDbvtBroadphase::STAGECOUNT;
+        btDbvtProxy*& list = bp.m_stageRoots[btDbvtBroadphase::STAGECOUNT];
+        proxy->links[0] = nullptr;
+        proxy->links[1] = list;
+        if (list) list->links[0] = proxy;
+        list = proxy;
+        btDbvtNode* leaf = NewNode(nullptr);
+        leaf->volume = btDbvtVolume::FromMM(mins[i], maxs[i]);
+        leaf->data = proxy;
+        leaf->childs[1] = nullptr;
+        proxy->leaf = leaf;
+        leaves.push_back(leaf);
+        object->setWorldArrayIndex(world.getCollisionObjectArray().size());
+        world.getCollisionObjectArray().push_back(object);
+        object->setBroadphaseHandle(proxy);
+        body.filedMoving = false;
+        body.inWorld = true;
+        body.queued = false;
     }
+    btDbvt& fixed = bp.m_sets[1];
+    btDbvtNode* built = BuildTree(leaves, 0, leaves.size(), nullptr);
+    if (!fixed.m_root) {
+        fixed.m_root = built;
+    } else {
+        btDbvtNode* top = NewNode(nullptr);
+        top->childs[0] = fixed.m_root;
+        top->childs[1] = built;
+        fixed.m_root->parent = top;
+        built->parent = top;
+        Merge(top->childs[0]->volume, built->volume, top->volume);
+        fixed.m_root = top;
+    }
+    fixed.m_leaves += static_cast<int>(leaves.size());
+    // Pairs with what already moves there (a new leaf found them itself when inserted).
+    std::vector<btDbvtProxy*> moving;
+    EachLeaf each;
+    each.out = &moving;
+    if (bp.m_sets[0].m_root) btDbvt::enumLeaves(bp.m_sets[0].m_root, each);
+    PairWithLeaves pairs;
+    pairs.cache = bp.m_paircache;
+    for (btDbvtProxy* proxy : moving) {
+        pairs.proxy = proxy;
+        fixed.collideTV(built, proxy->leaf->volume, pairs);
+    }
+}
+
+void PhysicsWorld::PrepareObject(PhysicsBody& body) {
+    Collider& c = *body.collider;
+    Transform& t = *body.transform;
+    if (!body.object) {
+        body.object = std::make_unique<btCollisionObject>();
+        body.object->setUserPointer(&body);
+        body.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    }
+    const glm::vec3 scale = glm::abs(t.lossyScale());
+    const glm::vec4 key = c.ShapeKey();
+    if (!body.shape || key != body.shapeKey || scale != body.shapeScale) {
+        body.shape = MakeBulletShape(c.ShapeAt(scale));
+        body.shapeKey = key;
+        body.shapeScale = scale;
+        body.object->setCollisionShape(body.shape.get());
+    }
+    const glm::quat r = t.rotation();
+    body.object->setWorldTransform(btTransform(btQuaternion(r.x, r.y, r.z, r.w), ToBt(t.TransformPoint(c.center))));
 }
 
 void PhysicsWorld::SyncBody(PhysicsBody& body) {
@@ -290,19 +389,7 @@ void PhysicsWorld::SyncBody(PhysicsBody& body) {
         bullet_->collision.removeCollisionObject(body.object.get());
         body.inWorld = false;
     }
-    if (!body.object) {
-        body.object = std::make_unique<btCollisionObject>();
-        body.object->setUserPointer(&body);
-        body.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    }
-    if (reshape) {
-        body.shape = MakeBulletShape(c.ShapeAt(scale));
-        body.shapeKey = key;
-        body.shapeScale = scale;
-        body.object->setCollisionShape(body.shape.get());
-    }
-    const glm::quat r = t.rotation();
-    body.object->setWorldTransform(btTransform(btQuaternion(r.x, r.y, r.z, r.w), ToBt(t.TransformPoint(c.center))));
+    PrepareObject(body);
     if (body.inWorld) {
         bullet_->collision.updateSingleAabb(body.object.get());
         return;
@@ -321,6 +408,7 @@ void PhysicsWorld::Step() {
     // The static tree is built once, as colliders join; re-balancing it a leaf per step
     // (Bullet's default after anything comes to rest) walks the whole big tree for nothing.
     bullet_->broadphase.m_fixedleft = 0;
+    if (getenv("DEPTH")) fprintf(stderr, "step depth %d %d\n", btDbvt::maxdepth(bullet_->broadphase.m_sets[0].m_root), btDbvt::maxdepth(bullet_->broadphase.m_sets[1].m_root));
     FindOverlaps();
     Dispatch();
 }

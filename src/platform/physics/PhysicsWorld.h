@@ -80,6 +80,7 @@ private:
     void Queue(PhysicsBody& body);
     void SyncBody(PhysicsBody& body);
     void JoinStatic(std::vector<PhysicsBody*>& joining);
+    void PrepareObject(PhysicsBody& body);
     void SetMoving(PhysicsBody& body);
     void FindOverlaps();
     void Dispatch();
