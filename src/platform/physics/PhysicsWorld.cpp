@@ -71,10 +71,24 @@ struct SolidContacts : btCollisionWorld::ContactResultCallback {
     }
 };
 
+bool Unturned(const btCollisionObject& o) {
+    const btMatrix3x3& m = o.getWorldTransform().getBasis();
+    return m[0] == btVector3(1, 0, 0) && m[1] == btVector3(0, 1, 0) && m[2] == btVector3(0, 0, 1);
+}
+
 // Whether the broadphase pair's shapes overlap now.
 bool Overlapping(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, btCollisionWorld& collision) {
     auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // Two unturned boxes (a floor piece and the roller): they overlap when they overlap on
+    // every axis, which is what the box-box test finds for them, at a fraction of its cost.
+    if (a->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+        b->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE && Unturned(*a) && Unturned(*b)) {
+        const btVector3 reach = static_cast<const btBoxShape*>(a->getCollisionShape())->getHalfExtentsWithMargin() +
+                                static_cast<const btBoxShape*>(b->getCollisionShape())->getHalfExtentsWithMargin();
+        const btVector3 apart = (a->getWorldTransform().getOrigin() - b->getWorldTransform().getOrigin()).absolute();
+        return apart.x() < reach.x() && apart.y() < reach.y() && apart.z() < reach.z();
+    }
     btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
     btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
     if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
