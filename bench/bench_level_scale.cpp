@@ -96,16 +96,10 @@ struct Session {
     explicit Session(const game::CommandLine& line) : game(line) {}
     // Starts the level and runs frames until the second physics step is done.
     void StartAndSettle() {
-        auto t0 = std::chrono::steady_clock::now();
         game.StartWorld(&idle, audio, haptics, platform::FrameClock::Fixed);
         platform::World& world = game.world();
         const std::uint64_t first = world.physics().stepCount();
-        if (getenv("PHASES")) fprintf(stderr, "start %.1f ms\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        while (world.physics().stepCount() < first + 2) {
-            t0 = std::chrono::steady_clock::now();
-            world.Frame(platform::GameTime::kFixedFrameTime);
-            if (getenv("PHASES")) fprintf(stderr, "frame %.1f ms\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        }
+        while (world.physics().stepCount() < first + 2) world.Frame(platform::GameTime::kFixedFrameTime);
     }
 };
 

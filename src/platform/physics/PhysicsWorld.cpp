@@ -422,7 +422,6 @@ void PhysicsWorld::Step() {
     // The static tree is built once, as colliders join; re-balancing it a leaf per step
     // (Bullet's default after anything comes to rest) walks the whole big tree for nothing.
     bullet_->broadphase.m_fixedleft = 0;
-    if (getenv("DEPTH")) fprintf(stderr, "step depth %d %d\n", btDbvt::maxdepth(bullet_->broadphase.m_sets[0].m_root), btDbvt::maxdepth(bullet_->broadphase.m_sets[1].m_root));
     FindOverlaps();
     Dispatch();
 }
