@@ -133,6 +133,20 @@ std::unique_ptr<btCollisionShape> MakeBulletShape(const ColliderShape& shape) {
 
 PhysicsWorld::Bullet::Bullet() : dispatcher(&config), collision(&dispatcher, &broadphase, &config) {}
 
+std::shared_ptr<btCollisionShape> PhysicsWorld::Bullet::SharedShape(const ColliderShape& shape) {
+    const std::array<float, 7> key = {static_cast<float>(shape.kind), shape.halfExtents.x, shape.halfExtents.y,
+                                      shape.halfExtents.z, shape.radius, shape.height, static_cast<float>(shape.axis)};
+    std::weak_ptr<btCollisionShape>& entry = sharedShapes[key];
+    if (std::shared_ptr<btCollisionShape> existing = entry.lock()) return existing;
+    std::shared_ptr<btCollisionShape> made = MakeBulletShape(shape);
+    entry = made;
+    if (sharedShapes.size() >= sharedShapesPruneAt) {
+        std::erase_if(sharedShapes, [](const auto& e) { return e.second.expired(); });
+        sharedShapesPruneAt = 2 * sharedShapes.size() + 64;
+    }
+    return made;
+}
+
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), bullet_(std::make_unique<Bullet>()) {
     btDbvtBroadphase& broadphase = bullet_->broadphase;
     // Keep the static tree out of per-step work: no per-step re-balancing passes over it,
@@ -301,7 +315,7 @@ void PhysicsWorld::JoinStatic(std::vector<PhysicsBody*>& joining) {
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-lo);
     for (size_t i = 0; i < joining.size(); ++i) {
         PhysicsBody& body = *joining[i];
-        PrepareObject(body);
+        PrepareObject(body, true);
         body.object->getCollisionShape()->getAabb(body.object->getWorldTransform(), mins[i], maxs[i]);
         const btVector3 c = (mins[i] + maxs[i]) * 0.5f;
         lo.setMin(c);
@@ -371,7 +385,7 @@ void PhysicsWorld::JoinStatic(std::vector<PhysicsBody*>& joining) {
     }
 }
 
-void PhysicsWorld::PrepareObject(PhysicsBody& body) {
+void PhysicsWorld::PrepareObject(PhysicsBody& body, bool shareShape) {
     Collider& c = *body.collider;
     Transform& t = *body.transform;
     if (!body.object) {
@@ -382,7 +396,7 @@ void PhysicsWorld::PrepareObject(PhysicsBody& body) {
     const glm::vec3 scale = glm::abs(t.lossyScale());
     const glm::vec4 key = c.ShapeKey();
     if (!body.shape || key != body.shapeKey || scale != body.shapeScale) {
-        body.shape = MakeBulletShape(c.ShapeAt(scale));
+        body.shape = shareShape ? bullet_->SharedShape(c.ShapeAt(scale)) : MakeBulletShape(c.ShapeAt(scale));
         body.shapeKey = key;
         body.shapeScale = scale;
         body.object->setCollisionShape(body.shape.get());

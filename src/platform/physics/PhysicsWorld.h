@@ -80,7 +80,8 @@ private:
     void Queue(PhysicsBody& body);
     void SyncBody(PhysicsBody& body);
     void JoinStatic(std::vector<PhysicsBody*>& joining);
-    void PrepareObject(PhysicsBody& body);
+    // Creates or updates the body's Bullet object from the collider (shape, placement).
+    void PrepareObject(PhysicsBody& body, bool shareShape = false);
     void SetMoving(PhysicsBody& body);
     void FindOverlaps();
     void Dispatch();

@@ -2,6 +2,8 @@
 // Private to src/platform/physics/: the Bullet side of the collision world. The public physics
 // headers name no Bullet type; the physics sources include this one.
 
+#include <array>
+#include <map>
 #include <memory>
 
 #include <btBulletCollisionCommon.h>
@@ -19,7 +21,7 @@ struct PhysicsBody {
 
     Collider* collider = nullptr;
     Transform* transform = nullptr;
-    std::unique_ptr<btCollisionShape> shape;
+    std::shared_ptr<btCollisionShape> shape;  // shared by static colliders of one shape
     std::unique_ptr<btCollisionObject> object;
     glm::vec4 shapeKey{-1.0f};
     glm::vec3 shapeScale{0.0f};
@@ -44,6 +46,11 @@ struct PhysicsWorld::Bullet {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btCollisionWorld collision;
+    // Shapes of static colliders by their sizes: a floor of 100,000 equal pieces has one.
+    std::map<std::array<float, 7>, std::weak_ptr<btCollisionShape>> sharedShapes;
+    size_t sharedShapesPruneAt = 64;
+
+    std::shared_ptr<btCollisionShape> SharedShape(const ColliderShape& shape);
 };
 
 }  // namespace platform
