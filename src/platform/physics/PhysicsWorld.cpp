@@ -163,8 +163,8 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), bullet_(std::make_uniq
 PhysicsWorld::~PhysicsWorld() {
     // Colliders still registered (a world torn down without unloading) let go of their bodies.
     std::vector<Collider*> left;
-    for (auto& [transform, bodies] : watched_)
-        for (PhysicsBody* b : bodies) left.push_back(b->collider);
+    for (auto& [transform, first] : watched_)
+        for (PhysicsBody* b = first; b; b = b->nextOnTransform) left.push_back(b->collider);
     for (Collider* c : left) Unregister(*c);
 }
 
@@ -177,9 +177,14 @@ void PhysicsWorld::Register(Collider& c) {
     PhysicsBody& body = *c.body_;
     body.collider = &c;
     body.transform = &c.transform();
-    std::vector<PhysicsBody*>& onTransform = watched_[body.transform];
-    if (onTransform.empty()) body.transform->AddObserver(*this);
-    onTransform.push_back(&body);
+    auto [watch, fresh] = watched_.try_emplace(body.transform, &body);
+    if (fresh) {
+        body.transform->AddObserver(*this);
+    } else {
+        PhysicsBody* last = watch->second;
+        while (last->nextOnTransform) last = last->nextOnTransform;
+        last->nextOnTransform = &body;
+    }
     bodyCount_ += 1;
     if (c.moving_) movingCount_ += 1;
     Queue(body);
@@ -192,9 +197,10 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (body->queued) syncList_[body->syncIndex] = nullptr;
     auto it = watched_.find(body->transform);
     if (it != watched_.end()) {
-        std::vector<PhysicsBody*>& list = it->second;
-        list.erase(std::remove(list.begin(), list.end(), body), list.end());
-        if (list.empty()) {
+        PhysicsBody** link = &it->second;
+        while (*link && *link != body) link = &(*link)->nextOnTransform;
+        if (*link) *link = body->nextOnTransform;
+        if (!it->second) {
             body->transform->RemoveObserver(*this);
             watched_.erase(it);
         }
@@ -212,7 +218,7 @@ void PhysicsWorld::Unregister(Collider& c) {
 void PhysicsWorld::OnTransformChanged(Transform& changed) {
     auto it = watched_.find(&changed);
     if (it == watched_.end()) return;
-    for (PhysicsBody* body : it->second) {
+    for (PhysicsBody* body = it->second; body; body = body->nextOnTransform) {
         // Placing a collider before its first step is not moving it.
         if (body->inWorld) SetMoving(*body);
         Queue(*body);

@@ -90,7 +90,7 @@ private:
 
     World& world_;
     std::unique_ptr<Bullet> bullet_;
-    std::unordered_map<Transform*, std::vector<PhysicsBody*>> watched_;
+    std::unordered_map<Transform*, PhysicsBody*> watched_;  // each transform's first body; more chain on
     std::vector<PhysicsBody*> syncList_;
     std::map<PairKey, PairState> overlaps_;
     std::vector<PendingEvent> events_;

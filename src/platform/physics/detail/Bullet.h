@@ -25,6 +25,7 @@ struct PhysicsBody {
     std::unique_ptr<btCollisionObject> object;
     glm::vec4 shapeKey{-1.0f};
     glm::vec3 shapeScale{0.0f};
+    PhysicsBody* nextOnTransform = nullptr;  // another collider on the same transform
     bool inWorld = false;  // false until the first sync after registration
     bool queued = false;   // waiting in the sync list
     bool filedMoving = false;  // broadphase filter group it was added with
