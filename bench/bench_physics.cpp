@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "TestWorld.h"
 #include "platform/core/Scene.h"
@@ -18,6 +20,7 @@ using namespace platform;
 namespace {
 
 std::map<int, double> nsPerStep;  // last measured mean per grid size
+std::map<int, double> p99PerStep;  // and its 99th percentile
 
 void BM_PhysicsStep(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -38,16 +41,26 @@ void BM_PhysicsStep(benchmark::State& state) {
     float x = 0.0f;
     double total = 0.0;
     long steps = 0;
+    std::vector<double> each;
+    each.reserve(1 << 20);
     for (auto _ : state) {
         x += 0.1f;
         if (x > static_cast<float>(side)) x = 0.0f;
         mover.transform().SetPosition({x, 0.0f, row + 0.3f});
         const auto start = std::chrono::steady_clock::now();
         physics.Step();
-        total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        total += ns;
         steps += 1;
+        if (each.size() < each.capacity()) each.push_back(ns);
     }
     nsPerStep[n] = total / static_cast<double>(steps);
+    if (!each.empty()) {
+        auto at = each.begin() + static_cast<std::ptrdiff_t>(each.size() * 99 / 100);
+        std::nth_element(each.begin(), at, each.end());
+        p99PerStep[n] = *at;
+        state.counters["p99_ns"] = *at;
+    }
     state.counters["colliders"] = static_cast<double>(physics.colliderCount());
     state.counters["moving"] = static_cast<double>(physics.movingCount());
 }
@@ -60,7 +73,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const auto& [n, ns] : nsPerStep) std::printf("step with %6d static triggers: %8.0f ns\n", n, ns);
+    for (const auto& [n, ns] : nsPerStep)
+        std::printf("step with %6d static triggers: %8.0f ns mean, %8.0f ns p99\n", n, ns, p99PerStep[n]);
     if (nsPerStep.count(1000) && nsPerStep.count(100000))
         std::printf("ratio 100k / 1k: %.2f (target: at most 2)\n", nsPerStep[100000] / nsPerStep[1000]);
     return 0;

@@ -99,7 +99,7 @@ void BM_OnePieceDestroyed(benchmark::State& state) {
     d.Report(state);
 }
 // 400 frames: at most 400 of the pieces go, the floor stays about its size.
-BENCHMARK(BM_OnePieceDestroyed)->Arg(1000)->Arg(10000)->Iterations(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OnePieceDestroyed)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

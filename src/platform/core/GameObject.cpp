@@ -31,7 +31,9 @@ void GameObject::RefreshActive(bool parentActive) {
     }
     // By index: a child's hooks may add children here (Instantiate under this object).
     const std::vector<Transform*>& children = transform_->children();
-    for (size_t i = 0; i < children.size(); ++i) children[i]->gameObject().RefreshActive(activeInHierarchy_);
+    // A child re-parented meanwhile leaves an empty slot.
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i]) children[i]->gameObject().RefreshActive(activeInHierarchy_);
 }
 
 void GameObject::ReplaceTransform(std::unique_ptr<Transform> fresh) {

@@ -1,8 +1,10 @@
 #pragma once
 // GameObject: a named, tagged node of a scene with one Transform and a list of components.
 
+#include <array>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -75,6 +77,8 @@ private:
     friend class Component;
 
     Component& Attach(std::unique_ptr<Component> component, const ComponentType& type);
+    template <class T>
+    static T* AsComponent(Component* c);  // dynamic_cast<T*>
     void RefreshActive(bool parentActive);
     void ReplaceTransform(std::unique_ptr<Transform> fresh);  // only while it has no children
 
@@ -83,6 +87,7 @@ private:
     std::string tag_ = "Untagged";
     std::unique_ptr<Transform> transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    size_t sceneSlot_ = 0;     // its slot in the scene's object list
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroying_ = false;
@@ -106,7 +111,7 @@ T& GameObject::AddComponent() {
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = AsComponent<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -114,8 +119,25 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = AsComponent<T>(c.get())) out.push_back(t);
     return out;
+}
+
+template <class T>
+T* GameObject::AsComponent(Component* c) {
+    // The last few kinds found not to be a T: a scene search asks the same of thousands of
+    // pieces of a few kinds, and a failed dynamic_cast is the slow part.
+    thread_local std::array<const std::type_info*, 8> notT{};
+    thread_local size_t next = 0;
+    const std::type_info* kind = &typeid(*c);
+    for (const std::type_info* k : notT)
+        if (k == kind) return nullptr;
+    T* cast = dynamic_cast<T*>(c);
+    if (!cast) {
+        notT[next] = kind;
+        next = (next + 1) % notT.size();
+    }
+    return cast;
 }
 
 template <class T>

@@ -27,7 +27,9 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
 }
 
 GameObject& Scene::CreateUnlinked(std::string name) {
+    if (objectHoles_ > 0) PackObjects();  // keeps scene order: the new object comes last
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    objects_.back()->sceneSlot_ = objects_.size() - 1;
     return *objects_.back();
 }
 
@@ -38,8 +40,12 @@ void Scene::ReplaceUnlinkedTransform(GameObject& object, std::unique_ptr<Transfo
 void Scene::LinkLoaded(GameObject& object, GameObject* parent) {
     Transform& t = object.transform();
     t.parent_ = parent ? &parent->transform() : nullptr;
-    if (parent) parent->transform().children_.push_back(&t);
-    else roots_.push_back(&object);
+    if (parent) {
+        parent->transform().AppendChild(t);
+    } else {
+        t.siblingIndex_ = roots_.size();
+        roots_.push_back(&object);
+    }
     t.MarkDirty();
 }
 
@@ -141,9 +147,9 @@ void Scene::DontDestroyOnLoad(GameObject& object) {
     delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(), moveDelayed),
                            delayedDestroys_.end());
     for (GameObject* o : subtree) {
-        auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == o; });
-        target.objects_.push_back(std::move(*it));
-        objects_.erase(it);
+        if (target.objectHoles_ > 0) target.PackObjects();
+        target.objects_.push_back(TakeObject(*o));
+        o->sceneSlot_ = target.objects_.size() - 1;
         o->scene_ = &target;
     }
 }
@@ -151,7 +157,7 @@ void Scene::DontDestroyOnLoad(GameObject& object) {
 GameObject* Scene::FindWithTag(std::string_view tag) const {
     for (const Scene* s : {this, persistentScene()}) {
         if (!s) continue;
-        for (const auto& o : s->objects_)
+        for (const auto& o : s->objects())
             if (o->activeInHierarchy() && o->CompareTag(tag)) return o.get();
     }
     return nullptr;
@@ -161,7 +167,7 @@ std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) con
     std::vector<GameObject*> out;
     for (const Scene* s : {this, persistentScene()}) {
         if (!s) continue;
-        for (const auto& o : s->objects_)
+        for (const auto& o : s->objects())
             if (o->activeInHierarchy() && o->CompareTag(tag)) out.push_back(o.get());
     }
     return out;
@@ -170,7 +176,7 @@ std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) con
 GameObject* Scene::Find(std::string_view name) const {
     for (const Scene* s : {this, persistentScene()}) {
         if (!s) continue;
-        for (const auto& o : s->objects_)
+        for (const auto& o : s->objects())
             if (o->activeInHierarchy() && o->name() == name) return o.get();
     }
     return nullptr;
@@ -184,8 +190,8 @@ void Scene::FinishLoad() {
     };
     for (GameObject* r : std::vector<GameObject*>(roots_)) settle(*r, true);
     // Every object exists now: run the creation hooks in scene order.
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        GameObject& o = *objects_[i];
+    for (size_t i = 0; i < objects().size(); ++i) {
+        GameObject& o = *objects()[i];
         if (!o.activeInHierarchy_) continue;
         for (size_t k = 0; k < o.components_.size(); ++k) ActivateComponent(*o.components_[k]);
     }
@@ -294,30 +300,54 @@ void Scene::DestroyNow(std::vector<GameObject*>& doomed, bool runHooks) {
             for (auto& c : o->components_)
                 if (c->awoken_) c->OnDestroy();
     }
-    // Unhook the doomed from the survivors in one pass per list (a large unload stays linear).
-    std::vector<Transform*> survivingParents;
+    // Unhook the doomed from the survivors: a slot each in their parents' lists, a pass over
+    // the few roots and frame lists (a large unload stays linear, one destroy is constant).
+    bool rootDoomed = false;
     for (GameObject* o : doomed) {
         Transform* p = o->transform().parent();
-        if (p && !p->gameObject().dead_) survivingParents.push_back(p);
+        if (!p) rootDoomed = true;
+        else if (!p->gameObject().dead_) o->transform().DetachFromParent();
     }
-    std::sort(survivingParents.begin(), survivingParents.end());
-    survivingParents.erase(std::unique(survivingParents.begin(), survivingParents.end()), survivingParents.end());
-    for (Transform* p : survivingParents) {
-        auto& kids = p->children_;
-        kids.erase(std::remove_if(kids.begin(), kids.end(), [](Transform* t) { return t->gameObject().dead_; }),
-                   kids.end());
-    }
-    roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](GameObject* o) { return o->dead_; }), roots_.end());
+    if (rootDoomed)
+        roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](GameObject* o) { return o->dead_; }),
+                     roots_.end());
     auto gone = [](Component* c) { return c->gameObject_->dead_; };
     for (auto* list : {&pendingStart_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
         list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->dead_; }),
-                   objects_.end());
+    if (doomed.size() * 2 > objects_.size()) {
+        // Most of the scene goes: one pass, in scene order.
+        objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return !o || o->dead_; }),
+                       objects_.end());
+        objectHoles_ = 0;
+        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
+        return;
+    }
+    for (GameObject* o : doomed) TakeObject(*o).reset();
+}
+
+std::unique_ptr<GameObject> Scene::TakeObject(GameObject& object) {
+    std::unique_ptr<GameObject>& slot = objects_.at(object.sceneSlot_);
+    std::unique_ptr<GameObject> taken = std::move(slot);
+    objectHoles_ += 1;
+    // Packed once the holes outnumber the objects, so the list stays at most twice its size.
+    if (objectHoles_ * 2 > objects_.size()) PackObjects();
+    return taken;
+}
+
+void Scene::PackObjects() const {
+    size_t at = 0;
+    for (auto& o : objects_) {
+        if (!o) continue;
+        o->sceneSlot_ = at;
+        objects_[at++] = std::move(o);
+    }
+    objects_.resize(at);
+    objectHoles_ = 0;
 }
 
 void Scene::UnloadAll() {
     std::vector<GameObject*> all;
-    for (auto& o : objects_) all.push_back(o.get());
+    for (auto& o : objects()) all.push_back(o.get());
     DestroyNow(all, true);
     markedForDestroy_.clear();
     delayedDestroys_.clear();

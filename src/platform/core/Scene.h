@@ -46,7 +46,10 @@ public:
     GameObject* Find(std::string_view name) const;
 
     const std::vector<GameObject*>& roots() const { return roots_; }
-    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    const std::vector<std::unique_ptr<GameObject>>& objects() const {
+        if (objectHoles_ > 0) PackObjects();
+        return objects_;
+    }
 
     // Loading: while loading, new components wait; FinishLoad runs Awake and OnEnable for
     // every component of active objects in scene order.
@@ -93,6 +96,8 @@ private:
     void MarkDestroying(GameObject& object);
     void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const;
     void DestroyNow(std::vector<GameObject*>& doomed, bool runHooks);
+    void PackObjects() const;
+    std::unique_ptr<GameObject> TakeObject(GameObject& object);
 
     struct DelayedDestroy {
         Ref<GameObject> object;
@@ -103,7 +108,10 @@ private:
     int buildIndex_;
     std::string name_;
     bool loading_ = false;
-    std::vector<std::unique_ptr<GameObject>> objects_;  // scene order
+    // Scene order; an object that left is a null slot until the list is next read, so
+    // that one destroy costs the same in a level of 100,000 objects as in one of 1,000.
+    mutable std::vector<std::unique_ptr<GameObject>> objects_;
+    mutable size_t objectHoles_ = 0;
     std::vector<GameObject*> roots_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> fixedUpdaters_;
@@ -123,7 +131,7 @@ std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (const Scene* s : {this, persistentScene()}) {
         if (!s) continue;
-        for (const auto& o : s->objects_) {
+        for (const auto& o : s->objects()) {
             if (!includeInactive && !o->activeInHierarchy()) continue;
             for (T* t : o->GetComponents<T>()) out.push_back(t);
         }
@@ -135,7 +143,7 @@ template <class T>
 T* Scene::FindObjectOfType(bool includeInactive) const {
     for (const Scene* s : {this, persistentScene()}) {
         if (!s) continue;
-        for (const auto& o : s->objects_) {
+        for (const auto& o : s->objects()) {
             if (!includeInactive && !o->activeInHierarchy()) continue;
             if (T* t = o->GetComponent<T>()) return t;
         }

@@ -78,8 +78,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = parent;
     Scene& scene = gameObject_->scene();
-    if (parent) parent->children_.push_back(this);
-    else scene.roots_.push_back(gameObject_);
+    if (parent) {
+        parent->AppendChild(*this);
+    } else {
+        siblingIndex_ = scene.roots_.size();
+        scene.roots_.push_back(gameObject_);
+    }
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -92,12 +96,32 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 int Transform::GetSiblingIndex() const {
     if (parent_) {
-        auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
-        return static_cast<int>(it - parent_->children_.begin());
+        const std::vector<Transform*>& siblings = parent_->children();  // packed: slots are indexes
+        if (siblingIndex_ < siblings.size() && siblings[siblingIndex_] == this) return static_cast<int>(siblingIndex_);
+        auto it = std::find(siblings.begin(), siblings.end(), this);
+        return static_cast<int>(it - siblings.begin());
     }
     const auto& roots = gameObject_->scene().roots();
+    if (siblingIndex_ < roots.size() && roots[siblingIndex_] == gameObject_) return static_cast<int>(siblingIndex_);
     auto it = std::find(roots.begin(), roots.end(), gameObject_);
-    return static_cast<int>(it - roots.begin());
+    siblingIndex_ = static_cast<size_t>(it - roots.begin());
+    return static_cast<int>(siblingIndex_);
+}
+
+void Transform::AppendChild(Transform& child) {
+    child.siblingIndex_ = children_.size();
+    children_.push_back(&child);
+}
+
+void Transform::PackChildren() const {
+    size_t at = 0;
+    for (Transform* c : children_) {
+        if (!c) continue;
+        c->siblingIndex_ = at;
+        children_[at++] = c;
+    }
+    children_.resize(at);
+    childHoles_ = 0;
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
@@ -131,13 +155,21 @@ void Transform::MarkDirty() {
     if (dirty_) return;  // a dirty transform's descendants are dirty already
     dirty_ = true;
     for (TransformObserver* o : observers_) o->OnTransformChanged(*this);
-    for (Transform* c : children_) c->MarkDirty();
+    for (Transform* c : children_)
+        if (c) c->MarkDirty();
 }
 
 void Transform::DetachFromParent() {
     if (parent_) {
         auto& siblings = parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        if (siblingIndex_ >= siblings.size() || siblings[siblingIndex_] != this)
+            siblingIndex_ = static_cast<size_t>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+        if (siblingIndex_ + 1 == siblings.size()) {
+            siblings.pop_back();  // the last child (a copy re-made as another kind) leaves no hole
+        } else if (siblingIndex_ < siblings.size()) {
+            siblings[siblingIndex_] = nullptr;
+            parent_->childHoles_ += 1;
+        }
     } else {
         auto& roots = gameObject_->scene().roots_;
         roots.erase(std::remove(roots.begin(), roots.end(), gameObject_), roots.end());

@@ -68,9 +68,14 @@ public:
     // With worldPositionStays the world position, rotation and scale are kept; otherwise
     // the local values are kept.
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    int childCount() const { return static_cast<int>(children_.size()); }
-    Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
-    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children().size()); }
+    Transform* GetChild(int index) const { return children().at(static_cast<size_t>(index)); }
+    const std::vector<Transform*>& children() const {
+        if (childHoles_ > 0) PackChildren();
+        return children_;
+    }
+    // Position among the parent's children (or the scene's roots); constant time while the
+    // list has not changed since it was last read.
     int GetSiblingIndex() const;
     bool IsChildOf(const Transform& ancestor) const;
 
@@ -89,10 +94,16 @@ private:
 
     void MarkDirty();
     void DetachFromParent();
+    void AppendChild(Transform& child);
+    void PackChildren() const;
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    // In order; a child that left is a null slot until the list is next read (so that taking
+    // one piece out of a floor of 100,000 costs the same as out of 1,000).
+    mutable std::vector<Transform*> children_;
+    mutable size_t childHoles_ = 0;
+    mutable size_t siblingIndex_ = 0;  // its slot in the parent's list (or the roots) when last placed
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -70,10 +71,24 @@ struct SolidContacts : btCollisionWorld::ContactResultCallback {
     }
 };
 
+bool Unturned(const btCollisionObject& o) {
+    const btMatrix3x3& m = o.getWorldTransform().getBasis();
+    return m[0] == btVector3(1, 0, 0) && m[1] == btVector3(0, 1, 0) && m[2] == btVector3(0, 0, 1);
+}
+
 // Whether the broadphase pair's shapes overlap now.
 bool Overlapping(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, btCollisionWorld& collision) {
     auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // Two unturned boxes (a floor piece and the roller): they overlap when they overlap on
+    // every axis, which is what the box-box test finds for them, at a fraction of its cost.
+    if (a->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+        b->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE && Unturned(*a) && Unturned(*b)) {
+        const btVector3 reach = static_cast<const btBoxShape*>(a->getCollisionShape())->getHalfExtentsWithMargin() +
+                                static_cast<const btBoxShape*>(b->getCollisionShape())->getHalfExtentsWithMargin();
+        const btVector3 apart = (a->getWorldTransform().getOrigin() - b->getWorldTransform().getOrigin()).absolute();
+        return apart.x() < reach.x() && apart.y() < reach.y() && apart.z() < reach.z();
+    }
     btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
     btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
     if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
@@ -118,6 +133,20 @@ std::unique_ptr<btCollisionShape> MakeBulletShape(const ColliderShape& shape) {
 
 PhysicsWorld::Bullet::Bullet() : dispatcher(&config), collision(&dispatcher, &broadphase, &config) {}
 
+std::shared_ptr<btCollisionShape> PhysicsWorld::Bullet::SharedShape(const ColliderShape& shape) {
+    const std::array<float, 7> key = {static_cast<float>(shape.kind), shape.halfExtents.x, shape.halfExtents.y,
+                                      shape.halfExtents.z, shape.radius, shape.height, static_cast<float>(shape.axis)};
+    std::weak_ptr<btCollisionShape>& entry = sharedShapes[key];
+    if (std::shared_ptr<btCollisionShape> existing = entry.lock()) return existing;
+    std::shared_ptr<btCollisionShape> made = MakeBulletShape(shape);
+    entry = made;
+    if (sharedShapes.size() >= sharedShapesPruneAt) {
+        std::erase_if(sharedShapes, [](const auto& e) { return e.second.expired(); });
+        sharedShapesPruneAt = 2 * sharedShapes.size() + 64;
+    }
+    return made;
+}
+
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), bullet_(std::make_unique<Bullet>()) {
     btDbvtBroadphase& broadphase = bullet_->broadphase;
     // Keep the static tree out of per-step work: no per-step re-balancing passes over it,
@@ -134,8 +163,8 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), bullet_(std::make_uniq
 PhysicsWorld::~PhysicsWorld() {
     // Colliders still registered (a world torn down without unloading) let go of their bodies.
     std::vector<Collider*> left;
-    for (auto& [transform, bodies] : watched_)
-        for (PhysicsBody* b : bodies) left.push_back(b->collider);
+    for (auto& [transform, first] : watched_)
+        for (PhysicsBody* b = first; b; b = b->nextOnTransform) left.push_back(b->collider);
     for (Collider* c : left) Unregister(*c);
 }
 
@@ -148,9 +177,14 @@ void PhysicsWorld::Register(Collider& c) {
     PhysicsBody& body = *c.body_;
     body.collider = &c;
     body.transform = &c.transform();
-    std::vector<PhysicsBody*>& onTransform = watched_[body.transform];
-    if (onTransform.empty()) body.transform->AddObserver(*this);
-    onTransform.push_back(&body);
+    auto [watch, fresh] = watched_.try_emplace(body.transform, &body);
+    if (fresh) {
+        body.transform->AddObserver(*this);
+    } else {
+        PhysicsBody* last = watch->second;
+        while (last->nextOnTransform) last = last->nextOnTransform;
+        last->nextOnTransform = &body;
+    }
     bodyCount_ += 1;
     if (c.moving_) movingCount_ += 1;
     Queue(body);
@@ -163,9 +197,10 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (body->queued) syncList_[body->syncIndex] = nullptr;
     auto it = watched_.find(body->transform);
     if (it != watched_.end()) {
-        std::vector<PhysicsBody*>& list = it->second;
-        list.erase(std::remove(list.begin(), list.end(), body), list.end());
-        if (list.empty()) {
+        PhysicsBody** link = &it->second;
+        while (*link && *link != body) link = &(*link)->nextOnTransform;
+        if (*link) *link = body->nextOnTransform;
+        if (!it->second) {
             body->transform->RemoveObserver(*this);
             watched_.erase(it);
         }
@@ -183,7 +218,7 @@ void PhysicsWorld::Unregister(Collider& c) {
 void PhysicsWorld::OnTransformChanged(Transform& changed) {
     auto it = watched_.find(&changed);
     if (it == watched_.end()) return;
-    for (PhysicsBody* body : it->second) {
+    for (PhysicsBody* body = it->second; body; body = body->nextOnTransform) {
         // Placing a collider before its first step is not moving it.
         if (body->inWorld) SetMoving(*body);
         Queue(*body);
@@ -204,15 +239,176 @@ void PhysicsWorld::SetMoving(PhysicsBody& body) {
     movingCount_ += 1;
 }
 
+namespace {
+
+// Interleaves the low 10 bits of x, y and z (a Morton code: near points get near codes).
+std::uint32_t Interleave(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+    auto spread = [](std::uint32_t v) {
+        v &= 0x3ffu;
+        v = (v | (v << 16)) & 0x30000ffu;
+        v = (v | (v << 8)) & 0x300f00fu;
+        v = (v | (v << 4)) & 0x30c30c3u;
+        v = (v | (v << 2)) & 0x9249249u;
+        return v;
+    };
+    return spread(x) | (spread(y) << 1) | (spread(z) << 2);
+}
+
+// Smallest batch of static colliders built into the static tree in one go; fewer go in one by one.
+constexpr size_t kBulkJoin = 64;
+
+btDbvtNode* NewNode(btDbvtNode* parent) {
+    auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();  // Bullet frees it so
+    node->parent = parent;
+    return node;
+}
+
+// A balanced tree over leaves[lo, hi) (in space-filling-curve order: halves are compact).
+btDbvtNode* BuildTree(const std::vector<btDbvtNode*>& leaves, size_t lo, size_t hi, btDbvtNode* parent) {
+    if (hi - lo == 1) {
+        leaves[lo]->parent = parent;
+        return leaves[lo];
+    }
+    btDbvtNode* node = NewNode(parent);
+    const size_t mid = lo + (hi - lo) / 2;
+    node->childs[0] = BuildTree(leaves, lo, mid, node);
+    node->childs[1] = BuildTree(leaves, mid, hi, node);
+    Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+    return node;
+}
+
+// Adds the pairs of one moving proxy with the static leaves it overlaps.
+struct PairWithLeaves : btDbvt::ICollide {
+    btOverlappingPairCache* cache = nullptr;
+    btDbvtProxy* proxy = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+        auto* other = static_cast<btDbvtProxy*>(leaf->data);
+        if (other != proxy) cache->addOverlappingPair(proxy, other);
+    }
+};
+
+struct EachLeaf : btDbvt::ICollide {
+    std::vector<btDbvtProxy*>* out = nullptr;
+    void Process(const btDbvtNode* leaf) override { out->push_back(static_cast<btDbvtProxy*>(leaf->data)); }
+};
+
+}  // namespace
+
 void PhysicsWorld::Sync() {
-    // Syncing only reads transforms, so the list does not grow while it is walked.
+    // Syncing only reads transforms, so the list does not grow while it is walked. Colliders
+    // joining as static go in first, together (a level's floor joins in one go).
+    std::vector<PhysicsBody*> joining;
+    for (PhysicsBody* body : syncList_)
+        if (body && !body->inWorld && !body->collider->moving_) joining.push_back(body);
+    if (joining.size() >= kBulkJoin) JoinStatic(joining);
     for (size_t i = 0; i < syncList_.size(); ++i) {
         PhysicsBody* body = syncList_[i];
-        if (!body) continue;
+        if (!body || !body->queued) continue;  // joined in the batch
         body->queued = false;
         SyncBody(*body);
     }
     syncList_.clear();
+}
+
+void PhysicsWorld::JoinStatic(std::vector<PhysicsBody*>& joining) {
+    // Bullet's tree places each new leaf next to the nearest one and never re-balances: fed a
+    // floor row by row it grows about 2 sqrt(N) deep, and every later insert, remove and query
+    // walks it. So a big batch of static colliders is built straight into the static tree,
+    // balanced: sorted along a space-filling curve and split in halves.
+    btDbvtBroadphase& bp = bullet_->broadphase;
+    btCollisionWorld& world = bullet_->collision;
+    std::vector<btVector3> mins(joining.size()), maxs(joining.size());
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-lo);
+    for (size_t i = 0; i < joining.size(); ++i) {
+        PhysicsBody& body = *joining[i];
+        PrepareObject(body, true);
+        body.object->getCollisionShape()->getAabb(body.object->getWorldTransform(), mins[i], maxs[i]);
+        const btVector3 c = (mins[i] + maxs[i]) * 0.5f;
+        lo.setMin(c);
+        hi.setMax(c);
+    }
+    const btVector3 extent = hi - lo;
+    const glm::vec3 cells = 1023.0f / glm::max(ToGlm(extent), glm::vec3(1e-6f));
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> order(joining.size());  // code, index
+    for (size_t i = 0; i < joining.size(); ++i) {
+        const glm::uvec3 q = glm::uvec3(ToGlm((mins[i] + maxs[i]) * 0.5f - lo) * cells);
+        order[i] = {Interleave(q.x, q.y, q.z), static_cast<std::uint32_t>(i)};
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<btDbvtNode*> leaves;
+    leaves.reserve(joining.size());
+    for (const auto& [code, i] : order) {
+        PhysicsBody& body = *joining[i];
+        btCollisionObject* object = body.object.get();
+        // What btCollisionWorld::addCollisionObject and btDbvtBroadphase::createProxy do, less
+        // the walk of the tree: the proxy goes straight to the static stage.
+        auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
+            btDbvtProxy(mins[i], maxs[i], object, kStaticGroup, kMovingGroup);
+        proxy->m_uniqueId = ++bp.m_gid;
+        proxy->stage = btDbvtBroadphase::STAGECOUNT;
+        btDbvtProxy*& list = bp.m_stageRoots[btDbvtBroadphase::STAGECOUNT];
+        proxy->links[0] = nullptr;
+        proxy->links[1] = list;
+        if (list) list->links[0] = proxy;
+        list = proxy;
+        btDbvtNode* leaf = NewNode(nullptr);
+        leaf->volume = btDbvtVolume::FromMM(mins[i], maxs[i]);
+        leaf->data = proxy;
+        leaf->childs[1] = nullptr;
+        proxy->leaf = leaf;
+        leaves.push_back(leaf);
+        object->setWorldArrayIndex(world.getCollisionObjectArray().size());
+        world.getCollisionObjectArray().push_back(object);
+        object->setBroadphaseHandle(proxy);
+        body.filedMoving = false;
+        body.inWorld = true;
+        body.queued = false;
+    }
+    btDbvt& fixed = bp.m_sets[1];
+    btDbvtNode* built = BuildTree(leaves, 0, leaves.size(), nullptr);
+    if (!fixed.m_root) {
+        fixed.m_root = built;
+    } else {
+        btDbvtNode* top = NewNode(nullptr);
+        top->childs[0] = fixed.m_root;
+        top->childs[1] = built;
+        fixed.m_root->parent = top;
+        built->parent = top;
+        Merge(top->childs[0]->volume, built->volume, top->volume);
+        fixed.m_root = top;
+    }
+    fixed.m_leaves += static_cast<int>(leaves.size());
+    // Pairs with what already moves there (a new leaf found them itself when inserted).
+    std::vector<btDbvtProxy*> moving;
+    EachLeaf each;
+    each.out = &moving;
+    if (bp.m_sets[0].m_root) btDbvt::enumLeaves(bp.m_sets[0].m_root, each);
+    PairWithLeaves pairs;
+    pairs.cache = bp.m_paircache;
+    for (btDbvtProxy* proxy : moving) {
+        pairs.proxy = proxy;
+        fixed.collideTV(built, proxy->leaf->volume, pairs);
+    }
+}
+
+void PhysicsWorld::PrepareObject(PhysicsBody& body, bool shareShape) {
+    Collider& c = *body.collider;
+    Transform& t = *body.transform;
+    if (!body.object) {
+        body.object = std::make_unique<btCollisionObject>();
+        body.object->setUserPointer(&body);
+        body.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    }
+    const glm::vec3 scale = glm::abs(t.lossyScale());
+    const glm::vec4 key = c.ShapeKey();
+    if (!body.shape || key != body.shapeKey || scale != body.shapeScale) {
+        body.shape = shareShape ? bullet_->SharedShape(c.ShapeAt(scale)) : MakeBulletShape(c.ShapeAt(scale));
+        body.shapeKey = key;
+        body.shapeScale = scale;
+        body.object->setCollisionShape(body.shape.get());
+    }
+    const glm::quat r = t.rotation();
+    body.object->setWorldTransform(btTransform(btQuaternion(r.x, r.y, r.z, r.w), ToBt(t.TransformPoint(c.center))));
 }
 
 void PhysicsWorld::SyncBody(PhysicsBody& body) {
@@ -227,19 +423,7 @@ void PhysicsWorld::SyncBody(PhysicsBody& body) {
         bullet_->collision.removeCollisionObject(body.object.get());
         body.inWorld = false;
     }
-    if (!body.object) {
-        body.object = std::make_unique<btCollisionObject>();
-        body.object->setUserPointer(&body);
-        body.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    }
-    if (reshape) {
-        body.shape = MakeBulletShape(c.ShapeAt(scale));
-        body.shapeKey = key;
-        body.shapeScale = scale;
-        body.object->setCollisionShape(body.shape.get());
-    }
-    const glm::quat r = t.rotation();
-    body.object->setWorldTransform(btTransform(btQuaternion(r.x, r.y, r.z, r.w), ToBt(t.TransformPoint(c.center))));
+    PrepareObject(body);
     if (body.inWorld) {
         bullet_->collision.updateSingleAabb(body.object.get());
         return;

@@ -55,6 +55,8 @@ public:
     // Number of registered colliders, and of moving ones (for tests and benchmarks).
     size_t colliderCount() const { return bodyCount_; }
     size_t movingCount() const { return movingCount_; }
+    // Steps run so far.
+    std::uint64_t stepCount() const { return stepCount_; }
 
 private:
     friend class Collider;
@@ -77,6 +79,9 @@ private:
     void OnTransformChanged(Transform& changed) override;
     void Queue(PhysicsBody& body);
     void SyncBody(PhysicsBody& body);
+    void JoinStatic(std::vector<PhysicsBody*>& joining);
+    // Creates or updates the body's Bullet object from the collider (shape, placement).
+    void PrepareObject(PhysicsBody& body, bool shareShape = false);
     void SetMoving(PhysicsBody& body);
     void FindOverlaps();
     void Dispatch();
@@ -85,7 +90,7 @@ private:
 
     World& world_;
     std::unique_ptr<Bullet> bullet_;
-    std::unordered_map<Transform*, std::vector<PhysicsBody*>> watched_;
+    std::unordered_map<Transform*, PhysicsBody*> watched_;  // each transform's first body; more chain on
     std::vector<PhysicsBody*> syncList_;
     std::map<PairKey, PairState> overlaps_;
     std::vector<PendingEvent> events_;

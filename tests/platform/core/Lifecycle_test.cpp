@@ -147,6 +147,35 @@ TEST_F(LifecycleTest, SetParentKeepsOrDropsWorldPosition) {
     EXPECT_EQ(c.transform().GetSiblingIndex(), 1);
 }
 
+// Children, sibling indexes and the scene's object list keep their order as objects leave
+// from the middle (destroyed or moved to another parent) and new ones come last.
+TEST_F(LifecycleTest, OrderSurvivesObjectsLeavingFromTheMiddle) {
+    GameObject& floor = tw.Create("floor");
+    std::vector<GameObject*> pieces;
+    for (int i = 0; i < 8; ++i) pieces.push_back(&tw.Create("p" + std::to_string(i), &floor));
+    GameObject& other = tw.Create("other");
+    tw.scene().Destroy(*pieces[1]);
+    tw.scene().Destroy(*pieces[5]);
+    tw.Step();
+    pieces[3]->transform().SetParent(&other.transform());
+    GameObject& late = tw.Create("late", &floor);
+    auto names = [](const Transform& t) {
+        std::vector<std::string> out;
+        for (const Transform* c : t.children()) out.push_back(c->gameObject().name());
+        return out;
+    };
+    EXPECT_EQ(names(floor.transform()), (std::vector<std::string>{"p0", "p2", "p4", "p6", "p7", "late"}));
+    EXPECT_EQ(floor.transform().childCount(), 6);
+    EXPECT_EQ(floor.transform().GetChild(2), &pieces[4]->transform());
+    EXPECT_EQ(pieces[6]->transform().GetSiblingIndex(), 3);
+    EXPECT_EQ(late.transform().GetSiblingIndex(), 5);
+    EXPECT_EQ(pieces[3]->transform().GetSiblingIndex(), 0);
+    std::vector<std::string> order;
+    for (const auto& o : tw.scene().objects()) order.push_back(o->name());
+    EXPECT_EQ(order, (std::vector<std::string>{"floor", "p0", "p2", "p3", "p4", "p6", "p7", "other", "late"}));
+    EXPECT_EQ(tw.scene().Find("p7"), pieces[7]);
+}
+
 TEST_F(LifecycleTest, DontDestroyOnLoadSurvivesSceneChange) {
     Ref<GameObject> kept(&tw.Create("sdk"));
     Ref<GameObject> dropped(&tw.Create("level"));

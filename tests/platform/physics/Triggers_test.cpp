@@ -295,4 +295,57 @@ TEST_F(TriggersTest, BothSidesHearAContactEvenWhenTheFirstSwitchesAColliderOff) 
     EXPECT_FALSE(piece.GetComponent<Collider>()->enabled());
 }
 
+// A floor joins the world in one go (a level's floor: built straight into the static tree) or
+// piece by piece (a few pieces); either way a trigger already moving over it meets the pieces
+// under it, turned or not, in their creation order, and a second floor joining later as well.
+TEST_F(TriggersTest, AFloorJoiningAtOnceMeetsWhatAlreadyMovesThere) {
+    for (int pieces : {3, 200}) {
+        SCOPED_TRACE(std::to_string(pieces) + " pieces");
+        TestWorld fresh;
+        Journal seen;
+        GameObject& roller = fresh.Create("roller");
+        auto& box = roller.AddComponent<BoxCollider>();
+        box.size = {4.5f, 1, 1};
+        box.isTrigger = true;
+        auto& log = roller.AddComponent<TriggerLog>();
+        log.journal = &seen;
+        log.label = "roller";
+        const float middle = 2.0f * static_cast<float>(pieces / 2);
+        roller.transform().SetPosition({middle - 0.5f, 50, 0});
+        fresh.world().physics().Step();
+        roller.transform().SetPosition({middle, 50, 0});
+        fresh.world().physics().Step();
+        ASSERT_EQ(fresh.world().physics().movingCount(), 1u);
+        auto floor = [&](float y, const std::string& prefix) {
+            for (int i = 0; i < pieces; ++i) {
+                GameObject& piece = fresh.Create(prefix + std::to_string(i));
+                piece.transform().SetPosition({2.0f * static_cast<float>(i), y, 0});
+                if (i == pieces / 2) piece.transform().SetEulerAngles({0, 45, 0});
+                piece.AddComponent<BoxCollider>().isTrigger = true;
+            }
+        };
+        auto met = [&](const std::string& prefix, std::vector<std::string> kinds) {
+            Journal lines;
+            for (int i = pieces / 2 - 1; i <= pieces / 2 + 1; ++i)
+                for (const std::string& kind : kinds) lines.push_back("roller." + kind + "(" + prefix + std::to_string(i) + ")");
+            return lines;
+        };
+        floor(50, "p");
+        seen.clear();
+        fresh.world().physics().Step();
+        EXPECT_EQ(seen, met("p", {"Enter", "Stay"}));
+        floor(-50, "q");  // far below, joining a step later
+        seen.clear();
+        fresh.world().physics().Step();
+        EXPECT_EQ(seen, met("p", {"Stay"}));
+        EXPECT_EQ(fresh.world().physics().colliderCount(), size_t(2 * pieces + 1));
+        roller.transform().SetPosition({middle, -50, 0});
+        seen.clear();
+        fresh.world().physics().Step();
+        Journal expected = met("p", {"Exit"});
+        for (const std::string& line : met("q", {"Enter", "Stay"})) expected.push_back(line);
+        EXPECT_EQ(seen, expected);
+    }
+}
+
 }  // namespace

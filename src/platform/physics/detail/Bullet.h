@@ -2,6 +2,8 @@
 // Private to src/platform/physics/: the Bullet side of the collision world. The public physics
 // headers name no Bullet type; the physics sources include this one.
 
+#include <array>
+#include <map>
 #include <memory>
 
 #include <btBulletCollisionCommon.h>
@@ -19,10 +21,11 @@ struct PhysicsBody {
 
     Collider* collider = nullptr;
     Transform* transform = nullptr;
-    std::unique_ptr<btCollisionShape> shape;
+    std::shared_ptr<btCollisionShape> shape;  // shared by static colliders of one shape
     std::unique_ptr<btCollisionObject> object;
     glm::vec4 shapeKey{-1.0f};
     glm::vec3 shapeScale{0.0f};
+    PhysicsBody* nextOnTransform = nullptr;  // another collider on the same transform
     bool inWorld = false;  // false until the first sync after registration
     bool queued = false;   // waiting in the sync list
     bool filedMoving = false;  // broadphase filter group it was added with
@@ -44,6 +47,11 @@ struct PhysicsWorld::Bullet {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btCollisionWorld collision;
+    // Shapes of static colliders by their sizes: a floor of 100,000 equal pieces has one.
+    std::map<std::array<float, 7>, std::weak_ptr<btCollisionShape>> sharedShapes;
+    size_t sharedShapesPruneAt = 64;
+
+    std::shared_ptr<btCollisionShape> SharedShape(const ColliderShape& shape);
 };
 
 }  // namespace platform

@@ -1,0 +1,167 @@
+// The first level with its floor grown to N pieces (written into a temporary copy of the assets
+// folder), run as the game runs it:
+//   BM_LevelReady      from the scene request to the end of the frame of the second physics step
+//   BM_HeadlessRun     the whole headless run with the scripted core loop, 1 frame or 60 s
+// and, printed at exit, the memory a piece costs: resident size after the level is ready, less
+// that of the same level with an empty floor, over N.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "TestWorld.h"
+#include "app/GameSession.h"
+#include "app/HeadlessRunner.h"
+#include "platform/audio/Audio.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/world/World.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr int kLevelScene = 2;  // level1.json in the scene list
+constexpr float kStep = 0.6f;
+
+testing_support::TempDir& Scratch() {
+    static testing_support::TempDir dir;
+    return dir;
+}
+
+// An assets folder whose first level has `pieces` floor pieces (made once per size).
+std::string AssetsWith(int pieces) {
+    static std::map<int, std::string> made;
+    if (auto it = made.find(pieces); it != made.end()) return it->second;
+    const fs::path dir = Scratch().path() / ("assets" + std::to_string(pieces));
+    fs::copy(testing_support::TestWorld::AssetsDir(), dir, fs::copy_options::recursive);
+    const fs::path level = dir / "scenes" / "level1.json";
+    json doc = json::parse(std::ifstream(level));
+    int columns = 20;
+    while (columns * columns < pieces) ++columns;
+    for (json& o : doc["objects"]) {
+        if (o.value("id", "") != "piece") continue;
+        json positions = json::array();
+        for (int i = 0; i < pieces; ++i)
+            positions.push_back({-0.5f * kStep * float(columns - 1) + kStep * float(i % columns), 0.05f,
+                                 2.5f + kStep * float(i / columns)});
+        o["positions"] = positions;
+        json overrides = json::array();
+        for (const json& e : o["overrides"])
+            if (e.value("index", 0) < pieces) overrides.push_back(e);
+        o["overrides"] = overrides;
+    }
+    std::ofstream(level) << doc.dump();
+    return made[pieces] = dir.string();
+}
+
+game::CommandLine Line(int pieces, const std::string& data) {
+    game::CommandLine line;
+    line.headless = true;
+    line.assetsDir = AssetsWith(pieces);
+    line.assetsGiven = true;
+    line.dataDir = (Scratch().path() / data).string();
+    line.scene = kLevelScene;
+    line.seed = 7;
+    return line;
+}
+
+// Heap bytes in use (not fooled by memory an earlier run freed and this one reuses).
+long HeapBytes() { return static_cast<long>(mallinfo2().uordblks); }
+
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+struct Session {
+    platform::RecordingAudio audio;
+    platform::RecordingHaptics haptics;
+    platform::ScriptedInput idle;
+    game::GameSession game;
+    explicit Session(const game::CommandLine& line) : game(line) {}
+    // Starts the level and runs frames until the second physics step is done.
+    void StartAndSettle() {
+        game.StartWorld(&idle, audio, haptics, platform::FrameClock::Fixed);
+        platform::World& world = game.world();
+        const std::uint64_t first = world.physics().stepCount();
+        while (world.physics().stepCount() < first + 2) world.Frame(platform::GameTime::kFixedFrameTime);
+    }
+};
+
+// Per floor size, over the first ready level: resident growth (true only in a process that
+// runs that size alone, e.g. --benchmark_filter=BM_LevelReady/100000) and heap growth.
+std::map<int, long> residentGrowthKiB;
+std::map<int, long> heapGrowthBytes;
+
+void BM_LevelReady(benchmark::State& state) {
+    const int pieces = static_cast<int>(state.range(0));
+    const game::CommandLine line = Line(pieces, "ready" + std::to_string(pieces));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const long before = ResidentKiB(), heapBefore = HeapBytes();
+        auto session = std::make_unique<Session>(line);
+        state.ResumeTiming();
+        session->StartAndSettle();
+        state.PauseTiming();
+        residentGrowthKiB.try_emplace(pieces, ResidentKiB() - before);
+        heapGrowthBytes.try_emplace(pieces, HeapBytes() - heapBefore);
+        state.counters["colliders"] = double(session->game.world().physics().colliderCount());
+        session.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LevelReady)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+std::map<int, double> runSeconds;  // per run length in frames
+
+void BM_HeadlessRun(benchmark::State& state) {
+    const long long frames = state.range(0);
+    const std::string script = testing_support::TestWorld::AssetsDir() + "/../tools/core_loop_input.txt";
+    for (auto _ : state) {
+        state.PauseTiming();
+        game::CommandLine line = Line(100000, "run" + std::to_string(frames));
+        line.frames = frames;
+        line.inputFile = script;
+        std::ostringstream out, err;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const int status = game::RunHeadless(line, out, err);
+        runSeconds[int(frames)] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (status != 0) state.SkipWithError(err.str().c_str());
+    }
+}
+BENCHMARK(BM_HeadlessRun)->Arg(1)->Arg(3600)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& [n, kib] : residentGrowthKiB) {
+        std::printf("%6d pieces: resident +%ld KiB, heap +%ld KiB", n, kib, heapGrowthBytes[n] / 1024);
+        if (n > 0 && heapGrowthBytes.count(0))
+            std::printf(", heap %.0f bytes a piece over the empty floor", double(heapGrowthBytes[n] - heapGrowthBytes[0]) / n);
+        std::printf("\n");
+    }
+    if (runSeconds.count(1) && runSeconds.count(3600))
+        std::printf("headless 100,000-piece run: 1 frame %.3f s, 60 s %.3f s, ratio %.2f (target: at most 2)\n",
+                    runSeconds[1], runSeconds[3600], runSeconds[3600] / runSeconds[1]);
+    return 0;
+}
