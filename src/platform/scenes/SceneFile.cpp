@@ -13,6 +13,29 @@
 
 namespace platform {
 
+namespace {
+std::string OneLine(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c < 0x20 || c == 0x7f) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else out += ch;
+    }
+    return out;
+}
+}  // namespace
+
+SceneLoadError::SceneLoadError(const std::string& what) : std::runtime_error(OneLine(what)) {}
+
+
 using nlohmann::json;
 
 namespace {

@@ -41,8 +41,10 @@ namespace platform {
 class Scene;
 
 // A scene file that cannot be read, parsed or built; what() is the one-line message.
+// The message is always one line: control characters from the file (a key holding a line
+// break, say) are written as escapes (\n, \t, \x01).
 struct SceneLoadError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit SceneLoadError(const std::string& what);
 };
 
 // A scene file read and parsed, ready to build.

@@ -167,6 +167,8 @@ const BadCase kBadCases[] = {
      "bad.json: object \"a\" (A), field \"parent\": the chain of parents leads back to this object"},
     {"unknown object key", R"({"objects": [{"id": "a", "name": "A", "colour": [1, 0, 0]}]})",
      "bad.json: object \"a\" (A), field \"colour\": unknown key"},
+    {"line break in a key", R"({"objects": [{"id": "a", "name": "A", "col\nour": [1, 0, 0]}]})",
+     "bad.json: object \"a\" (A), field \"col\\nour\": unknown key"},
     {"wrong object value type", R"({"objects": [{"id": "a", "name": "A", "active": "yes"}]})",
      "bad.json: object \"a\" (A), field \"active\": expected a bool, got a string"},
     {"bad id type", R"({"objects": [{"id": [1], "name": "A"}]})",
