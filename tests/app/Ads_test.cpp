@@ -10,19 +10,14 @@
 #include <nlohmann/json.hpp>
 
 #include "GameTestWorld.h"
+#include "ScraperProcess.h"
 
+using testing_support::Slurp;
 using testing_support::TempDir;
 using testing_support::GameTestWorld;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Runs headless scraper with `args` in a fresh data directory `data`; returns stdout + stderr.
 std::string RunHeadless(const std::string& args, const fs::path& data, const TempDir& tmp) {

@@ -7,31 +7,17 @@
 #include <nlohmann/json.hpp>
 
 #include "GameTestWorld.h"
+#include "ScraperProcess.h"
 #include "publisher/BrindleSDKSettings.h"
 
+using testing_support::Slurp;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct RunResult {
-    int status = -1;
-    std::string out, err;
-};
-
-RunResult Scraper(const std::string& args, const TempDir& tmp) {
-    const fs::path out = tmp.path() / "stdout", err = tmp.path() / "stderr";
-    const std::string cmd = std::string(SCRAPER_BINARY_DIR) + "/scraper " + args + " >'" + out.string() + "' 2>'" +
-                            err.string() + "' </dev/null";
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+testing_support::ProcessResult Scraper(const std::string& args, const TempDir& tmp) {
+    return testing_support::RunScraperProcess(args, tmp);
 }
 
 // A copy of the source assets whose settings file a test may change.
@@ -62,7 +48,7 @@ TEST(PublisherRunTest, BadSettingsFileStopsTheStartWithOneLineNamingTheFieldAndS
         if (c.edit == "Applovin=1") j["Applovin"] = 1;
         std::ofstream(file) << (c.edit == "malformed" ? j.dump().substr(0, 40) : j.dump());
         if (c.edit == "delete") fs::remove(file);
-        const RunResult r = Scraper("--headless --frames 5 --assets '" + assets.string() + "' --data-dir '" +
+        const testing_support::ProcessResult r = Scraper("--headless --frames 5 --assets '" + assets.string() + "' --data-dir '" +
                                   (tmp.path() / "data").string() + "'",
                               tmp);
         EXPECT_EQ(r.status, 2);
@@ -77,7 +63,7 @@ TEST(PublisherRunTest, NoOutputOfARunHoldsTheSdkKeyOrAToken) {
     const fs::path data = tmp.path() / "data";
     // A run long enough for the SDK to start, ads to load, show and pay, and the remote values
     // to arrive; every log level on the terminal.
-    const RunResult r = Scraper("--headless --seconds 90 --scene 3 --log info --data-dir '" + data.string() + "'", tmp);
+    const testing_support::ProcessResult r = Scraper("--headless --seconds 90 --scene 3 --log info --data-dir '" + data.string() + "'", tmp);
     ASSERT_EQ(r.status, 0) << r.err;
     const game::BrindleSDKSettings s =
         game::LoadBrindleSDKSettings(game::BrindleSDKSettingsFile(testing_support::GameTestWorld::AssetsDir()));
@@ -104,9 +90,9 @@ TEST(PublisherRunTest, NoOutputOfARunHoldsTheSdkKeyOrAToken) {
 TEST(PublisherRunTest, TerminalShowsInfoEntriesOnlyWithTheLogOption) {
     TempDir tmp;
     const std::string d = " --data-dir '" + (tmp.path() / "data").string() + "'";
-    const RunResult quiet = Scraper("--headless --scene 2 --frames 30" + d, tmp);
+    const testing_support::ProcessResult quiet = Scraper("--headless --scene 2 --frames 30" + d, tmp);
     TempDir tmp2;
-    const RunResult loud = Scraper("--headless --scene 2 --frames 30 --log info --data-dir '" + (tmp2.path() / "data").string() + "'", tmp2);
+    const testing_support::ProcessResult loud = Scraper("--headless --scene 2 --frames 30 --log info --data-dir '" + (tmp2.path() / "data").string() + "'", tmp2);
     ASSERT_EQ(quiet.status, 0);
     ASSERT_EQ(loud.status, 0);
     EXPECT_EQ(quiet.err.find("level start: level0002"), std::string::npos) << quiet.err;

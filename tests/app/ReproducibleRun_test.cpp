@@ -14,12 +14,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ScraperProcess.h"
 #include "TestWorld.h"
 #include "platform/log/Log.h"
 #include "platform/store/ProgressStore.h"
 
 extern char** environ;
 
+using testing_support::Slurp;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
 
@@ -27,13 +29,6 @@ namespace {
 
 constexpr int kRuns = 20;
 constexpr int kAtOnce = 8;
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The "player at" lines of a run's stderr.
 std::string PlayerLines(const std::string& err) {

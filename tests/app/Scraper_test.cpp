@@ -7,37 +7,16 @@
 #include <nlohmann/json.hpp>
 
 #include "GameTestWorld.h"
+#include "ScraperProcess.h"
 
+using testing_support::Slurp;
+using testing_support::ProcessResult;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ProcessResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs the built scraper with `args` (shell words) and collects its exit status and output.
-ProcessResult RunScraper(const std::string& args, const TempDir& tmp) {
-    const fs::path out = tmp.path() / "stdout", err = tmp.path() / "stderr";
-    const std::string cmd = std::string(SCRAPER_BINARY_DIR) + "/scraper " + args + " >'" + out.string() + "' 2>'" +
-                            err.string() + "' </dev/null";
-    const int raw = std::system(cmd.c_str());
-    ProcessResult r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
-    return r;
-}
+ProcessResult RunScraper(const std::string& args, const TempDir& tmp) { return testing_support::RunScraperProcess(args, tmp); }
 
 int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 

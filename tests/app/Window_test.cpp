@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include "GameTestWorld.h"
+#include "ScraperProcess.h"
 
 #include <set>
 
@@ -22,31 +23,16 @@
 #include <stb_image.h>
 #pragma GCC diagnostic pop
 
+using testing_support::Slurp;
 using testing_support::TempDir;
 using testing_support::GameTestWorld;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct ScraperRun {
-    int status = -1;
-    std::string out;
-};
-
-// Runs `prefix` scraper `args`, stdout kept, stderr dropped.
-ScraperRun Scraper(const std::string& prefix, const std::string& args, const TempDir& tmp) {
-    const fs::path out = tmp.path() / "stdout";
-    const std::string cmd = prefix + " " + std::string(SCRAPER_BINARY_DIR) + "/scraper " + args + " >'" + out.string() +
-                            "' 2>/dev/null </dev/null";
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out)};
+// Runs `prefix` scraper `args`.
+testing_support::ProcessResult Scraper(const std::string& prefix, const std::string& args, const TempDir& tmp) {
+    return testing_support::RunScraperProcess(args, tmp, prefix);
 }
 
 bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
@@ -64,7 +50,7 @@ TEST(WindowTest, ScreenshotAfterTheGivenFramesIsAPortraitPng) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir tmp;
     const fs::path png = tmp.path() / "out.png";
-    const ScraperRun r = Scraper(kXvfb, "--demo --frames 30 --screenshot '" + png.string() + "' --data-dir '" +
+    const testing_support::ProcessResult r = Scraper(kXvfb, "--demo --frames 30 --screenshot '" + png.string() + "' --data-dir '" +
                                      (tmp.path() / "data").string() + "'", tmp);
     ASSERT_EQ(r.status, 0);
     const std::string bytes = Slurp(png);
@@ -82,8 +68,8 @@ TEST(WindowTest, ScriptedRunInTheWindowGivesTheHeadlessStore) {
     TempDir tmp;
     const std::string script = GameTestWorld::AssetsDir() + "/../tools/core_loop_input.txt";
     const std::string common = " --scene 2 --seconds 7 --seed 7 --dump-store --input '" + script + "'";
-    const ScraperRun headless = Scraper("", "--headless --data-dir '" + (tmp.path() / "h").string() + "'" + common, tmp);
-    const ScraperRun window = Scraper(kXvfb, "--data-dir '" + (tmp.path() / "w").string() + "'" + common, tmp);
+    const testing_support::ProcessResult headless = Scraper("", "--headless --data-dir '" + (tmp.path() / "h").string() + "'" + common, tmp);
+    const testing_support::ProcessResult window = Scraper(kXvfb, "--data-dir '" + (tmp.path() / "w").string() + "'" + common, tmp);
     ASSERT_EQ(headless.status, 0);
     ASSERT_EQ(window.status, 0);
     const nlohmann::json store = nlohmann::json::parse(headless.out);
@@ -98,7 +84,7 @@ TEST(WindowTest, ScreenshotNeedsTheWindow) {
 
 TEST(WindowTest, HeadlessNeedsNoDisplayNorSoundDevice) {
     TempDir tmp;
-    const ScraperRun r = Scraper("env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=none", "--headless --demo --frames 30 --dump-store --data-dir '" +
+    const testing_support::ProcessResult r = Scraper("env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=none", "--headless --demo --frames 30 --dump-store --data-dir '" +
                                                                    tmp.path().string() + "'", tmp);
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(r.out.empty());
@@ -141,7 +127,7 @@ TEST(WindowTest, FirstLevelScreenshotIsFilledAndShaded) {
     TempDir tmp;
     const fs::path png = tmp.path() / "level.png";
     const std::string script = GameTestWorld::AssetsDir() + "/../tools/core_loop_input.txt";
-    const ScraperRun r = Scraper(kXvfb, "--scene 2 --frames 60 --input '" + script + "' --screenshot '" + png.string() +
+    const testing_support::ProcessResult r = Scraper(kXvfb, "--scene 2 --frames 60 --input '" + script + "' --screenshot '" + png.string() +
                                             "' --data-dir '" + (tmp.path() / "data").string() + "'", tmp);
     ASSERT_EQ(r.status, 0);
     const Picture p = ReadPng(png);
