@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "PuzzlePlans.h"
+#include "levelgen/LevelWriting.h"
 
 using nlohmann::json;
 
@@ -71,7 +72,7 @@ private:
     json objects_ = json::array();
 };
 
-constexpr float kPieceStep = 0.6f;
+constexpr float kPieceStep = levelgen::kPieceStep;
 constexpr int kLoadSlots = 5;
 constexpr int kStackColumns = 2;
 constexpr int kStackRows = 5;
@@ -87,26 +88,19 @@ void AddFloor(SceneWriter& s, const LevelPlan& plan) {
                                                     {"levelInfoText", CRef("levelLabel", "Text")},
                                                     {"particleArrow", CRef("arrowPivot", "ParticleArrowManager")}}}}})}});
     // Pieces: a grid in front of the start, with gaps for some shapes; every hardEvery-th is hard.
-    json positions = json::array();
+    std::vector<levelgen::FloorPiece> pieces;
     const float x0 = -0.5f * kPieceStep * static_cast<float>(plan.columns - 1);
     for (int row = 0; row < plan.rows; ++row)
         for (int col = 0; col < plan.columns; ++col) {
             const bool hole = plan.holeEvery > 0 && (row / 2) % plan.holeEvery == 1 &&
                               col > plan.columns / 3 && col < 2 * plan.columns / 3;
             if (hole) continue;
-            positions.push_back(Vec(x0 + kPieceStep * static_cast<float>(col), 0.05f,
-                                    2.5f + kPieceStep * static_cast<float>(row)));
+            const bool hard = pieces.size() % static_cast<size_t>(plan.hardEvery) == 0;
+            pieces.push_back({{x0 + kPieceStep * static_cast<float>(col), levelgen::kPieceY,
+                               levelgen::kFloorFrontZ + kPieceStep * static_cast<float>(row)},
+                              hard});
         }
-    json overrides = json::array();
-    for (size_t i = 0; i < positions.size(); i += static_cast<size_t>(plan.hardEvery))
-        overrides.push_back({{"index", i}, {"name", "Hard Piece"},
-                             {"components", {{"ParticleBeforeCollected", {{"isHardSide", true}}},
-                                             {"MeshRenderer", {{"materials", json::array({Mat("Hard", 0.55f, 0.3f, 0.2f)})}}}}}});
-    s.Add({{"id", "piece"}, {"name", "Piece"}, {"tag", "BrokeFloor"}, {"parent", "floor"},
-           {"transform", {{"scale", Vec(0.5f, 0.1f, 0.5f)}}}, {"positions", positions}, {"overrides", overrides},
-           {"components", json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}}}},
-                                       Mesh("cube", Mat("Piece", 0.85f, 0.8f, 0.7f)),
-                                       {{"type", "ParticleBeforeCollected"}}})}});
+    s.Add(levelgen::FloorPiecesObject(pieces));
 }
 
 void AddShredder(SceneWriter& s, const LevelPlan& plan) {
@@ -445,14 +439,81 @@ void AddPuzzle(SceneWriter& s, const LevelPlan& level) {
     s.MoveToEnd("fade");  // the finish fade covers the puzzle too
 }
 
-// Rounds every real number to 4 decimals, so that 0.05f is written as 0.05.
-void RoundNumbers(json& j) {
-    if (j.is_number_float()) {
-        j = std::round(j.get<double>() * 10000.0) / 10000.0;
-        return;
+// Ambience and settings: water around the play area, labels over the stations that face the
+// camera, a level banner that goes after two seconds, the tutorial hand on the first level and
+// the settings panel with the haptics toggle.
+void AddAmbience(SceneWriter& s, const LevelPlan& plan) {
+    const json water = {{"name", "Water"}, {"color", json::array({0.25f, 0.55f, 0.85f, 1})}, {"texture", "water"}};
+    s.Add({{"id", "sea"}, {"name", "Sea"}, {"transform", {{"scale", Vec(3, 1, 3)}}},
+           {"grid", {{"origin", Vec(-60, -0.4f, -55)}, {"count", json::array({5, 5})}, {"step", json::array({30, 30})}}},
+           {"components", json::array({Mesh("plane", water), {{"type", "SeaAnimation"}, {"fields", {{"speed", 12.0f}}}}})}});
+    const auto label = [&](const std::string& id, const std::string& sprite, json position) {
+        s.Add({{"id", id}, {"name", "Label"}, {"transform", Xf(position)},
+               {"components", json::array({{{"type", "LookAtCamera"}}})}});
+        // The quad's face looks along -z: turned half round, it faces the camera; its texture
+        // rows run bottom-up, so the plate is mirrored in height to read upright.
+        s.Add({{"id", id + "Plate"}, {"name", "Plate"}, {"parent", id},
+               {"transform", Xf(Vec(0, 0, 0), Vec(0, 180, 0), Vec(2.4f, -0.9f, 1))},
+               {"components", json::array({Mesh("quad", {{"name", "Label"}, {"texture", sprite}, {"emission", true},
+                                                         {"emissionColor", json::array({0.45f, 0.45f, 0.45f})}})})}});
+    };
+    label("shredderLabel", "label_shredder", Vec(-3, 3.9f, -5));
+    label("stackLabel", "label_cash", Vec(1, 2.6f, -5));
+    s.Add({{"id", "banner"}, {"name", "Level Banner"}, {"parent", "canvas"},
+           {"rect", Rect(V2(0.5f, 0.8f), V2(0.5f, 0.8f), V2(0, 0), V2(800, 140))},
+           {"components", json::array({{{"type", "Text"},
+                                        {"fields", {{"text", "LEVEL " + std::to_string(plan.number)}, {"fontSize", 110},
+                                                    {"color", json::array({1, 0.85f, 0.2f, 1})}}}},
+                                       {{"type", "DestroyAfterStart"}, {"fields", {{"destroyTime", 2.0f}}}}})}});
+    if (plan.number == 1) {
+        s.Add({{"id", "guide"}, {"name", "Guide"}, {"parent", "canvas"},
+               {"rect", Rect(V2(0.5f, 0.22f), V2(0.5f, 0.22f), V2(0, 0), V2(600, 360))},
+               {"components", json::array({{{"type", "Guide"}}})}});
+        s.Add({{"id", "hand"}, {"name", "Hand"}, {"parent", "guide"},
+               {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(-90, 40), V2(160, 200))},
+               {"components", json::array({{{"type", "Image"}, {"fields", {{"sprite", "hand"}, {"raycastTarget", false}}}},
+                                           {{"type", "Oscillator"},
+                                            {"fields", {{"movementVector", Vec(180, 0, 0)}, {"positionPeriod", 1.6f}}}}})}});
+        s.Add({{"id", "guideText"}, {"name", "Hint"}, {"parent", "guide"},
+               {"rect", Rect(V2(0.5f, 0), V2(0.5f, 0), V2(0, 20), V2(600, 80))},
+               {"components", json::array({{{"type", "Text"}, {"fields", {{"text", "drag to drive"}, {"fontSize", 60}}}}})}});
     }
-    if (j.is_structured())
-        for (json& child : j) RoundNumbers(child);
+    // The settings panel holds the haptics toggle and a close button. It is written before the
+    // gear, whose SettingsPanel closes it before the first frame: the toggle in it restores the
+    // saved choice first.
+    s.Add({{"id", "settings"}, {"name", "Settings Panel"}, {"parent", "canvas"},
+           {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(0, 100), V2(760, 560))},
+           {"components", json::array({{{"type", "Image"}, {"fields", {{"color", json::array({0.12f, 0.14f, 0.2f, 0.96f})}}}}})}});
+    s.Add({{"id", "settingsTitle"}, {"name", "Title"}, {"parent", "settings"},
+           {"rect", Rect(V2(0.5f, 1), V2(0.5f, 1), V2(0, -70), V2(600, 90))},
+           {"components", json::array({{{"type", "Text"}, {"fields", {{"text", "SETTINGS"}, {"fontSize", 70}}}}})}});
+    s.Add({{"id", "hapticsLabel"}, {"name", "Haptics Label"}, {"parent", "settings"},
+           {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(-130, 10), V2(340, 80))},
+           {"components", json::array({{{"type", "Text"}, {"fields", {{"text", "Haptics"}, {"fontSize", 60}, {"alignment", "MiddleLeft"}}}}})}});
+    s.Add({{"id", "haptics"}, {"name", "Haptics Button"}, {"parent", "settings"},
+           {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(180, 10), V2(128, 128))},
+           {"components", json::array({{{"type", "Image"}, {"fields", {{"sprite", "haptics_on"}}}},
+                                       {{"type", "VibrationOnOff"},
+                                        {"fields", {{"hapticStatusSprites", json::array({"haptics_on", "haptics_off"})}}}},
+                                       {{"type", "Button"},
+                                        {"fields", {{"onClick", json::array({{{"target", Ref("haptics")}, {"component", "VibrationOnOff"},
+                                                                               {"method", "VibrationStatusChange"}}})}}}}})}});
+    s.Add({{"id", "settingsClose"}, {"name", "Close Button"}, {"parent", "settings"},
+           {"rect", Rect(V2(0.5f, 0), V2(0.5f, 0), V2(0, 90), V2(320, 100))},
+           {"components", json::array({{{"type", "Image"}, {"fields", {{"color", json::array({0.3f, 0.75f, 0.4f, 1})}}}},
+                                       {{"type", "Button"},
+                                        {"fields", {{"onClick", json::array({{{"target", Ref("gear")}, {"component", "SettingsPanel"},
+                                                                               {"method", "Close"}}})}}}}})}});
+    s.Add({{"id", "settingsCloseText"}, {"name", "Label"}, {"parent", "settingsClose"},
+           {"rect", Rect(V2(0, 0), V2(1, 1), V2(0, 0), V2(0, 0))},
+           {"components", json::array({{{"type", "Text"}, {"fields", {{"text", "CLOSE"}, {"fontSize", 54}}}}})}});
+    s.Add({{"id", "gear"}, {"name", "Settings Button"}, {"parent", "canvas"},
+           {"rect", Rect(V2(1, 1), V2(1, 1), V2(-80, -150), V2(100, 100))},
+           {"components", json::array({{{"type", "Image"}, {"fields", {{"sprite", "gear"}, {"color", json::array({1, 1, 1, 0.9f})}}}},
+                                       {{"type", "SettingsPanel"}, {"fields", {{"panel", Ref("settings")}}}},
+                                       {{"type", "Button"},
+                                        {"fields", {{"onClick", json::array({{{"target", Ref("gear")}, {"component", "SettingsPanel"},
+                                                                               {"method", "Toggle"}}})}}}}})}});
 }
 
 json BuildLevel(const LevelPlan& plan) {
@@ -463,10 +524,9 @@ json BuildLevel(const LevelPlan& plan) {
     AddShredder(s, plan);
     AddVehicle(s);
     AddScreen(s);
+    AddAmbience(s, plan);
     AddPuzzle(s, plan);
-    json doc = s.Document();
-    RoundNumbers(doc);
-    return doc;
+    return s.Document();
 }
 
 }  // namespace
@@ -481,17 +541,12 @@ int main(int argc, char** argv) {
     std::string list = R"({"scenes": ["boot.json", "loader.json")";
     for (const LevelPlan& plan : plans) {
         const std::string file = "level" + std::to_string(plan.number) + ".json";
-        std::ofstream out(dir + "/" + file);
-        if (!out) {
-            std::fprintf(stderr, "make_levels: cannot write %s/%s\n", dir.c_str(), file.c_str());
+        try {
+            levelgen::WriteSceneFile(dir + "/" + file, BuildLevel(plan));
+        } catch (const levelgen::LevelToolError& e) {
+            std::fprintf(stderr, "make_levels: %s\n", e.what());
             return 1;
         }
-        // One object a line: diffs of regenerated levels stay readable.
-        const json doc = BuildLevel(plan);
-        out << "{\"objects\": [\n";
-        const json& objects = doc["objects"];
-        for (size_t i = 0; i < objects.size(); ++i) out << objects[i].dump() << (i + 1 < objects.size() ? ",\n" : "\n");
-        out << "]}\n";
         list += ", \"" + file + "\"";
     }
     std::ofstream(dir + "/list.json") << list << "]}\n";

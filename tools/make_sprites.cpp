@@ -2,6 +2,8 @@
 //   circle.png  a filled white disc (the joystick knob, icons)
 //   ring.png    a white ring (the joystick's ring)
 //   belt.png    grey stripes across (the shredder's belt; its offset scrolls)
+//   and the ambience and start-up pictures of AmbientSprites.h (water, hand, gear, haptics
+//   icons, station labels, title, studio logo)
 // Usage: make_sprites [OUTPUT_DIR]   (default: the source tree's assets/sprites)
 
 #include <algorithm>
@@ -17,6 +19,8 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
+
+#include "AmbientSprites.h"
 
 namespace {
 
@@ -55,10 +59,11 @@ int main(int argc, char** argv) {
     ok = ok && Write(dir / "belt.png", 64, [&](float, float y, float& g, float&) {
         g = std::fmod(y + 1.0f, 0.5f) < 0.25f ? 0.35f : 0.6f;
     });
-    if (!ok) {
+    const int ambient = ok ? WriteAmbientSprites(dir) : 0;
+    if (!ok || ambient < 0) {
         std::fprintf(stderr, "make_sprites: cannot write to %s\n", dir.c_str());
         return 1;
     }
-    std::printf("make_sprites: wrote 3 sprites to %s\n", dir.c_str());
+    std::printf("make_sprites: wrote %d sprites to %s\n", 3 + ambient, dir.c_str());
     return 0;
 }

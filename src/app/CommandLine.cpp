@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "platform/log/SystemLog.h"
+
 namespace game {
 namespace {
 
@@ -99,6 +101,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
         } else if (option == "--input") {
             line.inputFile = value();
             if (line.inputFile.empty()) throw CommandLineError("--input needs a file");
+        } else if (option == "--log") {
+            const std::string level = value();
+            if (!platform::ParseLogLevel(level, line.logLevel))
+                throw CommandLineError("--log needs info, warning or error, not '" + level + "'");
         } else if (option == "--screenshot") {
             line.screenshot = value();
             if (line.screenshot.empty()) throw CommandLineError("--screenshot needs a file");
@@ -140,6 +146,9 @@ std::string Usage() {
            "  --screenshot FILE  write a PNG of the last frame, then quit (window only;\n"
            "                     with --frames N: after frame N)\n"
            "  --demo             start in the render check scene built in code\n"
+           "  --log LEVEL        least level of log entries shown on the terminal: info,\n"
+           "                     warning (default) or error; every entry also goes to\n"
+           "                     scraper.log in the data directory\n"
            "  --help             this text\n";
 }
 

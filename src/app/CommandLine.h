@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/log/Log.h"
+
 namespace game {
 
 struct CommandLine {
@@ -21,6 +23,7 @@ struct CommandLine {
     std::string inputFile;          // --input FILE: scripted pointer and stick (empty: none)
     std::string screenshot;         // --screenshot FILE: a PNG of the last frame (window only)
     bool demo = false;              // --demo: start in the render check scene built in code
+    platform::LogLevel logLevel = platform::LogLevel::Warning;  // --log LEVEL: least level the terminal shows
     bool help = false;              // --help
 };
 

@@ -7,24 +7,53 @@
 #include "app/SceneStart.h"
 #include "game/GameRegistry.h"
 #include "platform/world/World.h"
+#include "levels/SceneLoading.h"
+#include "platform/core/GameObject.h"
 #include "platform/store/ProgressStore.h"
+#include "publisher/AdvertisementManager.h"
+#include "publisher/BrindleSDK.h"
+#include "publisher/BrindleSDKSettings.h"
+#include "publisher/PublisherSdkObject.h"
 #include "publisher/PublisherServices.h"
+#include "publisher/RemoteConfigValues.h"
 
 namespace game {
 
-GameSession::GameSession(const CommandLine& line) : line_(line) {
+namespace {
+
+std::unique_ptr<platform::SystemLog> OpenLog(const CommandLine& line) {
+    platform::SystemLog::Options o;
+    if (!line.dataDir.empty()) o.file = std::filesystem::path(line.dataDir) / platform::kLogFileName;
+    o.terminalLevel = line.logLevel;
+    return std::make_unique<platform::SystemLog>(o);
+}
+
+// The process-wide publisher state starts fresh with every session.
+void ResetPublisherState() {
+    AdvertisementManager::ResetStaticState();
+    RemoteConfigValues::Reset();
+    InstallBrindleSDKSettings(BrindleSDKSettings{});
+}
+
+}  // namespace
+
+GameSession::GameSession(const CommandLine& line) : line_(line), log_(OpenLog(line)) {
     if (line.assetsGiven && !std::filesystem::is_directory(line.assetsDir))
         throw std::runtime_error("assets directory " + line.assetsDir + " does not exist");
+    ResetPublisherState();
+    InstallBrindleSDKSettings(LoadBrindleSDKSettings(BrindleSDKSettingsFile(line.assetsDir)));
     if (!line.inputFile.empty())
         script_ = std::make_unique<platform::ScriptedInput>(platform::ScriptedInput::Load(line.inputFile));
-    store_ = platform::OpenSqliteStore(line.dataDir, log_);
-    publisher_ = InstallPublisherServices(line.dataDir, log_);
+    store_ = platform::OpenSqliteStore(line.dataDir, *log_);
+    publisher_ = InstallPublisherServices(line.dataDir, *log_);
     RegisterAllComponents();
 }
 
 GameSession::~GameSession() {
     if (world_) world_->Shutdown();
+    BrindleSDK::SetWorld(nullptr);
     world_.reset();
+    ResetPublisherState();
 }
 
 void GameSession::StartWorld(platform::InputSource* liveInput, platform::AudioBackend& audio,
@@ -34,17 +63,22 @@ void GameSession::StartWorld(platform::InputSource* liveInput, platform::AudioBa
     s.input = script_ ? script_.get() : liveInput;
     s.audio = &audio;
     s.haptics = &haptics;
-    s.log = &log_;
+    s.log = log_.get();
     s.assetsDir = line_.assetsDir;
     s.seed = line_.seed;
     s.clock = clock;
     world_ = std::make_unique<platform::World>(s);
+    platform::GameObject& sdk = CreatePublisherSdkObject(*world_, line_.dataDir);
+    // A run from the boot scene has the start-up there activate the SDK object after the
+    // intro; a run that starts anywhere else has it at once.
+    if (!line_.demo && line_.scene == kBootSceneIndex) sdk.SetActive(false);
     StartRunScene(*world_, line_);
 }
 
 int GameSession::Finish(std::ostream& out, int status) {
     if (world_) world_->Shutdown();
     store_->Flush();
+    log_->Flush();
     if (line_.dumpStore) out << store_->ToJson().dump(2) << std::endl;
     return status;
 }

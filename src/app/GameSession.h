@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/log/Log.h"
+#include "platform/log/SystemLog.h"
 #include "platform/time/GameTime.h"
 
 namespace platform {
@@ -24,14 +25,15 @@ class PublisherServices;
 
 class GameSession {
 public:
-    // Checks the assets folder, reads the input script, opens the store and installs the
-    // publisher's services; throws one-line errors.
+    // Opens the log, checks the assets folder, loads the publisher settings, reads the input
+    // script, opens the store and installs the publisher's services; throws one-line errors.
     explicit GameSession(const CommandLine& line);
     ~GameSession();
 
     // Makes the world on the given backends (input: the script when there is one, else
-    // `liveInput`) and `clock` (Fixed unless the window is played by hand) and starts the
-    // run's first scene; throws one-line errors.
+    // `liveInput`) and `clock` (Fixed unless the window is played by hand), creates the
+    // publisher SDK object (inactive in a run from the boot scene, whose start-up activates
+    // it) and starts the run's first scene; throws one-line errors.
     void StartWorld(platform::InputSource* liveInput, platform::AudioBackend& audio,
                     platform::HapticsBackend& haptics, platform::FrameClock clock);
     // Ends the run: unloads the scenes, puts the store on disk and, with --dump-store, prints
@@ -40,13 +42,13 @@ public:
 
     const CommandLine& line() const { return line_; }
     bool scripted() const { return script_ != nullptr; }
-    platform::Log& log() { return log_; }
+    platform::SystemLog& log() { return *log_; }
     platform::ProgressStore& store() { return *store_; }
     platform::World& world() { return *world_; }
 
 private:
     const CommandLine& line_;
-    platform::StderrLog log_;
+    std::unique_ptr<platform::SystemLog> log_;  // first: everything below writes to it
     std::unique_ptr<platform::ScriptedInput> script_;
     std::unique_ptr<platform::ProgressStore> store_;
     std::unique_ptr<PublisherServices> publisher_;  // outlives the world, which sends to it

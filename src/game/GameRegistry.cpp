@@ -1,9 +1,11 @@
 #include "game/GameRegistry.h"
 
+#include "ads/AdsManager.h"
 #include "exchange/BeltAnimation.h"
 #include "exchange/MoneySpawn.h"
 #include "exchange/PlayerMoneyManager.h"
 #include "exchange/ShredderCollectManager.h"
+#include "feedback/AmbientComponents.h"
 #include "feedback/Oscillator.h"
 #include "feedback/SoundPlay.h"
 #include "feedback/VibrationOnOff.h"
@@ -16,7 +18,12 @@
 #include "puzzles/PuzzleParticleSetup.h"
 #include "puzzles/PuzzleUIManager.h"
 #include "puzzles/PuzzleUISetup.h"
+#include "publisher/ApplovinManager.h"
+#include "publisher/PublisherStartup.h"
+#include "publisher/RateUsView.h"
+#include "publisher/RemoteConfigManager.h"
 #include "scraping/GPS.h"
+#include "scraping/LevelAuthoring.h"
 #include "scraping/LevelCounter.h"
 #include "scraping/ParticleArrowManager.h"
 #include "scraping/ParticleBeforeCollected.h"
@@ -36,6 +43,7 @@ void RegisterAllComponents() {
     RegisterOscillator(r);
     RegisterSoundPlay(r);
     RegisterVibrationOnOff(r);
+    RegisterAmbientComponents(r);
     RegisterPlayerMove(r);
     RegisterPlayerRotate(r);
     RegisterParticleArrowManager(r);
@@ -50,11 +58,17 @@ void RegisterAllComponents() {
     RegisterParticleBeforeCollected(r);
     RegisterScrapeFloorsManager(r);
     RegisterLevelCounter(r);
+    RegisterLevelAuthoring(r);
     RegisterRollerCollectManager(r);
     RegisterPuzzleUIManager(r);
     RegisterPuzzleUISetup(r);
     RegisterPuzzleContacted(r);
     RegisterPuzzleParticleSetup(r);
+    RegisterAdsManager(r);
+    RegisterApplovinManager(r);
+    RegisterRemoteConfigManager(r);
+    RegisterRateUsView(r);
+    RegisterPublisherStartup(r);
 }
 
 }  // namespace game

@@ -44,11 +44,13 @@ std::string PlayerLines(const std::string& err) {
     return lines;
 }
 
-// A store that holds only "Level" = 3, as left by a player who quit in the second level.
+// A store that holds "Level" = 3 and the consent, as left by a player who quit in the second
+// level.
 void WriteResumeStore(const fs::path& dataDir) {
     platform::RecordingLog log;
     std::unique_ptr<platform::ProgressStore> store = platform::OpenSqliteStore(dataDir.string(), log);
     store->SetInt("Level", 3);
+    store->SetInt("GDPR", 1);
     store->Flush();
 }
 
@@ -116,7 +118,7 @@ std::vector<RunResult> RunMany(const std::vector<std::string>& args) {
 
 TEST(ReproducibleRunTest, ResumingASavedLevelFromTheBootSceneGivesTheSameRunEveryTime) {
     TempDir tmp;
-    std::ofstream(tmp.path() / "drive.txt") << "1 stick 0.6 -1\n2.5 release\n";
+    std::ofstream(tmp.path() / "drive.txt") << "5 stick 0.6 -1\n6.5 release\n";
     const struct {
         const char* name;
         std::vector<std::string> args;

@@ -81,12 +81,18 @@ TEST(ScraperTest, HeadlessRunDumpsTheStoreAsJson) {
 TEST(ScraperTest, FreshRunStartsTheFirstLevelAndReportsItOnce) {
     TempDir tmp;
     const fs::path data = tmp.path() / "data";
-    const std::string args = "--headless --seconds 3 --data-dir '" + data.string() + "' --dump-store";
+    // A tap where the consent panel's agree button is, once the 4 s intro is over.
+    std::ofstream(tmp.path() / "agree.txt") << "4.2 hold 540 710\n4.3 release\n";
+    const std::string args = "--headless --seconds 6 --data-dir '" + data.string() + "' --dump-store --input '" +
+                             (tmp.path() / "agree.txt").string() + "'";
+    const nlohmann::json agreed = {{"GDPR", 1}, {"Level", 2}, {"Level1ShredderMoneySpawner", 0}};
     for (int run = 0; run < 2; ++run) {  // the second run resumes the saved level: no new start event
         SCOPED_TRACE(run);
         const ProcessResult r = RunScraper(args, tmp);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(nlohmann::json::parse(r.out), (nlohmann::json{{"Level", 2}, {"Level1ShredderMoneySpawner", 0}}));
+        // The first run agrees to consent; the second asks no more, and its tap falls on the
+        // loader resuming the level.
+        EXPECT_EQ(nlohmann::json::parse(r.out), agreed);
         std::ifstream events(data / "progression_events.jsonl");
         std::vector<nlohmann::json> lines;
         for (std::string line; std::getline(events, line);) lines.push_back(nlohmann::json::parse(line));

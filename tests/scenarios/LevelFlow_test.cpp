@@ -46,6 +46,11 @@ protected:
         tw.Step();
         return true;
     }
+    // Steps until scene `index` is active, before its first frame; false after 3000 frames.
+    bool StepUntilActive(int index) {
+        for (int frame = 0; frame < 3000 && active() != index; ++frame) tw.Step();
+        return active() == index;
+    }
     // The level is cleared: the finish sequence runs and hands over a second later.
     void FinishLevel() { tw.scene().FindObjectOfType<PlayerComeToScene>()->FinishScene(); }
 
@@ -65,8 +70,8 @@ protected:
 
 TEST_F(LevelFlowScenario, FreshInstallBootsThroughTheLoaderIntoTheFirstLevel) {
     Launch();
-    tw.Step();
-    EXPECT_EQ(active(), 1);  // the boot script loads the loader at once
+    ASSERT_TRUE(StepUntilActive(1));  // the boot scene's start-up hands over after its intro
+    EXPECT_NEAR(tw.world().time().time, 4.0, 0.05);
     tw.Step();
     EXPECT_EQ(active(), 2);  // nothing saved: the loader loads the first level at once
     tw.Step();
@@ -78,8 +83,7 @@ TEST_F(LevelFlowScenario, FreshInstallBootsThroughTheLoaderIntoTheFirstLevel) {
 TEST_F(LevelFlowScenario, RelaunchInALevelResumesItBehindTheBarWithoutAStartEvent) {
     tw.store().Set(keys::kLevel, 3);
     Launch();
-    tw.Step();
-    ASSERT_EQ(active(), 1);
+    ASSERT_TRUE(StepUntilActive(1));
     float seen = -1.0f;
     auto bar = tw.scene().FindObjectOfType<game::LoadScene>()->bar;
     bar->SetFill(0.75f);

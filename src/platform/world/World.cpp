@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ads/AdMediationSdk.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderList.h"
@@ -34,6 +35,7 @@ void World::Frame(float deltaTime) {
     time_.deltaTime = dt;
     time_.time += dt;
     if (services_.input) services_.input->Sample(input_, time_.time, time_.frameCount);
+    if (services_.ads) services_.ads->DeliverPending(time_.time);
 
     persistent_->RunStarts();
     scene_->RunStarts();

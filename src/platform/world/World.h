@@ -1,7 +1,8 @@
 #pragma once
 // World: one running game. Owns the clock, the random numbers, the active and persistent
 // scenes and the engine services, and runs one frame in this order:
-//   1. advance the clock, sample input
+//   1. advance the clock, sample input; deliver the ad-mediation SDK's queued events (their
+//      handlers run here, on the game thread)
 //   2. Start of components that have not started
 //   3. physics: for each whole fixed step of the accumulated time, FixedUpdate, then the
 //      collision step and its trigger callbacks
@@ -35,6 +36,8 @@ class PhysicsWorld;
 class SceneManager;
 class UiSystem;
 class RenderList;
+class AdMediationSdk;
+class SecondAdNetwork;
 
 // What a world runs on; every pointer must outlive the world.
 struct WorldServices {
@@ -43,6 +46,8 @@ struct WorldServices {
     AudioBackend* audio = nullptr;
     HapticsBackend* haptics = nullptr;
     Log* log = nullptr;
+    AdMediationSdk* ads = nullptr;              // null: no ad network in this run
+    SecondAdNetwork* secondAdNetwork = nullptr; // null: none
     std::string assetsDir;  // scenes, sounds, sprites and settings are read from here
     unsigned long long seed = 1;
     FrameClock clock = FrameClock::Fixed;  // Real only for the window played by hand
@@ -64,6 +69,8 @@ public:
     AudioBackend& audio() const { return *services_.audio; }
     HapticsBackend& haptics() const { return *services_.haptics; }
     Log& log() const { return *services_.log; }
+    AdMediationSdk* ads() const { return services_.ads; }
+    SecondAdNetwork* secondAdNetwork() const { return services_.secondAdNetwork; }
     const std::string& assetsDir() const { return services_.assetsDir; }
     TweenManager& tweens() const { return *tweens_; }
     RoutineScheduler& routines() const { return *routines_; }

@@ -1,0 +1,99 @@
+#pragma once
+// SystemLog: the game's log, kept like a phone's system log. Every entry goes, with its level
+// letter and tag, to a log file in the data directory:
+//   I Brindle SDK: Interstitial loaded
+//   W scraper: sound send.wav cannot be played: ...
+// (an entry whose text holds line breaks gives one file line per text line, each with the
+// prefix). The terminal shows the entries at or above `terminalLevel` at once, as StderrLog does.
+//
+// The file is written behind the frame: Write copies the entry into a ring of fixed slots made
+// when the log is built (no allocation, one short lock) and a writer thread appends the slots to
+// the file in the order they were written. A full ring makes Write wait for room, so no entry is
+// lost and the file order is the order of the Write calls. When the file would grow past
+// `maxFileBytes` it is renamed to "<name>.1" (replacing the older one) and a fresh file starts,
+// so the log never holds much more than twice the cap on disk.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/log/Log.h"
+
+namespace platform {
+
+inline constexpr char kLogFileName[] = "scraper.log";
+
+class SystemLog : public Log {
+public:
+    struct Options {
+        std::filesystem::path file;                // empty: no file, terminal only
+        LogLevel terminalLevel = LogLevel::Warning;
+        std::uintmax_t maxFileBytes = 1u << 20;
+        std::size_t slots = 1024;                  // entries of up to kSlotText characters each
+        std::FILE* terminal = stderr;
+    };
+    // Characters of text one slot holds; a longer text takes several consecutive slots.
+    static constexpr std::size_t kSlotText = 200;
+
+    explicit SystemLog(Options options);
+    // Writes every entry still queued, then stops the writer.
+    ~SystemLog() override;
+    SystemLog(const SystemLog&) = delete;
+    SystemLog& operator=(const SystemLog&) = delete;
+
+    using Log::Write;
+    void Write(LogLevel level, std::string_view tag, std::string_view text) override;
+    // Waits until every entry written so far is in the file.
+    void Flush();
+
+    const std::filesystem::path& path() const { return options_.file; }
+
+private:
+    static constexpr std::size_t kSlotTag = 31;
+
+    struct Slot {
+        LogLevel level;
+        std::uint8_t tagLength;
+        std::uint16_t textLength;
+        bool continued;  // the entry's text goes on in the next slot
+        char tag[kSlotTag];
+        char text[kSlotText];
+    };
+
+    void WriteTerminal(LogLevel level, std::string_view tag, std::string_view text);
+    void Run();
+    void AppendSlot(const Slot& slot, std::string& out, bool& lineOpen) const;
+    void WriteOut(const std::string& chunk);
+    void OpenFile();
+
+    Options options_;
+    std::mutex terminalMutex_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;     // the writer: work to do
+    std::condition_variable room_;     // writers waiting for free slots / Flush waiting
+    std::vector<Slot> ring_;
+    std::uint64_t head_ = 0;           // slots written by Write
+    std::uint64_t tail_ = 0;           // slots taken by the writer
+    std::uint64_t done_ = 0;           // slots on disk (or dropped)
+    bool flushWanted_ = false;
+    bool stopping_ = false;
+
+    // Writer thread only.
+    std::FILE* out_ = nullptr;
+    std::uintmax_t fileBytes_ = 0;
+    bool reportedFailure_ = false;
+
+    std::thread writer_;  // last: starts once everything above is built
+};
+
+// Parses "info", "warning" or "error"; false for anything else.
+bool ParseLogLevel(std::string_view text, LogLevel& level);
+
+}  // namespace platform

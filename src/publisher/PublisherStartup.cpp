@@ -1,0 +1,73 @@
+#include "publisher/PublisherStartup.h"
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/world/World.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/store/ProgressStore.h"
+#include "progress/StoreKeys.h"
+#include "publisher/BrindleSDKSettings.h"
+
+namespace game {
+
+namespace {
+
+void Show(const platform::Ref<platform::GameObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+}  // namespace
+
+void PublisherStartup::Start() {
+    Show(consentPanel, false);
+    StartRoutine(StartUp());
+}
+
+platform::Routine PublisherStartup::StartUp() {
+    load_ = world().scenes().LoadSceneAsync(scene().buildIndex() + 1);
+    load_->allowSceneActivation = false;
+
+    stage_ = Stage::Intro;
+    Show(intro, true);
+    co_await platform::WaitSeconds{introSeconds};
+    Show(intro, false);
+    ActivateSdkObject();
+
+    if (ConsentNeeded()) {
+        stage_ = Stage::Consent;
+        Show(consentPanel, true);
+        while (!agreed_) co_await platform::NextFrame{};
+    }
+    stage_ = Stage::HandedOver;
+    load_->allowSceneActivation = true;
+}
+
+void PublisherStartup::ActivateSdkObject() {
+    for (const auto& object : world().persistentScene().objects()) {
+        if (object->name() != sdkObjectName) continue;
+        object->SetActive(true);
+        return;
+    }
+}
+
+bool PublisherStartup::ConsentNeeded() const {
+    return FetchBrindleSDKSettings().GDPR && world().store().Get(keys::kGDPR) <= 0;
+}
+
+void PublisherStartup::AgreeConsent() {
+    world().store().Set(keys::kGDPR, 1);
+    agreed_ = true;
+    Show(consentPanel, false);
+}
+
+void RegisterPublisherStartup(platform::ComponentRegistry& r) {
+    r.Register<PublisherStartup>("PublisherStartup")
+        .Required("intro", &PublisherStartup::intro)
+        .Field("introSeconds", &PublisherStartup::introSeconds)
+        .Required("consentPanel", &PublisherStartup::consentPanel)
+        .Field("sdkObjectName", &PublisherStartup::sdkObjectName)
+        .Method("AgreeConsent", &PublisherStartup::AgreeConsent);
+}
+
+}  // namespace game
