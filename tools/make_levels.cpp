@@ -1,7 +1,7 @@
 // make_levels: writes the level scenes (assets/scenes/level1.json ... levelN.json) and the
 // scene list. Every level has a floor of loose pieces (some hard) written in the scene
 // format's compact form, a shredder with its belt and money stack, the vehicle with its
-// roller, load slots, guidance arrow and cameras, the sound player, and the screen: joystick,
+// roller, load slots, guidance arrow and cameras, the sound player, the ad facade, and the screen: joystick,
 // money counter with its fly-in icons, level bar and label.
 //
 //   make_levels [assets/scenes]
@@ -242,6 +242,8 @@ void AddWorld(SceneWriter& s) {
            {"components", json::array({{{"type", "SoundPlay"},
                                         {"fields", {{"collectSound", "collect.wav"}, {"sendSound", "send.wav"},
                                                     {"openSound", "open.wav"}, {"failSound", "fail.wav"}}}}})}});
+    // The ad facade: the banner, the per-frame interstitial request, rewarded ads on request.
+    s.Add({{"id", "ads"}, {"name", "Ads"}, {"components", json::array({{{"type", "AdsManager"}}})}});
 }
 
 void AddScreen(SceneWriter& s) {

@@ -108,6 +108,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
         } else if (option == "--screenshot") {
             line.screenshot = value();
             if (line.screenshot.empty()) throw CommandLineError("--screenshot needs a file");
+        } else if (option == "--ads") {
+            try {
+                line.ads = platform::ParseLocalAdNetworkSettings(value(), line.ads);
+            } catch (const platform::AdSettingsError& e) {
+                throw CommandLineError(e.what());
+            }
         } else if (option.rfind("-", 0) == 0) {
             throw CommandLineError("unknown option " + option);
         } else {
@@ -145,6 +151,9 @@ std::string Usage() {
            "  --dump-store       print the progress store as JSON on stdout at exit\n"
            "  --screenshot FILE  write a PNG of the last frame, then quit (window only;\n"
            "                     with --frames N: after frame N)\n"
+           "  --ads K=V,...      how the local ad network behaves (fill, latency, init, error,\n"
+           "                     displayfail, watch, close, revenue, second; see README.md),\n"
+           "                     e.g. --ads fill=1,latency=0.5,close=6\n"
            "  --demo             start in the render check scene built in code\n"
            "  --log LEVEL        least level of log entries shown on the terminal: info,\n"
            "                     warning (default) or error; every entry also goes to\n"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/LocalAdNetworkSettings.h"
 #include "platform/log/Log.h"
 
 namespace game {
@@ -22,6 +23,7 @@ struct CommandLine {
     bool dumpStore = false;         // --dump-store: the store as JSON on stdout at exit
     std::string inputFile;          // --input FILE: scripted pointer and stick (empty: none)
     std::string screenshot;         // --screenshot FILE: a PNG of the last frame (window only)
+    platform::LocalAdNetworkSettings ads;  // --ads KEY=VALUE,...: how the local ad network behaves
     bool demo = false;              // --demo: start in the render check scene built in code
     platform::LogLevel logLevel = platform::LogLevel::Warning;  // --log LEVEL: least level the terminal shows
     bool help = false;              // --help

@@ -6,9 +6,12 @@
 
 #include "app/SceneStart.h"
 #include "game/GameRegistry.h"
-#include "platform/world/World.h"
 #include "levels/SceneLoading.h"
+#include "platform/ads/LocalAdNetwork.h"
+#include "platform/ads/LocalAdOverlay.h"
+#include "platform/ads/LocalSecondAdNetwork.h"
 #include "platform/core/GameObject.h"
+#include "platform/world/World.h"
 #include "platform/store/ProgressStore.h"
 #include "publisher/AdvertisementManager.h"
 #include "publisher/BrindleSDK.h"
@@ -58,16 +61,25 @@ GameSession::~GameSession() {
 
 void GameSession::StartWorld(platform::InputSource* liveInput, platform::AudioBackend& audio,
                              platform::HapticsBackend& haptics, platform::FrameClock clock) {
+    platform::LocalAdNetworkSettings adSettings = line_.ads;
+    adSettings.seed = line_.seed;
+    adSettings.waitForWorker = clock == platform::FrameClock::Fixed;
+    ads_ = std::make_unique<platform::LocalAdNetwork>(adSettings);
+    secondAds_ = std::make_unique<platform::LocalSecondAdNetwork>(adSettings.secondNetworkReady);
+
     platform::WorldServices s;
     s.store = store_.get();
     s.input = script_ ? script_.get() : liveInput;
     s.audio = &audio;
     s.haptics = &haptics;
     s.log = log_.get();
+    s.ads = ads_.get();
+    s.secondAdNetwork = secondAds_.get();
     s.assetsDir = line_.assetsDir;
     s.seed = line_.seed;
     s.clock = clock;
     world_ = std::make_unique<platform::World>(s);
+    platform::CreateLocalAdOverlay(world_->persistentScene(), *ads_);
     platform::GameObject& sdk = CreatePublisherSdkObject(*world_, line_.dataDir);
     // A run from the boot scene has the start-up there activate the SDK object after the
     // intro; a run that starts anywhere else has it at once.

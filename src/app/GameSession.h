@@ -13,6 +13,8 @@
 #include "platform/time/GameTime.h"
 
 namespace platform {
+class LocalAdNetwork;
+class LocalSecondAdNetwork;
 class AudioBackend;
 class HapticsBackend;
 class ProgressStore;
@@ -31,9 +33,10 @@ public:
     ~GameSession();
 
     // Makes the world on the given backends (input: the script when there is one, else
-    // `liveInput`) and `clock` (Fixed unless the window is played by hand), creates the
-    // publisher SDK object (inactive in a run from the boot scene, whose start-up activates
-    // it) and starts the run's first scene; throws one-line errors.
+    // `liveInput`) and `clock` (Fixed unless the window is played by hand) with the local ad
+    // networks of --ads and their overlay, creates the publisher SDK object (inactive in a run
+    // from the boot scene, whose start-up activates it) and starts the run's first scene;
+    // throws one-line errors.
     void StartWorld(platform::InputSource* liveInput, platform::AudioBackend& audio,
                     platform::HapticsBackend& haptics, platform::FrameClock clock);
     // Ends the run: unloads the scenes, puts the store on disk and, with --dump-store, prints
@@ -45,6 +48,7 @@ public:
     platform::SystemLog& log() { return *log_; }
     platform::ProgressStore& store() { return *store_; }
     platform::World& world() { return *world_; }
+    platform::LocalAdNetwork& ads() { return *ads_; }
 
 private:
     const CommandLine& line_;
@@ -52,6 +56,8 @@ private:
     std::unique_ptr<platform::ScriptedInput> script_;
     std::unique_ptr<platform::ProgressStore> store_;
     std::unique_ptr<PublisherServices> publisher_;  // outlives the world, which sends to it
+    std::unique_ptr<platform::LocalAdNetwork> ads_;  // outlives the world, which delivers its events
+    std::unique_ptr<platform::LocalSecondAdNetwork> secondAds_;
     std::unique_ptr<platform::World> world_;
 };
 

@@ -1,5 +1,7 @@
 #include "publisher/PublisherServices.h"
 
+#include "platform/analytics/FileAnalytics.h"
+#include "platform/analytics/FileAttribution.h"
 #include "platform/analytics/FileProgressionAnalytics.h"
 #include "platform/analytics/ProgressionAnalytics.h"
 #include "platform/log/Log.h"
@@ -28,12 +30,18 @@ private:
 
 PublisherServices::PublisherServices(const std::filesystem::path& dataDir, platform::Log& log)
     : progression_(std::make_unique<platform::FileProgressionAnalytics>(dataDir, log)),
+      analytics_(std::make_unique<platform::FileAnalytics>(dataDir, log)),
+      attribution_(std::make_unique<platform::FileAttribution>(dataDir, log)),
       announcer_(std::make_unique<AnnouncingProgression>(*progression_, log)) {
     BrindleSDK::SetProgressionAnalytics(announcer_.get());
+    BrindleSDK::SetAnalyticsService(analytics_.get());
+    BrindleSDK::SetAttributionService(attribution_.get());
 }
 
 PublisherServices::~PublisherServices() {
     if (BrindleSDK::progressionAnalytics() == announcer_.get()) BrindleSDK::SetProgressionAnalytics(nullptr);
+    if (BrindleSDK::analyticsService() == analytics_.get()) BrindleSDK::SetAnalyticsService(nullptr);
+    if (BrindleSDK::attributionService() == attribution_.get()) BrindleSDK::SetAttributionService(nullptr);
 }
 
 std::unique_ptr<PublisherServices> InstallPublisherServices(const std::filesystem::path& dataDir, platform::Log& log) {

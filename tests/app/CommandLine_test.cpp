@@ -84,6 +84,58 @@ TEST(CommandLineTest, BadArgumentsGiveOneLineErrors) {
     }
 }
 
+TEST(CommandLineTest, AdsSetsTheLocalNetworkKeyByKey) {
+    const CommandLine plain = Parse({});
+    EXPECT_EQ(plain.ads.fill, 1.0);
+    EXPECT_EQ(plain.ads.latency, 1.0);
+    EXPECT_FALSE(plain.ads.autoClose);
+
+    const CommandLine line = Parse({"--ads", "fill=0.25,latency=0.5,init=0,error=NetworkTimeout,displayfail=1,"
+                                             "watch=3,close=4.5,revenue=0.01,second=1"});
+    EXPECT_EQ(line.ads.fill, 0.25);
+    EXPECT_EQ(line.ads.latency, 0.5);
+    EXPECT_EQ(line.ads.initLatency, 0.0);
+    EXPECT_EQ(line.ads.error, platform::AdErrorCode::NetworkTimeout);
+    EXPECT_EQ(line.ads.displayFail, 1.0);
+    EXPECT_EQ(line.ads.watch, 3.0);
+    EXPECT_EQ(line.ads.autoClose, 4.5);
+    EXPECT_EQ(line.ads.revenue, 0.01);
+    EXPECT_TRUE(line.ads.secondNetworkReady);
+
+    const CommandLine twice = Parse({"--ads=fill=0", "--ads", "latency=2"});  // later lists add to earlier ones
+    EXPECT_EQ(twice.ads.fill, 0.0);
+    EXPECT_EQ(twice.ads.latency, 2.0);
+}
+
+TEST(CommandLineTest, BadAdsValuesNameTheKey) {
+    const struct {
+        const char* value;
+        const char* error;
+    } cases[] = {
+        {"", "--ads needs key=value pairs, such as fill=1,latency=0.5"},
+        {"fill", "--ads needs key=value pairs separated by commas, not 'fill'"},
+        {"fill=1,", "--ads needs key=value pairs separated by commas, not ''"},
+        {"fill=2", "--ads fill needs a number from 0 to 1, not '2'"},
+        {"fill=x", "--ads fill needs a number from 0 to 1, not 'x'"},
+        {"latency=-1", "--ads latency needs a number of at least 0, not '-1'"},
+        {"watch=nan", "--ads watch needs a number of at least 0, not 'nan'"},
+        {"close=", "--ads close needs a number of at least 0, not ''"},
+        {"error=Oops", "--ads error needs NoFill, NetworkError, NetworkTimeout, NoNetwork or AdLoadFailed, not 'Oops'"},
+        {"second=yes", "--ads second needs 0 or 1, not 'yes'"},
+        {"fill=1,fill=0", "--ads gives 'fill' twice"},
+        {"speed=3", "--ads has no key 'speed' (keys: fill, latency, init, error, displayfail, watch, close, revenue, second)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        try {
+            Parse({"--ads", c.value});
+            ADD_FAILURE() << "no error";
+        } catch (const CommandLineError& e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+    }
+}
+
 TEST(CommandLineTest, NoHomeNeedsADataDir) {
     EXPECT_THROW(ParseCommandLine({"--headless"}, {"", "/a"}), CommandLineError);
     EXPECT_EQ(ParseCommandLine({"--data-dir", "/d"}, {"", "/a"}).dataDir, "/d");

@@ -55,6 +55,7 @@ TEST(ScraperTest, BadSetupGivesOneErrorLineAndStatus2) {
         {"--headless --frames 5 --data-dir '" + (tmp.path() / "file" / "sub").string() + "'", "data directory"},
         {"--headless --frames 5 --input '" + (tmp.path() / "bad-input.txt").string() + "'" + d, "bad-input.txt:2: unknown word 'fly'"},
         {"--headless --frames 5 --input '" + (tmp.path() / "none.txt").string() + "'" + d, "cannot read input file"},
+        {"--headless --frames 5 --ads fill=3" + d, "--ads fill needs a number from 0 to 1, not '3'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -107,7 +108,7 @@ TEST(ScraperTest, HelpListsEveryOption) {
     const ProcessResult r = RunScraper("--help", tmp);
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--headless", "--frames", "--seconds", "--data-dir", "--assets", "--scene", "--seed",
-                               "--input", "--dump-store"})
+                               "--input", "--dump-store", "--ads"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 

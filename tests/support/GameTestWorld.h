@@ -9,7 +9,8 @@ namespace testing_support {
 class GameTestWorld : public TestWorld {
 public:
     // `store` null: a fresh in-memory store.
-    explicit GameTestWorld(std::unique_ptr<platform::ProgressStore> store = nullptr, unsigned long long seed = 1);
+    explicit GameTestWorld(std::unique_ptr<platform::ProgressStore> store = nullptr, unsigned long long seed = 1,
+                           platform::AdMediationSdk* ads = nullptr, platform::SecondAdNetwork* secondAdNetwork = nullptr);
 };
 
 }  // namespace testing_support

@@ -17,7 +17,8 @@ void RegisterEngineComponentsOnce() {
 }
 }  // namespace
 
-TestWorld::TestWorld(std::unique_ptr<platform::ProgressStore> store, unsigned long long seed)
+TestWorld::TestWorld(std::unique_ptr<platform::ProgressStore> store, unsigned long long seed,
+                     platform::AdMediationSdk* ads, platform::SecondAdNetwork* secondAdNetwork)
     : store_(store ? std::move(store) : platform::MakeMemoryStore()) {
     RegisterEngineComponentsOnce();
     platform::WorldServices s;
@@ -26,6 +27,8 @@ TestWorld::TestWorld(std::unique_ptr<platform::ProgressStore> store, unsigned lo
     s.audio = &audio_;
     s.haptics = &haptics_;
     s.log = &log_;
+    s.ads = ads;
+    s.secondAdNetwork = secondAdNetwork;
     s.assetsDir = AssetsDir();
     s.seed = seed;
     world_ = std::make_unique<platform::World>(s);

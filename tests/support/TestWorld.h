@@ -19,8 +19,10 @@ namespace testing_support {
 
 class TestWorld {
 public:
-    // `store` null: a fresh in-memory store.
-    explicit TestWorld(std::unique_ptr<platform::ProgressStore> store = nullptr, unsigned long long seed = 1);
+    // `store` null: a fresh in-memory store. `ads` / `secondAdNetwork`: the world's ad SDKs
+    // (null: none); they must outlive the TestWorld.
+    explicit TestWorld(std::unique_ptr<platform::ProgressStore> store = nullptr, unsigned long long seed = 1,
+                       platform::AdMediationSdk* ads = nullptr, platform::SecondAdNetwork* secondAdNetwork = nullptr);
     ~TestWorld();
 
     platform::World& world() { return *world_; }

@@ -1,17 +1,8 @@
 #include "platform/analytics/FileProgressionAnalytics.h"
 
-#include <chrono>
+#include "platform/analytics/UnixTime.h"
 
 namespace platform {
-
-namespace {
-
-long long UnixMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 FileProgressionAnalytics::FileProgressionAnalytics(const std::filesystem::path& dataDir, Log& log)
     : file_(dataDir / kProgressionEventsFile, log) {}

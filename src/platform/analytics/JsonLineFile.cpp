@@ -16,8 +16,9 @@ JsonLineFile::~JsonLineFile() {
     writer_.join();
 }
 
-void JsonLineFile::Append(const nlohmann::json& line) {
-    std::string text = line.dump();
+void JsonLineFile::Append(const nlohmann::json& line) { AppendText(line.dump()); }
+
+void JsonLineFile::AppendText(std::string text) {
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(text));

@@ -31,6 +31,8 @@ public:
 
     // Queues one line; returns at once.
     void Append(const nlohmann::json& line);
+    // Queues one line already in JSON text (one line, no line break); returns at once.
+    void AppendText(std::string line);
     // Waits until every line appended so far has been written (or dropped).
     void Flush();
 

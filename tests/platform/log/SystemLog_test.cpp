@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "TestWorld.h"
+#include "platform/log/SystemLog.h"
+
+using platform::LogLevel;
+using platform::SystemLog;
+
+namespace {
+
+std::string Read(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A terminal that a test can read back.
+struct Terminal {
+    std::FILE* file = std::tmpfile();
+    ~Terminal() { std::fclose(file); }
+    std::string text() {
+        std::fflush(file);
+        std::rewind(file);
+        std::string out;
+        char buf[512];
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, file)) out.append(buf, n);
+        return out;
+    }
+};
+
+TEST(SystemLogTest, EveryEntryGoesToTheFileWithItsTagAndTheTerminalShowsWarningsAndErrorsOnly) {
+    testing_support::TempDir dir;
+    Terminal terminal;
+    {
+        SystemLog log({dir.path() / "scraper.log", LogLevel::Warning, 1u << 20, 16, terminal.file});
+        log.Write(LogLevel::Info, "Brindle SDK", "Interstitial loaded");
+        log.Warning("sound missing");
+        log.Write(LogLevel::Info, "Brindle SDK", "Load failed: NoFill\nRetrying in 2s...");
+        log.Error("disk full");
+        log.Flush();
+        EXPECT_EQ(Read(dir.path() / "scraper.log"),
+                  "I Brindle SDK: Interstitial loaded\n"
+                  "W scraper: sound missing\n"
+                  "I Brindle SDK: Load failed: NoFill\n"
+                  "I Brindle SDK: Retrying in 2s...\n"
+                  "E scraper: disk full\n");
+    }
+    EXPECT_EQ(terminal.text(), "warning: sound missing\nerror: disk full\n");
+}
+
+TEST(SystemLogTest, TerminalLevelInfoShowsEverything) {
+    testing_support::TempDir dir;
+    Terminal terminal;
+    SystemLog log({dir.path() / "scraper.log", LogLevel::Info, 1u << 20, 16, terminal.file});
+    log.Write(LogLevel::Info, "Brindle SDK", "Rewarded ad loaded");
+    log.Info("level start: level0002");
+    EXPECT_EQ(terminal.text(), "Brindle SDK: Rewarded ad loaded\nlevel start: level0002\n");
+}
+
+TEST(SystemLogTest, ManyEntriesFromSeveralThreadsAllArriveEachWholeAndInEachThreadsOrder) {
+    testing_support::TempDir dir;
+    const int kThreads = 4, kEach = 3000;
+    {
+        SystemLog log({dir.path() / "scraper.log", LogLevel::Error, 1u << 30, 8, nullptr});  // a tiny ring: writers wait
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&log, t] {
+                for (int i = 0; i < kEach; ++i) log.Write(LogLevel::Info, "t" + std::to_string(t), std::to_string(i));
+            });
+        for (auto& th : threads) th.join();
+    }
+    std::ifstream in(dir.path() / "scraper.log");
+    std::vector<int> next(kThreads, 0);
+    std::string line;
+    int lines = 0;
+    while (std::getline(in, line)) {
+        ++lines;
+        int t = -1, i = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "I t%d: %d", &t, &i), 2) << line;
+        EXPECT_EQ(i, next[t]++);
+    }
+    EXPECT_EQ(lines, kThreads * kEach);
+}
+
+TEST(SystemLogTest, LongTextsSpanSlotsAndComeOutWhole) {
+    testing_support::TempDir dir;
+    const std::string text(SystemLog::kSlotText * 3 + 17, 'x');
+    SystemLog log({dir.path() / "scraper.log", LogLevel::Error, 1u << 20, 8, nullptr});
+    log.Info(text);
+    log.Info("after");
+    log.Flush();
+    EXPECT_EQ(Read(dir.path() / "scraper.log"), "I scraper: " + text + "\nI scraper: after\n");
+}
+
+TEST(SystemLogTest, FilePastTheCapIsRotatedSoTheLogStaysBounded) {
+    testing_support::TempDir dir;
+    const auto file = dir.path() / "scraper.log";
+    {
+        SystemLog log({file, LogLevel::Error, 4096, 64, nullptr});
+        for (int i = 0; i < 2000; ++i) {
+            log.Info("entry " + std::to_string(i));
+            if (i % 50 == 0) log.Flush();
+        }
+    }
+    auto rotated = file;
+    rotated += ".1";
+    ASSERT_TRUE(std::filesystem::exists(rotated));
+    EXPECT_LE(std::filesystem::file_size(file), 4096u);
+    EXPECT_LE(std::filesystem::file_size(rotated), 4096u);
+    const std::string last = Read(file);
+    EXPECT_NE(last.find("I scraper: entry 1999\n"), std::string::npos);
+}
+
+TEST(SystemLogTest, UnwritableFileIsReportedOnceOnTheTerminal) {
+    testing_support::TempDir dir;
+    Terminal terminal;
+    std::filesystem::create_directories(dir.path() / "scraper.log");  // a directory in the way
+    {
+        SystemLog log({dir.path() / "scraper.log", LogLevel::Error, 1u << 20, 8, terminal.file});
+        for (int i = 0; i < 20; ++i) {
+            log.Info("x");
+            log.Flush();
+        }
+    }
+    const std::string text = terminal.text();
+    EXPECT_NE(text.find("cannot write the log file"), std::string::npos);
+    EXPECT_EQ(text.find("cannot write the log file"), text.rfind("cannot write the log file"));
+}
+
+TEST(SystemLogTest, ParsesLevelNames) {
+    LogLevel l = LogLevel::Error;
+    EXPECT_TRUE(platform::ParseLogLevel("info", l));
+    EXPECT_EQ(l, LogLevel::Info);
+    EXPECT_FALSE(platform::ParseLogLevel("verbose", l));
+}
+
+}  // namespace
