@@ -29,6 +29,10 @@
 #include "scraping/ParticleBeforeCollected.h"
 #include "scraping/RollerCollectManager.h"
 #include "scraping/ScrapeFloorsManager.h"
+#include "upgrades/CapacityUpgrade.h"
+#include "upgrades/PowerUpgrade.h"
+#include "upgrades/SpeedUpgrade.h"
+#include "upgrades/UpgradeOpen.h"
 #include "vehicle/PlayerMove.h"
 #include "vehicle/PlayerRotate.h"
 
@@ -64,6 +68,10 @@ void RegisterAllComponents() {
     RegisterPuzzleUISetup(r);
     RegisterPuzzleContacted(r);
     RegisterPuzzleParticleSetup(r);
+    RegisterPowerUpgrade(r);
+    RegisterSpeedUpgrade(r);
+    RegisterCapacityUpgrade(r);
+    RegisterUpgradeOpen(r);
     RegisterAdsManager(r);
     RegisterApplovinManager(r);
     RegisterRemoteConfigManager(r);

@@ -71,12 +71,15 @@ void AdvertisementManager::ResetStaticState() {
     settings_ = BrindleSDKSettings{};
     sdk_ = nullptr;
     secondNetwork_ = nullptr;
+    liveAdapters_ = 0;
 }
 
 void AdvertisementManager::Awake() {
     settings_ = FetchBrindleSDKSettings();
     sdk_ = world().ads();
     secondNetwork_ = world().secondAdNetwork();
+    counted_ = true;
+    ++liveAdapters_;
     platform::Ref<AdvertisementManager> self(this);
     remoteSubscription_ = RemoteConfigValues::SubscribeOnRemoteConfigValuesReceived([self] {
         if (AdvertisementManager* m = self.Get()) m->SetInterstitialTimer(RemoteConfigValues::int_grace_time);
@@ -93,6 +96,18 @@ void AdvertisementManager::Update() {
 }
 
 void AdvertisementManager::OnDestroy() {
+    Unregister();
+    if (!counted_) return;
+    counted_ = false;
+    // The SDKs belong to this adapter's world, which may be about to go.
+    if (--liveAdapters_ <= 0) {
+        liveAdapters_ = 0;
+        sdk_ = nullptr;
+        secondNetwork_ = nullptr;
+    }
+}
+
+void AdvertisementManager::Unregister() {
     RemoveOwner(OnShowInterstitialEventHandler, this);
     RemoveOwner(OnShowRewardedVideoEventHandler, this);
     RemoveOwner(OnShowBannerEventHandler, this);

@@ -95,6 +95,8 @@ public:
     std::size_t pendingRewardCount() const { return OnFinishRewardedVideoWithSuccessEventHandler.size(); }
 
 protected:
+    // Takes this adapter's handlers and remote-values subscription out (it stays counted as live).
+    void Unregister();
     void RegisterShowInterstitial(ShowInterstitialHandler handler);
     void RegisterShowRewarded(ShowRewardedHandler handler);
     void RegisterShowBanner(BannerHandler handler);
@@ -120,8 +122,10 @@ private:
     static inline BrindleSDKSettings settings_;
     static inline platform::AdMediationSdk* sdk_ = nullptr;           // of the last adapter created
     static inline platform::SecondAdNetwork* secondNetwork_ = nullptr;
+    static inline int liveAdapters_ = 0;  // created and not yet destroyed; at 0 the SDK pointers go
 
     RemoteConfigValues::Subscription remoteSubscription_ = 0;
+    bool counted_ = false;
 };
 
 }  // namespace game

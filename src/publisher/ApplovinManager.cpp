@@ -46,7 +46,7 @@ BrindleLogger ApplovinManager::logger() const { return BrindleLogger(world().log
 void ApplovinManager::SwitchOff() {
     active_ = false;
     SetEnabled(false);
-    AdvertisementManager::OnDestroy();  // registers nothing, hears nothing
+    Unregister();  // registers nothing, hears nothing
 }
 
 void ApplovinManager::Start() {

@@ -44,7 +44,11 @@ void Flourish(const platform::Ref<platform::Animator>& animator) {
 }
 }  // namespace
 
-void RollerCollectManager::Start() {
+void RollerCollectManager::Start() { LoadSaved(); }
+
+void RollerCollectManager::LoadSaved() {
+    if (loaded_) return;
+    loaded_ = true;
     const platform::ProgressStore& store = world().store();
     if (store.HasKey(keys::kMaxCollect)) maxCollect = store.Get(keys::kMaxCollect);
     if (store.HasKey(keys::kPower)) {

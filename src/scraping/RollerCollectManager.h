@@ -44,11 +44,15 @@ public:
     platform::Ref<ParticleArrowManager> particleArrow;
     platform::Ref<platform::GameObject> puffFX;                      // template of the pick-up puff
 
-    // Reads the saved capacity and power.
+    // Reads the saved capacity and power (LoadSaved).
     void Start() override;
     // Picks up a floor piece while the load has room.
     void OnTriggerEnter(platform::Collider& other) override;
 
+    // Reads the saved capacity and power once: before the roller's first frame, or earlier when
+    // an upgrade station asks first (a station drawing before the roller's first frame must see
+    // the saved values, whatever the two components' order in the scene).
+    void LoadSaved();
     // Hands the last piece of the load to the shredder; an empty load does nothing.
     void ToExchange(ShredderCollectManager& exchangeManager) override;
     bool empty() const override { return particleList.empty(); }
@@ -74,6 +78,7 @@ private:
     void SetFull(bool full);
 
     int power = 0;
+    bool loaded_ = false;
     bool warned_ = false;
 };
 

@@ -136,6 +136,18 @@ TEST(CommandLineTest, BadAdsValuesNameTheKey) {
     }
 }
 
+TEST(CommandLineTest, LogSetsTheTerminalLevelAndRefusesOtherWords) {
+    EXPECT_EQ(Parse({}).logLevel, platform::LogLevel::Warning);
+    EXPECT_EQ(Parse({"--log", "info"}).logLevel, platform::LogLevel::Info);
+    EXPECT_EQ(Parse({"--log=error"}).logLevel, platform::LogLevel::Error);
+    try {
+        Parse({"--log", "debug"});
+        FAIL();
+    } catch (const CommandLineError& e) {
+        EXPECT_STREQ(e.what(), "--log needs info, warning or error, not 'debug'");
+    }
+}
+
 TEST(CommandLineTest, NoHomeNeedsADataDir) {
     EXPECT_THROW(ParseCommandLine({"--headless"}, {"", "/a"}), CommandLineError);
     EXPECT_EQ(ParseCommandLine({"--data-dir", "/d"}, {"", "/a"}).dataDir, "/d");

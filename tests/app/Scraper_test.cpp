@@ -86,13 +86,15 @@ TEST(ScraperTest, FreshRunStartsTheFirstLevelAndReportsItOnce) {
     std::ofstream(tmp.path() / "agree.txt") << "4.2 hold 540 710\n4.3 release\n";
     const std::string args = "--headless --seconds 6 --data-dir '" + data.string() + "' --dump-store --input '" +
                              (tmp.path() / "agree.txt").string() + "'";
-    const nlohmann::json agreed = {{"GDPR", 1}, {"Level", 2}, {"Level1ShredderMoneySpawner", 0}};
+    const nlohmann::json agreed = {{"GDPR", 1},        {"Level", 2},      {"Level1ShredderMoneySpawner", 0},
+                                    {"LevelCapacity", 1}, {"LevelPower", 1}, {"LevelSpeed", 1}};
     for (int run = 0; run < 2; ++run) {  // the second run resumes the saved level: no new start event
         SCOPED_TRACE(run);
         const ProcessResult r = RunScraper(args, tmp);
         ASSERT_EQ(r.status, 0) << r.err;
         // The first run agrees to consent; the second asks no more, and its tap falls on the
-        // loader resuming the level.
+        // loader resuming the level. The upgrade stations write their level (1) when they
+        // first draw.
         EXPECT_EQ(nlohmann::json::parse(r.out), agreed);
         std::ifstream events(data / "progression_events.jsonl");
         std::vector<nlohmann::json> lines;

@@ -71,7 +71,8 @@ TEST_F(NextLevelManagerTest, CompletingTheLastSceneDeletesEveryKeyAndLoadsTheFir
     EXPECT_EQ(tw.world().scenes().GetActiveSceneIndex(), 2);
     EXPECT_EQ(progression.events(), (std::vector{RecordedProgression::Complete(game::BrindleSDK::ProgressionName(last)),
                                                  RecordedProgression::Start("level0002")}));
-    EXPECT_EQ(tw.store().ToJson(), (nlohmann::json{{"Level", 2}, {"Level1ShredderMoneySpawner", 0}}));
+    EXPECT_EQ(tw.store().ToJson(), (nlohmann::json{{"Level", 2}, {"Level1ShredderMoneySpawner", 0}, {"LevelCapacity", 1}, {"LevelPower", 1},
+                                              {"LevelSpeed", 1}}));
 }
 
 }  // namespace

@@ -109,3 +109,19 @@ TEST(AdvertisementManagerTest, WithoutARegisteredAdapterRequestsDoNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AdvertisementManagerTest, OnceTheLastAdapterIsGoneReadinessNoLongerAsksItsWorldsSdks) {
+    AdTestWorld ads;
+    ads.Step();
+    ads.sdk().SetReady(AdFormat::Interstitial, true);
+    ads.sdk().LoadInterstitial("int-unit");
+    EXPECT_TRUE(AdvertisementManager::IsInterstitialdAdReady());
+    ads.world().persistentScene().Destroy(ads.adapter().gameObject());
+    ads.Step();
+    EXPECT_TRUE(AdvertisementManager::settings().Applovin);  // the switches stay as they were
+    EXPECT_FALSE(AdvertisementManager::IsInterstitialdAdReady());
+}
+
+}  // namespace

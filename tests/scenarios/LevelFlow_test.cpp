@@ -154,7 +154,8 @@ TEST_F(LevelFlowScenario, CompletingTheLastLevelClearsEverythingAndStartsTheFirs
     EXPECT_EQ(progression.events(),
               (std::vector{RecordedProgression::Complete(game::BrindleSDK::ProgressionName(last)),
                            RecordedProgression::Start("level0002")}));
-    EXPECT_EQ(tw.store().ToJson(), (nlohmann::json{{"Level", 2}, {"Level1ShredderMoneySpawner", 0}}));
+    EXPECT_EQ(tw.store().ToJson(), (nlohmann::json{{"Level", 2}, {"Level1ShredderMoneySpawner", 0}, {"LevelCapacity", 1}, {"LevelPower", 1},
+                                              {"LevelSpeed", 1}}));
 }
 
 TEST_F(LevelFlowScenario, WithASingleLevelCompletingItClearsEverythingAndReplaysIt) {
@@ -168,7 +169,8 @@ TEST_F(LevelFlowScenario, WithASingleLevelCompletingItClearsEverythingAndReplays
     EXPECT_EQ(progression.events(), (std::vector{RecordedProgression::Start("level0002"),
                                                  RecordedProgression::Complete("level0002"),
                                                  RecordedProgression::Start("level0002")}));
-    EXPECT_EQ(tw.store().ToJson(), (nlohmann::json{{"Level", 2}, {"Level1ShredderMoneySpawner", 0}}));
+    EXPECT_EQ(tw.store().ToJson(), (nlohmann::json{{"Level", 2}, {"Level1ShredderMoneySpawner", 0}, {"LevelCapacity", 1}, {"LevelPower", 1},
+                                              {"LevelSpeed", 1}}));
 }
 
 TEST_F(LevelFlowScenario, ASavedLevelThatIsNoLevelOfTheListStartsTheFirstLevel) {
