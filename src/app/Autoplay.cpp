@@ -34,6 +34,8 @@ namespace {
 constexpr double kAdPause = 20.0;        // seconds between two rewarded ads the bot asks for
 constexpr double kStuckSeconds = 0.6;    // no progress this long: step aside
 constexpr double kSideStepSeconds = 0.5;
+constexpr float kTooClose = 0.9f;        // a target nearer the vehicle's centre than the roller
+constexpr double kBackOffSeconds = 0.35;
 constexpr double kSampleEvery = 5.0;     // money samples in the report, game seconds
 
 bool Shown(const platform::GameObject* o) { return o && o->activeInHierarchy(); }
@@ -254,12 +256,14 @@ void Autoplay::Drive(platform::InputState& state, double time) {
         return;
     }
     glm::vec2 dir(target->x - at.x, target->z - at.z);
+    // Under the vehicle, behind the roller: back off and come at it again, roller first.
+    if (glm::length(dir) < kTooClose && time > backOffUntil_) backOffUntil_ = time + kBackOffSeconds;
     if (glm::length(dir) < 0.05f) {
-        // On top of it: keep rolling the way the vehicle faces, so the roller passes over it.
         const glm::vec3 f = player->transform().forward();
         dir = glm::vec2(f.x, f.z);
     }
     dir = glm::normalize(dir);
+    if (time < backOffUntil_) dir = -dir;
     // Stuck against a wall or a station: step to the side for a moment.
     if (FlatDistance(at, lastPos_) > 0.15f) {
         lastPos_ = at;
@@ -270,7 +274,12 @@ void Autoplay::Drive(platform::InputState& state, double time) {
         lastMoveTime_ = time;
     }
     if (time < sideStepUntil_) dir = glm::vec2(-dir.y, dir.x) * sideSign_;
-    // A person's drag: press where the stick may start, then pull the finger that way.
+    // A person's drag: press where the stick may start, then pull the finger that way. A press
+    // the stick did not take (the scene was still coming in) is lifted and made again.
+    if (dragging_ && !stick->isPressed()) {
+        dragging_ = false;
+        return;
+    }
     const float range = stick->handleRange * stick->transform().lossyScale().x;
     state.pointerHeld = true;
     state.pointerPosition = dragging_ ? anchor_ + dir * range : anchor_;

@@ -90,6 +90,7 @@ private:
     glm::vec3 lastPos_{0.0f};
     double lastMoveTime_ = 0.0;
     double sideStepUntil_ = -1.0;
+    double backOffUntil_ = -1.0;
     float sideSign_ = 1.0f;
     LevelFigures level_;
 };
