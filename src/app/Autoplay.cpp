@@ -103,6 +103,7 @@ void Autoplay::Observe(double time) {
             loadWasFull_ = false;
             lastMoney_ = -1;
             goal_ = Goal::Collect;
+            stationLevels_.clear();
         }
         scene_ = index;
     }
@@ -116,6 +117,19 @@ void Autoplay::Observe(double time) {
             *report_ << nlohmann::json{{"kind", "money"}, {"time", std::round(time * 100) / 100}, {"money", bank->money}}
                             .dump()
                      << "\n";
+        }
+    }
+    // Upgrades: counted as the stations' levels go up (bought or given by an ad).
+    // The stations draw their saved levels in their first frames: counting starts after those.
+    const auto* zone = scene.FindObjectOfType<UpgradeOpen>();
+    if (zone && time - level_.startTime > 0.5) {
+        const std::pair<const char*, const UpgradeStation*> stations[] = {
+            {"capacity", zone->capacity.Get()}, {"speed", zone->speed.Get()}, {"power", zone->power.Get()}};
+        for (const auto& [kind, station] : stations) {
+            if (!station) continue;
+            auto [seen, fresh] = stationLevels_.try_emplace(kind, station->level());
+            if (!fresh && station->level() > seen->second) level_.upgrades[kind] += station->level() - seen->second;
+            seen->second = station->level();
         }
     }
     // Ads: counted when one comes on the screen.
@@ -182,16 +196,13 @@ bool Autoplay::PlanTap(double time) {
     const std::pair<const char*, UpgradeStation*> stations[] = {
         {"capacity", zone->capacity.Get()}, {"speed", zone->speed.Get()}, {"power", zone->power.Get()}};
     for (const auto& [kind, station] : stations) {
+        (void)kind;
         if (!station || station->buttonType.size() < 2) continue;
         const platform::GameObject* buy = station->buttonType[UpgradeStation::kBuyButton].Get();
         const platform::GameObject* free = station->buttonType[UpgradeStation::kRewardedButton].Get();
-        if (Shown(buy) && bank && bank->money >= station->price && TapObject(buy)) {
-            ++level_.upgrades[kind];
-            return true;
-        }
+        if (Shown(buy) && bank && bank->money >= station->price && TapObject(buy)) return true;
         if (Shown(free) && time - lastAdTime_ >= kAdPause && TapObject(free)) {
             lastAdTime_ = time;
-            ++level_.upgrades[kind];  // the reward comes with the ad, which the bot watches to the end
             return true;
         }
     }

@@ -93,6 +93,7 @@ private:
     double backOffUntil_ = -1.0;
     float sideSign_ = 1.0f;
     LevelFigures level_;
+    std::map<std::string, int> stationLevels_;  // each station's level when last seen
 };
 
 }  // namespace game
