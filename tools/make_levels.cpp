@@ -106,7 +106,7 @@ std::vector<levelgen::FloorPiece> FloorPieces(const LevelPlan& plan) {
 
 // The play area: the stations' row and the floor, with a margin.
 struct Bounds {
-    float minX = -9, maxX = 9, minZ = -10, maxZ = 0;
+    float minX = -9, maxX = 9, minZ = -12, maxZ = 0;
 };
 Bounds BoundsOf(const std::vector<levelgen::FloorPiece>& pieces) {
     Bounds b;
