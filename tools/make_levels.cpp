@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "PuzzlePlans.h"
+#include "levelgen/FloorSources.h"
 #include "levelgen/LevelWriting.h"
 
 using nlohmann::json;
@@ -33,6 +34,7 @@ struct LevelPlan {
     int rows;
     int hardEvery;    // every n-th piece is hard
     int holeEvery;    // leave out every n-th row pair's middle (shape variety); 0 none
+    const char* shape = nullptr;  // a picture of make_shapes in assets/levels: the floor is cut from it
 };
 
 json Ref(const std::string& id) { return {{"ref", id}}; }
@@ -88,15 +90,11 @@ constexpr int kStackRows = 5;
 constexpr int kPowerLevels = 13;
 constexpr int kMoneyIcons = 6;
 
-void AddFloor(SceneWriter& s, const LevelPlan& plan) {
-    s.Add({{"id", "ground"}, {"name", "Ground"}, {"transform", Xf(Vec(0, -0.05f, 4), Vec(0, 0, 0), Vec(30, 0.1f, 34))},
-           {"components", json::array({Mesh("cube", Mat("Ground", 0.35f, 0.38f, 0.42f))})}});
-    s.Add({{"id", "floor"}, {"name", "Floor"},
-           {"components", json::array({{{"type", "ScrapeFloorsManager"},
-                                        {"fields", {{"bar", CRef("bar", "FillBar")},
-                                                    {"levelInfoText", CRef("levelLabel", "Text")},
-                                                    {"particleArrow", CRef("arrowPivot", "ParticleArrowManager")}}}}})}});
-    // Pieces: a grid in front of the start, with gaps for some shapes; every hardEvery-th is hard.
+// The floor's pieces: a grid in front of the start with gaps for some shapes (every
+// hardEvery-th piece hard), or the cells of the level's picture (its dark cells hard).
+std::vector<levelgen::FloorPiece> FloorPieces(const LevelPlan& plan) {
+    if (plan.shape)
+        return levelgen::PiecesFromPicture(std::string(SCRAPER_SOURCE_ASSETS "/levels/") + plan.shape + ".png", plan.columns);
     std::vector<levelgen::FloorPiece> pieces;
     const float x0 = -0.5f * kPieceStep * static_cast<float>(plan.columns - 1);
     for (int row = 0; row < plan.rows; ++row)
@@ -109,7 +107,54 @@ void AddFloor(SceneWriter& s, const LevelPlan& plan) {
                                levelgen::kFloorFrontZ + kPieceStep * static_cast<float>(row)},
                               hard});
         }
+    return pieces;
+}
+
+// The play area: the stations' row and the floor, with a margin.
+struct Bounds {
+    float minX = -9, maxX = 9, minZ = -12, maxZ = 0;
+};
+Bounds BoundsOf(const std::vector<levelgen::FloorPiece>& pieces) {
+    Bounds b;
+    for (const auto& p : pieces) {
+        b.minX = std::min(b.minX, p.position.x - 2.0f);
+        b.maxX = std::max(b.maxX, p.position.x + 2.0f);
+        b.maxZ = std::max(b.maxZ, p.position.z + 2.0f);
+    }
+    return b;
+}
+
+// A low fence round the play area: solid boxes the vehicle slides along.
+void AddFence(SceneWriter& s, const Bounds& b) {
+    const float cx = 0.5f * (b.minX + b.maxX), cz = 0.5f * (b.minZ + b.maxZ);
+    const float w = b.maxX - b.minX, d = b.maxZ - b.minZ;
+    const struct {
+        const char* id;
+        float x, z, sx, sz;
+    } sides[] = {{"fence.south", cx, b.minZ, w + 0.4f, 0.4f}, {"fence.north", cx, b.maxZ, w + 0.4f, 0.4f},
+                 {"fence.west", b.minX, cz, 0.4f, d}, {"fence.east", b.maxX, cz, 0.4f, d}};
+    s.Add({{"id", "fence"}, {"name", "Fence"}});
+    for (const auto& f : sides)
+        s.Add({{"id", f.id}, {"name", "Fence Side"}, {"parent", "fence"},
+               {"transform", Xf(Vec(f.x, 0.5f, f.z), Vec(0, 0, 0), Vec(f.sx, 1.0f, f.sz))},
+               {"components", json::array({{{"type", "BoxCollider"}}, Mesh("cube", Mat("Fence", 0.8f, 0.55f, 0.25f))})}});
+}
+
+void AddFloor(SceneWriter& s, const LevelPlan& plan) {
+    const std::vector<levelgen::FloorPiece> pieces = FloorPieces(plan);
+    const Bounds b = BoundsOf(pieces);
+    // The ground reaches at least as far as the fence.
+    const float gx = std::max(15.0f, std::max(-b.minX, b.maxX) + 1.0f), gz1 = std::max(21.0f, b.maxZ + 1.0f);
+    s.Add({{"id", "ground"}, {"name", "Ground"},
+           {"transform", Xf(Vec(0, -0.05f, 0.5f * (gz1 - 13.0f)), Vec(0, 0, 0), Vec(2 * gx, 0.1f, gz1 + 13.0f))},
+           {"components", json::array({Mesh("cube", Mat("Ground", 0.35f, 0.38f, 0.42f))})}});
+    s.Add({{"id", "floor"}, {"name", "Floor"},
+           {"components", json::array({{{"type", "ScrapeFloorsManager"},
+                                        {"fields", {{"bar", CRef("bar", "FillBar")},
+                                                    {"levelInfoText", CRef("levelLabel", "Text")},
+                                                    {"particleArrow", CRef("arrowPivot", "ParticleArrowManager")}}}}})}});
     s.Add(levelgen::FloorPiecesObject(pieces));
+    AddFence(s, b);
 }
 
 void AddShredder(SceneWriter& s, const LevelPlan& plan) {
@@ -1052,6 +1097,9 @@ int main(int argc, char** argv) {
         {1, 20, 30, 9, 0},
         {2, 24, 30, 7, 3},
         {3, 26, 32, 5, 2},
+        {4, 30, 0, 0, 0, "heart"},
+        {5, 40, 0, 0, 0, "star"},
+        {6, 34, 0, 0, 0, "ring"},
     };
     std::string list = R"({"scenes": ["boot.json", "loader.json")";
     for (const LevelPlan& plan : plans) {

@@ -96,6 +96,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
         else if (option == "--dump-store") line.dumpStore = flag();
         else if (option == "--help" || option == "-h") line.help = flag();
         else if (option == "--demo") line.demo = flag();
+        else if (option == "--autoplay") line.autoplay = flag();
+        else if (option == "--autoplay-levels") line.autoplayLevels = ParseInteger<int>(option, value(), 1);
+        else if (option == "--autoplay-report") {
+            line.autoplayReport = value();
+            if (line.autoplayReport.empty()) throw CommandLineError("--autoplay-report needs a file");
+        }
         else if (option == "--frames") line.frames = ParseFrames(value());
         else if (option == "--seconds") line.seconds = ParseSeconds(value());
         else if (option == "--seed") line.seed = ParseInteger<unsigned long long>(option, value(), 0);
@@ -132,6 +138,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
     }
     if (line.help) return line;
     if (line.frames && line.seconds) throw CommandLineError("give --frames or --seconds, not both");
+    if (line.autoplay && !line.inputFile.empty()) throw CommandLineError("give --autoplay or --input, not both");
+    if (!line.autoplay && (line.autoplayLevels || !line.autoplayReport.empty()))
+        throw CommandLineError("--autoplay-levels and --autoplay-report need --autoplay");
     if (line.headless && !line.screenshot.empty())
         throw CommandLineError("--screenshot needs the window; drop --headless");
     if (!dataDirGiven && line.dataDir.empty())
@@ -164,6 +173,10 @@ std::string Usage() {
            "  --ads K=V,...      how the local ad network behaves (fill, latency, init, error,\n"
            "                     displayfail, watch, close, revenue, second; see README.md),\n"
            "                     e.g. --ads fill=1,latency=0.5,close=6\n"
+           "  --autoplay         a bot plays (stick and taps): every level, then the first\n"
+           "                     again; the run ends there unless --frames or --seconds\n"
+           "  --autoplay-levels N  end the autoplay run after N cleared levels\n"
+           "  --autoplay-report FILE  one JSON line per cleared level (and money samples)\n"
            "  --demo             start in the render check scene built in code\n"
            "  --log LEVEL        least level of log entries shown on the terminal: info,\n"
            "                     warning (default) or error; every entry also goes to\n"

@@ -24,10 +24,16 @@ struct CommandLine {
     std::string inputFile;          // --input FILE: scripted pointer and stick (empty: none)
     std::string screenshot;         // --screenshot FILE: a PNG of the last frame (window only)
     platform::LocalAdNetworkSettings ads;  // --ads KEY=VALUE,...: how the local ad network behaves
+    bool autoplay = false;          // --autoplay: the bot plays
+    std::optional<int> autoplayLevels;  // --autoplay-levels N: stop after N cleared levels
+    std::string autoplayReport;     // --autoplay-report FILE: the bot's figures as JSON lines
     bool demo = false;              // --demo: start in the render check scene built in code
     platform::LogLevel logLevel = platform::LogLevel::Warning;  // --log LEVEL: least level the terminal shows
     bool help = false;              // --help
 };
+
+// Longest autoplay run without --frames or --seconds, game seconds.
+constexpr double kAutoplayLimitSeconds = 4 * 3600.0;
 
 // Length of a run when neither --frames nor --seconds is given.
 constexpr double kDefaultRunSeconds = 10.0;

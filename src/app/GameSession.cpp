@@ -48,6 +48,13 @@ GameSession::GameSession(const CommandLine& line) : line_(line), log_(OpenLog(li
     InstallBrindleSDKSettings(LoadBrindleSDKSettings(BrindleSDKSettingsFile(line.assetsDir)));
     if (!line.inputFile.empty())
         script_ = std::make_unique<platform::ScriptedInput>(platform::ScriptedInput::Load(line.inputFile));
+    if (line.autoplay) {
+        if (!line.autoplayReport.empty()) {
+            botReport_ = std::make_unique<std::ofstream>(line.autoplayReport);
+            if (!*botReport_) throw std::runtime_error("cannot write the autoplay report " + line.autoplayReport);
+        }
+        bot_ = std::make_unique<Autoplay>(line.seed, botReport_.get());
+    }
     store_ = platform::OpenSqliteStore(line.dataDir, *log_);
     publisher_ = InstallPublisherServices(line.dataDir, *log_);
     RegisterAllComponents();
@@ -70,7 +77,8 @@ void GameSession::StartWorld(platform::InputSource* liveInput, platform::AudioBa
 
     platform::WorldServices s;
     s.store = store_.get();
-    s.input = script_ ? script_.get() : liveInput;
+    s.input = bot_ ? static_cast<platform::InputSource*>(bot_.get())
+                   : script_ ? static_cast<platform::InputSource*>(script_.get()) : liveInput;
     s.audio = &audio;
     s.haptics = &haptics;
     s.log = log_.get();
@@ -80,6 +88,7 @@ void GameSession::StartWorld(platform::InputSource* liveInput, platform::AudioBa
     s.seed = line_.seed;
     s.clock = clock;
     world_ = std::make_unique<platform::World>(s);
+    if (bot_) bot_->Attach(*world_);
     platform::CreateLocalAdOverlay(world_->persistentScene(), *ads_);
     platform::GameObject& sdk = CreatePublisherSdkObject(*world_, line_.dataDir);
     // A run from the boot scene has the start-up there activate the SDK object after the

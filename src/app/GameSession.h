@@ -4,8 +4,10 @@
 // the progress store, the publisher's services and the world.
 
 #include <iosfwd>
+#include <fstream>
 #include <memory>
 
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/log/SystemLog.h"
@@ -44,9 +46,11 @@ public:
     int Finish(std::ostream& out, int status);
 
     const CommandLine& line() const { return line_; }
-    bool scripted() const { return script_ != nullptr; }
-    // The run is on the fixed 1/60 s clock (headless, scripted input or a screenshot): the ad
-    // network's events then depend on game time only.
+    // The input comes from a script or the bot: the run is on the fixed clock and the
+    // 1080 x 1920 screen.
+    bool scripted() const { return script_ != nullptr || bot_ != nullptr; }
+    // The bot of --autoplay, or null.
+    Autoplay* bot() { return bot_.get(); }
     platform::SystemLog& log() { return *log_; }
     platform::ProgressStore& store() { return *store_; }
     platform::World& world() { return *world_; }
@@ -56,6 +60,8 @@ private:
     const CommandLine& line_;
     std::unique_ptr<platform::SystemLog> log_;  // first: everything below writes to it
     std::unique_ptr<platform::ScriptedInput> script_;
+    std::unique_ptr<std::ofstream> botReport_;
+    std::unique_ptr<Autoplay> bot_;
     std::unique_ptr<platform::ProgressStore> store_;
     std::unique_ptr<PublisherServices> publisher_;  // outlives the world, which sends to it
     std::unique_ptr<platform::LocalAdNetwork> ads_;  // outlives the world, which delivers its events

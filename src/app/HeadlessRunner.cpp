@@ -37,6 +37,15 @@ void ReportPlayer(const platform::World& world, std::ostream& err) {
     err << line << std::endl;
 }
 
+// An autoplay run without --frames or --seconds lasts until the bot is done.
+bool AutoplayUntilDone(const CommandLine& line) { return line.autoplay && !line.frames && !line.seconds; }
+
+// Done: the given number of levels cleared, or every level and back at the first.
+bool BotDone(const CommandLine& line, const Autoplay& bot) {
+    if (line.autoplayLevels) return bot.levelsCleared() >= *line.autoplayLevels;
+    return bot.wrapped();
+}
+
 }  // namespace
 
 int RunHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
@@ -49,8 +58,15 @@ int RunHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
     }
     int status = kExitOk;
     try {
-        const long long frames = FramesToRun(line);
-        for (long long i = 0; i < frames; ++i) session->game.world().Frame(platform::GameTime::kFixedFrameTime);
+        const long long frames = AutoplayUntilDone(line) ? static_cast<long long>(kAutoplayLimitSeconds * 60.0)
+                                                         : FramesToRun(line);
+        Autoplay* bot = session->game.bot();
+        for (long long i = 0; i < frames; ++i) {
+            session->game.world().Frame(platform::GameTime::kFixedFrameTime);
+            if (AutoplayUntilDone(line) && BotDone(line, *bot)) break;
+        }
+        if (bot) err << "autoplay: " << bot->levelsCleared() << " levels cleared"
+                     << (bot->wrapped() ? ", back at the first level" : "") << std::endl;
     } catch (const std::exception& e) {
         err << "scraper: " << e.what() << std::endl;
         status = kExitRunFailed;

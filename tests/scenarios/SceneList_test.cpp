@@ -29,13 +29,13 @@ protected:
 
 TEST_F(SceneListTest, SceneListOfTheAssetsHasBootLoaderAndALevel) {
     EXPECT_EQ(scenes().listError(), "");
-    EXPECT_EQ(scenes().sceneCount(), 5);
+    EXPECT_EQ(scenes().sceneCount(), 8);  // boot, loader and six levels
     EXPECT_EQ(scenes().GetActiveSceneIndex(), -1);
     for (int i = 0; i < scenes().sceneCount(); ++i) {
         scenes().LoadSceneNow(i);
         EXPECT_EQ(scenes().GetActiveSceneIndex(), i);
     }
-    EXPECT_EQ(tw.scene().name(), "level3");
+    EXPECT_EQ(tw.scene().name(), "level6");
     EXPECT_NE(tw.scene().Find("Floor"), nullptr);
 }
 

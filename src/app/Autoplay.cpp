@@ -1,0 +1,300 @@
+#include "app/Autoplay.h"
+
+#include <cmath>
+#include <limits>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "exchange/MoneySpawn.h"
+#include "exchange/ShredderCollectManager.h"
+#include "game/Tags.h"
+#include "game/Level.h"
+#include "platform/ads/LocalAdOverlay.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/world/World.h"
+#include "progress/MoneyBankManager.h"
+#include "puzzles/PuzzleContacted.h"
+#include "puzzles/PuzzleUIManager.h"
+#include "scraping/RollerCollectManager.h"
+#include "upgrades/CapacityUpgrade.h"
+#include "upgrades/PowerUpgrade.h"
+#include "upgrades/SpeedUpgrade.h"
+#include "upgrades/UpgradeOpen.h"
+
+namespace game {
+namespace {
+
+constexpr double kAdPause = 20.0;        // seconds between two rewarded ads the bot asks for
+constexpr double kStuckSeconds = 0.6;    // no progress this long: step aside
+constexpr double kSideStepSeconds = 0.5;
+constexpr float kTooClose = 0.9f;        // a target nearer the vehicle's centre than the roller
+constexpr double kBackOffSeconds = 0.35;
+constexpr double kSampleEvery = 5.0;     // money samples in the report, game seconds
+
+bool Shown(const platform::GameObject* o) { return o && o->activeInHierarchy(); }
+
+bool ColliderOn(const platform::GameObject& o) {
+    const auto* c = o.GetComponent<platform::Collider>();
+    return c && c->enabled() && o.activeInHierarchy();
+}
+
+glm::vec3 Position(const platform::GameObject& o) { return o.transform().position(); }
+
+float FlatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+// The right answer's button: the one whose CheckAnswer entry passes true.
+const platform::GameObject* RightAnswer(const platform::GameObject& panel, const platform::Scene& scene) {
+    for (const auto& o : scene.objects()) {
+        if (!o->activeInHierarchy() || o->transform().parent() != &panel.transform()) continue;
+        const auto* button = o->GetComponent<platform::Button>();
+        if (!button) continue;
+        for (const auto& e : button->onClick.entries())
+            if (const bool* right = std::get_if<bool>(&e.arg); right && *right) return o.get();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Autoplay::Autoplay(unsigned long long seed, std::ostream* report) : report_(report), seed_(seed) {
+    // The seed only chooses which way the bot first steps round an obstacle.
+    sideSign_ = (seed_ % 2 == 0) ? -1.0f : 1.0f;
+}
+
+void Autoplay::Sample(platform::InputState& state, double time, long long) {
+    state.stickAxes = glm::vec2(0.0f);
+    state.pointerHeld = false;
+    if (!world_) {
+        state.pointerPressed = false;
+        return;
+    }
+    Observe(time);
+    if (tap_ || PlanTap(time)) {
+        // A tap: one frame up, one down on the button, one up again; then the drag restarts.
+        dragging_ = false;
+        state.pointerPosition = tap_->at;
+        state.pointerHeld = tap_->step == 1;
+        if (++tap_->step > 2) tap_.reset();
+    } else {
+        Drive(state, time);
+    }
+    state.pointerPressed = state.pointerHeld && !held_;
+    held_ = state.pointerHeld;
+}
+
+void Autoplay::Observe(double time) {
+    platform::Scene& scene = world_->scene();
+    const int index = scene.buildIndex();
+    if (index != scene_) {
+        // A level scene gives way to the next scene: the level is done when its floor is.
+        if (scene_ >= kFirstLevelIndex && index != scene_) FinishLevel(time, index);
+        if (index >= kFirstLevelIndex) {
+            if (firstLevel_ < 0) firstLevel_ = index;
+            level_ = LevelFigures{};
+            level_.scene = index;
+            level_.startTime = time;
+            loadWasFull_ = false;
+            lastMoney_ = -1;
+            goal_ = Goal::Collect;
+            stationLevels_.clear();
+        }
+        scene_ = index;
+    }
+    if (scene_ < kFirstLevelIndex) return;
+    if (const auto* bank = scene.FindObjectOfType<MoneyBankManager>()) {
+        if (lastMoney_ >= 0 && bank->money > lastMoney_) level_.earned += bank->money - lastMoney_;
+        if (lastMoney_ >= 0 && bank->money < lastMoney_) level_.spent += lastMoney_ - bank->money;
+        lastMoney_ = bank->money;
+        if (report_ && time - lastSample_ >= kSampleEvery) {
+            lastSample_ = time;
+            *report_ << nlohmann::json{{"kind", "money"}, {"time", std::round(time * 100) / 100}, {"money", bank->money}}
+                            .dump()
+                     << "\n";
+        }
+    }
+    // Upgrades: counted as the stations' levels go up (bought or given by an ad).
+    // The stations draw their saved levels in their first frames: counting starts after those.
+    const auto* zone = scene.FindObjectOfType<UpgradeOpen>();
+    if (zone && time - level_.startTime > 0.5) {
+        const std::pair<const char*, const UpgradeStation*> stations[] = {
+            {"capacity", zone->capacity.Get()}, {"speed", zone->speed.Get()}, {"power", zone->power.Get()}};
+        for (const auto& [kind, station] : stations) {
+            if (!station) continue;
+            auto [seen, fresh] = stationLevels_.try_emplace(kind, station->level());
+            if (!fresh && station->level() > seen->second) level_.upgrades[kind] += station->level() - seen->second;
+            seen->second = station->level();
+        }
+    }
+    // Ads: counted when one comes on the screen.
+    const auto* overlay = world_->persistentScene().FindObjectOfType<platform::LocalAdOverlay>(true);
+    const bool adNow = overlay && Shown(overlay->panel.Get());
+    if (adNow && !adShown_) ++level_.ads;
+    adShown_ = adNow;
+    // Trips: a load that reaches the shredder and empties.
+    if (const auto* roller = scene.FindObjectOfType<RollerCollectManager>()) {
+        if (!roller->empty()) loadWasFull_ = true;
+        else if (loadWasFull_) {
+            ++level_.trips;
+            loadWasFull_ = false;
+        }
+    }
+}
+
+void Autoplay::FinishLevel(double time, int nextScene) {
+    ++cleared_;
+    if (report_) {
+        nlohmann::json upgrades = nlohmann::json::object();
+        for (const char* kind : {"power", "speed", "capacity"}) upgrades[kind] = level_.upgrades[kind];
+        *report_ << nlohmann::json{{"kind", "level"},
+                                   {"scene", level_.scene},
+                                   {"level", level_.scene - kFirstLevelIndex + 1},
+                                   {"seconds", std::round((time - level_.startTime) * 100) / 100},
+                                   {"trips", level_.trips},
+                                   {"earned", level_.earned},
+                                   {"spent", level_.spent},
+                                   {"upgrades", upgrades},
+                                   {"ads", level_.ads},
+                                   {"time", std::round(time * 100) / 100}}
+                        .dump()
+                 << std::endl;
+    }
+    // After the last level the game starts again at the first one (through the loader).
+    if (nextScene < level_.scene) wrapped_ = true;
+}
+
+bool Autoplay::TapObject(const platform::GameObject* object) {
+    if (!Shown(object)) return false;
+    const auto* rect = dynamic_cast<const platform::RectTransform*>(&object->transform());
+    if (!rect) return false;
+    tap_ = Tap{rect->screenRect().center(), 0};
+    return true;
+}
+
+bool Autoplay::PlanTap(double time) {
+    platform::Scene& scene = world_->scene();
+    // An ad on the screen: wait for its close button.
+    if (const auto* overlay = world_->persistentScene().FindObjectOfType<platform::LocalAdOverlay>(true);
+        overlay && Shown(overlay->panel.Get()))
+        return TapObject(overlay->closeButton.Get());
+    if (scene_ < kFirstLevelIndex) {
+        for (const auto& o : scene.objects())
+            if (o->name() == "Agree Button" && Shown(o.get())) return TapObject(o.get());
+        return false;
+    }
+    if (const auto* board = scene.FindObjectOfType<PuzzleUIManager>(); board && Shown(board->answerPanel.Get()))
+        if (const platform::GameObject* right = RightAnswer(*board->answerPanel, scene)) return TapObject(right);
+    const auto* zone = scene.FindObjectOfType<UpgradeOpen>();
+    if (!zone || !Shown(zone->upgradeMenu.Get())) return false;
+    const auto* bank = scene.FindObjectOfType<MoneyBankManager>();
+    const std::pair<const char*, UpgradeStation*> stations[] = {
+        {"capacity", zone->capacity.Get()}, {"speed", zone->speed.Get()}, {"power", zone->power.Get()}};
+    for (const auto& [kind, station] : stations) {
+        (void)kind;
+        if (!station || station->buttonType.size() < 2) continue;
+        const platform::GameObject* buy = station->buttonType[UpgradeStation::kBuyButton].Get();
+        const platform::GameObject* free = station->buttonType[UpgradeStation::kRewardedButton].Get();
+        if (Shown(buy) && bank && bank->money >= station->price && TapObject(buy)) return true;
+        if (Shown(free) && time - lastAdTime_ >= kAdPause && TapObject(free)) {
+            lastAdTime_ = time;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<glm::vec3> Autoplay::Target(const glm::vec3& from) {
+    platform::Scene& scene = world_->scene();
+    const auto* roller = scene.FindObjectOfType<RollerCollectManager>();
+    const auto* shredder = scene.FindObjectOfType<ShredderCollectManager>();
+    const auto* stack = scene.FindObjectOfType<MoneySpawn>();
+    const auto* zone = scene.FindObjectOfType<UpgradeOpen>();
+    const auto* bank = scene.FindObjectOfType<MoneyBankManager>();
+    if (!roller) return std::nullopt;
+    // The nearest piece still on the floor, and the nearest puzzle piece still to reveal.
+    std::optional<glm::vec3> nearest;
+    float best = std::numeric_limits<float>::max();
+    const auto consider = [&](const platform::GameObject& o) {
+        if (!ColliderOn(o)) return;
+        const float d = FlatDistance(Position(o), from);
+        if (d < best) {
+            best = d;
+            nearest = Position(o);
+        }
+    };
+    for (platform::GameObject* piece : scene.FindGameObjectsWithTag(tags::kBrokeFloor)) consider(*piece);
+    if (!roller->full())
+        for (PuzzleContacted* p : scene.FindObjectsOfType<PuzzleContacted>()) consider(p->gameObject());
+    bool affordable = false;
+    if (zone && bank)
+        for (const UpgradeStation* st : {static_cast<const UpgradeStation*>(zone->capacity.Get()),
+                                         static_cast<const UpgradeStation*>(zone->speed.Get()),
+                                         static_cast<const UpgradeStation*>(zone->power.Get())})
+            if (st && st->buttonType.size() == 2 && st->buttonType[UpgradeStation::kBuyButton] &&
+                st->buttonType[UpgradeStation::kBuyButton]->activeSelf() && bank->money >= st->price)
+                affordable = true;
+    const bool billsWaiting = stack && !stack->moneys.empty();
+    // Each errand lasts until it is done, so that the first piece shredded does not turn the
+    // bot back to the floor.
+    if (goal_ == Goal::Shred && roller->empty()) goal_ = billsWaiting ? Goal::Bank : Goal::Collect;
+    if (goal_ == Goal::Bank && !billsWaiting) goal_ = affordable ? Goal::Upgrade : Goal::Collect;
+    if (goal_ == Goal::Upgrade && !affordable) goal_ = Goal::Collect;
+    if (goal_ == Goal::Collect) {
+        if (!roller->empty() && (roller->full() || !nearest)) goal_ = Goal::Shred;
+        else if (roller->empty() && billsWaiting && !nearest) goal_ = Goal::Bank;
+    }
+    if (goal_ == Goal::Shred && shredder) return Position(shredder->gameObject());
+    if (goal_ == Goal::Bank && stack) return Position(stack->gameObject());
+    if (goal_ == Goal::Upgrade && zone) return Position(zone->gameObject());
+    return nearest;
+}
+
+void Autoplay::Drive(platform::InputState& state, double time) {
+    platform::Scene& scene = world_->scene();
+    const platform::GameObject* player = scene.FindWithTag(tags::kPlayer);
+    const auto* stick = scene.FindObjectOfType<platform::Joystick>();
+    if (scene_ < kFirstLevelIndex || !player || !stick) return;
+    const glm::vec3 at = Position(*player);
+    const std::optional<glm::vec3> target = Target(at);
+    if (!target) {
+        dragging_ = false;
+        return;
+    }
+    glm::vec2 dir(target->x - at.x, target->z - at.z);
+    // Under the vehicle, behind the roller: back off and come at it again, roller first.
+    if (glm::length(dir) < kTooClose && time > backOffUntil_) backOffUntil_ = time + kBackOffSeconds;
+    if (glm::length(dir) < 0.05f) {
+        const glm::vec3 f = player->transform().forward();
+        dir = glm::vec2(f.x, f.z);
+    }
+    dir = glm::normalize(dir);
+    if (time < backOffUntil_) dir = -dir;
+    // Stuck against a wall or a station: step to the side for a moment.
+    if (FlatDistance(at, lastPos_) > 0.15f) {
+        lastPos_ = at;
+        lastMoveTime_ = time;
+    } else if (time - lastMoveTime_ > kStuckSeconds && time > sideStepUntil_) {
+        sideStepUntil_ = time + kSideStepSeconds;
+        sideSign_ = -sideSign_;
+        lastMoveTime_ = time;
+    }
+    if (time < sideStepUntil_) dir = glm::vec2(-dir.y, dir.x) * sideSign_;
+    // A person's drag: press where the stick may start, then pull the finger that way. A press
+    // the stick did not take (the scene was still coming in) is lifted and made again.
+    if (dragging_ && !stick->isPressed()) {
+        dragging_ = false;
+        return;
+    }
+    const float range = stick->handleRange * stick->transform().lossyScale().x;
+    state.pointerHeld = true;
+    state.pointerPosition = dragging_ ? anchor_ + dir * range : anchor_;
+    dragging_ = true;
+}
+
+}  // namespace game

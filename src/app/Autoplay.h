@@ -1,0 +1,99 @@
+#pragma once
+// Autoplay: a bot that plays the game through the same input a person gives it. Every frame it
+// fills the pointer and stick state (as a script would): it drags the on-screen stick towards
+// what it wants and taps buttons where they are on the screen. It only reads the scene to
+// decide (where the pieces, stations and buttons are, what the load holds); it never moves or
+// changes anything itself.
+//
+// What it does, most urgent first: agree to consent; close an ad once its close button shows;
+// answer the puzzle right; buy every upgrade it can afford while on the upgrade pad, or take a
+// free one through a rewarded ad; then drive: to the shredder with a full load (or when the
+// floor is empty), to the money stack while bills lie on it, to the upgrade pad when an
+// upgrade is affordable, else to the nearest piece (puzzle pieces included).
+//
+// It also keeps per-level figures (game time, trips, money earned and spent, upgrades by kind,
+// ads watched) and writes one JSON line per cleared level, and money samples, to a report.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/input/Input.h"
+
+namespace platform {
+class GameObject;
+class World;
+}  // namespace platform
+
+namespace game {
+
+class Autoplay : public platform::InputSource {
+public:
+    // The figures of one level, from its start to the load of the next scene.
+    struct LevelFigures {
+        int scene = 0;           // scene list index
+        double startTime = 0.0;  // game seconds
+        int trips = 0;           // loads taken to the shredder
+        long long earned = 0;
+        long long spent = 0;
+        std::map<std::string, int> upgrades;  // "power", "speed", "capacity": bought or rewarded
+        int ads = 0;                          // rewarded and interstitial ads shown
+    };
+
+    // `report`: where the JSON lines go (may be null).
+    explicit Autoplay(unsigned long long seed, std::ostream* report = nullptr);
+
+    // The world the bot reads; set once it exists, before the first frame.
+    void Attach(platform::World& world) { world_ = &world; }
+    void Sample(platform::InputState& state, double time, long long frame) override;
+
+    // Levels cleared so far, and whether the run has come back to the first level after the last.
+    int levelsCleared() const { return cleared_; }
+    bool wrapped() const { return wrapped_; }
+
+private:
+    enum class Goal { Collect, Shred, Bank, Upgrade };
+    struct Tap {
+        glm::vec2 at{0.0f};
+        int step = 0;  // 0: pointer up, 1: down on the button, 2: up again
+    };
+
+    void Observe(double time);
+    void FinishLevel(double time, int nextScene);
+    bool PlanTap(double time);
+    void Drive(platform::InputState& state, double time);
+    std::optional<glm::vec3> Target(const glm::vec3& from);
+    bool TapObject(const platform::GameObject* object);
+
+    platform::World* world_ = nullptr;
+    std::ostream* report_ = nullptr;
+    unsigned long long seed_ = 1;
+    std::optional<Tap> tap_;
+    bool dragging_ = false;
+    Goal goal_ = Goal::Collect;
+    bool held_ = false;  // the pointer was down in the previous frame
+    glm::vec2 anchor_{540.0f, 900.0f};  // where the drag starts, screen pixels
+    int scene_ = -1;
+    int firstLevel_ = -1;
+    int cleared_ = 0;
+    bool wrapped_ = false;
+    bool loadWasFull_ = false;  // the load was on its way to the shredder
+    int lastMoney_ = 0;
+    bool adShown_ = false;
+    double lastAdTime_ = -1000.0;
+    double lastSample_ = -1000.0;
+    // Getting unstuck: where the vehicle was, when, and a side step in progress.
+    glm::vec3 lastPos_{0.0f};
+    double lastMoveTime_ = 0.0;
+    double sideStepUntil_ = -1.0;
+    double backOffUntil_ = -1.0;
+    float sideSign_ = 1.0f;
+    LevelFigures level_;
+    std::map<std::string, int> stationLevels_;  // each station's level when last seen
+};
+
+}  // namespace game

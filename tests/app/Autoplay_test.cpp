@@ -1,0 +1,102 @@
+// The autoplay bot: it plays from the boot scene through the first level with the stick and
+// taps only, and the same seed gives the same run.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "GameTestWorld.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessRunner.h"
+
+using testing_support::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct BotRun {
+    int status = -1;
+    nlohmann::json store;
+    std::vector<nlohmann::json> levels;  // the report's level lines
+    std::string report;                  // the whole report
+    std::string err;
+};
+
+BotRun RunBot(const TempDir& tmp, std::vector<std::string> extra) {
+    const fs::path report = tmp.path() / "report.jsonl";
+    std::vector<std::string> args = {"--headless",       "--autoplay",         "--data-dir", (tmp.path() / "data").string(),
+                                     "--autoplay-report", report.string(),     "--dump-store",
+                                     "--ads",             "fill=1,latency=0.5"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::ostringstream out, err;
+    BotRun r;
+    r.status = game::RunScraper(args, out, err);
+    r.err = err.str();
+    r.store = nlohmann::json::parse(out.str());
+    std::ifstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        r.report += line + "\n";
+        const nlohmann::json j = nlohmann::json::parse(line);
+        if (j["kind"] == "level") r.levels.push_back(j);
+    }
+    return r;
+}
+
+TEST(AutoplayTest, FromTheBootSceneTheBotAgreesAndClearsTheFirstLevelBankingAndUpgrading) {
+    TempDir tmp;
+    const BotRun r = RunBot(tmp, {"--autoplay-levels", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("autoplay: 1 levels cleared"), std::string::npos) << r.err;
+    EXPECT_EQ(r.store["GDPR"], 1);   // the consent panel's button was tapped
+    EXPECT_EQ(r.store["Level"], 3);  // the second level has started
+    ASSERT_EQ(r.levels.size(), 1u);
+    const nlohmann::json& level = r.levels[0];
+    EXPECT_EQ(level["scene"], 2);
+    EXPECT_GT(level["trips"].get<int>(), 1);
+    // Every piece paid one bill into the bank, and the right answer 200 more.
+    EXPECT_GE(level["earned"].get<int>(), 600 + 200);
+    EXPECT_GT(level["spent"].get<int>(), 0);
+    int upgrades = 0;
+    for (const auto& [kind, count] : level["upgrades"].items()) upgrades += count.get<int>();
+    EXPECT_GT(upgrades, 0);
+    EXPECT_LT(level["seconds"].get<double>(), 180.0);
+}
+
+TEST(AutoplayTest, TheSameSeedGivesTheSameRun) {
+    TempDir a, b;
+    const BotRun first = RunBot(a, {"--seconds", "25", "--seed", "3"});
+    const BotRun second = RunBot(b, {"--seconds", "25", "--seed", "3"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_FALSE(first.report.empty());
+    EXPECT_EQ(first.report, second.report);
+    EXPECT_EQ(first.store, second.store);
+}
+
+TEST(AutoplayTest, AutoplayOptionsAreCheckedTogether) {
+    const struct {
+        std::vector<std::string> args;
+        const char* fragment;
+    } cases[] = {
+        {{"--autoplay", "--input", "x.txt"}, "--autoplay or --input"},
+        {{"--autoplay-levels", "2"}, "need --autoplay"},
+        {{"--autoplay", "--autoplay-levels", "0"}, "--autoplay-levels"},
+        {{"--autoplay", "--autoplay-report="}, "--autoplay-report needs a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fragment);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", "/tmp/unused"});
+        try {
+            game::ParseCommandLine(args, {});
+            ADD_FAILURE() << "accepted";
+        } catch (const game::CommandLineError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
