@@ -1,5 +1,6 @@
 #include "puzzles/PuzzleContacted.h"
 
+#include "game/Tags.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -19,7 +20,6 @@
 namespace game {
 
 namespace {
-constexpr char kRollerTag[] = "CollectRoller";
 constexpr float kRiseSeconds = 0.25f;
 constexpr float kGrowSeconds = 0.35f;
 constexpr float kTiltSeconds = 0.35f;
@@ -95,7 +95,7 @@ void PuzzleContacted::Start() {
 }
 
 void PuzzleContacted::OnTriggerEnter(platform::Collider& other) {
-    if (!other.gameObject().CompareTag(kRollerTag)) return;
+    if (!other.gameObject().CompareTag(tags::kCollectRoller)) return;
     const auto* roller = other.gameObject().GetComponent<RollerCollectManager>();
     if (!roller || static_cast<int>(roller->particleList.size()) >= roller->maxCollect) return;
     OpenPuzzleParticle(false);

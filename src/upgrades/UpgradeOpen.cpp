@@ -1,5 +1,6 @@
 #include "upgrades/UpgradeOpen.h"
 
+#include "game/Tags.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -9,12 +10,8 @@
 
 namespace game {
 
-namespace {
-constexpr char kPlayerTag[] = "Player";
-}  // namespace
-
 void UpgradeOpen::OnTriggerStay(platform::Collider& other) {
-    if (!other.gameObject().CompareTag(kPlayerTag)) return;
+    if (!other.gameObject().CompareTag(tags::kPlayer)) return;
     if (upgradeMenu) upgradeMenu->SetActive(true);
     if (power) power->CheckIfHaveMoney();
     if (speed) speed->CheckIfHaveMoney();
@@ -22,7 +19,7 @@ void UpgradeOpen::OnTriggerStay(platform::Collider& other) {
 }
 
 void UpgradeOpen::OnTriggerExit(platform::Collider& other) {
-    if (other.gameObject().CompareTag(kPlayerTag) && upgradeMenu) upgradeMenu->SetActive(false);
+    if (other.gameObject().CompareTag(tags::kPlayer) && upgradeMenu) upgradeMenu->SetActive(false);
 }
 
 void RegisterUpgradeOpen(platform::ComponentRegistry& r) {
