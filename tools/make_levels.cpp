@@ -49,6 +49,14 @@ json Mat(const std::string& name, float r, float g, float b) {
 json Mesh(const std::string& mesh, json material) {
     return {{"type", "MeshRenderer"}, {"fields", {{"mesh", mesh}, {"materials", json::array({material})}}}};
 }
+// A mesh that lies flat at the bottom of the world: nothing is under it to take its shadow,
+// so it stays out of the shadow map (which it would only fill).
+json FlatMesh(const std::string& mesh, json material) {
+    json m = Mesh(mesh, std::move(material));
+    m["fields"]["castShadows"] = false;
+    return m;
+}
+
 json Rect(json anchorMin, json anchorMax, json pos, json size) {
     return {{"anchorMin", anchorMin}, {"anchorMax", anchorMax}, {"anchoredPosition", pos}, {"sizeDelta", size}};
 }
@@ -349,6 +357,7 @@ void AddScreen(SceneWriter& s) {
 // The bonus offers: the money bonus drifting down in the interstitial countdown's windows, and
 // two timed rewarded bonuses at the left edge (the vehicle's extra speed and the shredder's free
 // send) with their play area over the ground and the shared confirmation panel, drawn last.
+// The timed bonuses sit low enough that the puzzle board at rest (top left) clears them.
 constexpr float kTimedBonusSeconds = 60.0f;
 
 json Call(const std::string& target, const std::string& type, const std::string& method, json arg = nullptr) {
@@ -404,8 +413,8 @@ void AddTimedBonus(SceneWriter& s, const std::string& id, const std::string& nam
                                        {{"type", "Button"},
                                         {"fields", {{"onClick", json::array({Call(id, "RewardedBonusController", "Action")})}}}}})}});
     s.Add({{"id", id + "Label"}, {"name", "Label"}, {"parent", id + "Offer"},
-           {"rect", Rect(V2(0.5f, 0), V2(0.5f, 0), V2(0, -26), V2(220, 44))},
-           {"components", json::array({Label(label, 34, json::array({1, 1, 1, 1}))})}});
+           {"rect", Rect(V2(0.5f, 0), V2(0.5f, 0), V2(0, -28), V2(240, 52))},
+           {"components", json::array({Label(label, 42, json::array({1, 1, 1, 1}))})}});
     s.Add({{"id", id + "Ad"}, {"name", "Ad Badge"}, {"parent", id + "Offer"},
            {"rect", Rect(V2(1, 1), V2(1, 1), V2(-6, -6), V2(60, 60))},
            {"components", json::array({Image("ad_badge", json::array({0.95f, 0.3f, 0.25f, 1}), false)})}});
@@ -450,7 +459,7 @@ void AddConfirmation(SceneWriter& s) {
            {"components", json::array({Label("WATCH AD", 60, json::array({1, 1, 1, 1}))})}});
     s.Add({{"id", "confirmHint"}, {"name", "Hint"}, {"parent", "confirmPanel"},
            {"rect", Rect(V2(0.5f, 0), V2(0.5f, 0), V2(0, -60), V2(860, 60))},
-           {"components", json::array({Label("tap outside to close", 36, json::array({1, 1, 1, 0.8f}))})}});
+           {"components", json::array({Label("tap outside to close", 44, json::array({1, 1, 1, 0.8f}))})}});
 }
 
 void AddBonuses(SceneWriter& s) {
@@ -459,10 +468,10 @@ void AddBonuses(SceneWriter& s) {
            {"components", json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", Vec(30, 2, 34)}}}},
                                        {{"type", "PlayAreaChecker"}}})}});
     AddMoneyBonus(s);
-    AddTimedBonus(s, "speedBonus", "Speed Bonus", 330, "bonus_speed", "SPEED", json::array({0.2f, 0.55f, 0.95f, 1}),
+    AddTimedBonus(s, "speedBonus", "Speed Bonus", 255, "bonus_speed", "SPEED", json::array({0.2f, 0.55f, 0.95f, 1}),
                   json::array({Call("player", "PlayerMove", "ToggleExtraSpeed", true)}),
                   json::array({Call("player", "PlayerMove", "ToggleExtraSpeed", false)}));
-    AddTimedBonus(s, "sendBonus", "Free Send Bonus", 60, "bonus_send", "AUTO SEND", json::array({0.95f, 0.55f, 0.15f, 1}),
+    AddTimedBonus(s, "sendBonus", "Free Send Bonus", -25, "bonus_send", "AUTO SEND", json::array({0.95f, 0.55f, 0.15f, 1}),
                   json::array({Call("shredder", "ShredderCollectManager", "ToggleFreeSend", true)}),
                   json::array({Call("shredder", "ShredderCollectManager", "ToggleFreeSend", false)}));
     AddConfirmation(s);
@@ -704,8 +713,8 @@ void AddBoard(SceneWriter& s, const tools::PuzzlePlan& plan) {
     s.Add({{"id", "moneyIcon"}, {"name", "Reward Money"}, {"parent", "canvas"}, {"active", false},
            {"rect", Rect(centre, centre, V2(0, -170), V2(150, 90))},
            {"components", json::array({UiImage("money", json::array({1, 1, 1, 1}))})}});
-    s.Add({{"name", "Reward Label"}, {"parent", "moneyIcon"}, {"rect", Rect(centre, centre, V2(0, -55), V2(150, 40))},
-           {"components", json::array({Label("+" + std::to_string(200), 30, json::array({1, 0.95f, 0.4f, 1}))})}});
+    s.Add({{"name", "Reward Label"}, {"parent", "moneyIcon"}, {"rect", Rect(centre, centre, V2(0, -62), V2(200, 56))},
+           {"components", json::array({Label("+" + std::to_string(200), 48, json::array({1, 0.95f, 0.4f, 1}))})}});
     s.Add({{"id", "emoji"}, {"name", "Emoji"}, {"parent", "canvas"}, {"active", false},
            {"rect", Rect(centre, centre, V2(0, 250), V2(320, 320))},
            {"components", json::array({UiImage("emoji_sad", json::array({1, 1, 1, 1}))})}});
@@ -749,7 +758,7 @@ void AddAmbience(SceneWriter& s, const LevelPlan& plan) {
     const json water = {{"name", "Water"}, {"color", json::array({0.25f, 0.55f, 0.85f, 1})}, {"texture", "water"}};
     s.Add({{"id", "sea"}, {"name", "Sea"}, {"transform", {{"scale", Vec(3, 1, 3)}}},
            {"grid", {{"origin", Vec(-60, -0.4f, -55)}, {"count", json::array({5, 5})}, {"step", json::array({30, 30})}}},
-           {"components", json::array({Mesh("plane", water), {{"type", "SeaAnimation"}, {"fields", {{"speed", 12.0f}}}}})}});
+           {"components", json::array({FlatMesh("plane", water), {{"type", "SeaAnimation"}, {"fields", {{"speed", 12.0f}}}}})}});
     const auto label = [&](const std::string& id, const std::string& sprite, json position) {
         s.Add({{"id", id}, {"name", "Label"}, {"transform", Xf(position)},
                {"components", json::array({{{"type", "LookAtCamera"}}})}});
@@ -762,8 +771,9 @@ void AddAmbience(SceneWriter& s, const LevelPlan& plan) {
     };
     label("shredderLabel", "label_shredder", Vec(-3, 3.9f, -5));
     label("stackLabel", "label_cash", Vec(1, 2.6f, -5));
+    // The banner sits under the money bonus's starting place, which it would hide.
     s.Add({{"id", "banner"}, {"name", "Level Banner"}, {"parent", "canvas"},
-           {"rect", Rect(V2(0.5f, 0.8f), V2(0.5f, 0.8f), V2(0, 0), V2(800, 140))},
+           {"rect", Rect(V2(0.5f, 0.64f), V2(0.5f, 0.64f), V2(0, 0), V2(800, 140))},
            {"components", json::array({{{"type", "Text"},
                                         {"fields", {{"text", "LEVEL " + std::to_string(plan.number)}, {"fontSize", 110},
                                                     {"color", json::array({1, 0.85f, 0.2f, 1})}}}},
@@ -849,11 +859,25 @@ json Spinner(float degreesPerSecond) {
                         {"rotationVector", Vec(0, 1, 0)}, {"rotaionSpeed", degreesPerSecond}}}};
 }
 
-// Grass to the horizon, a kerb round the yard, trees and rocks beyond it: the camera never
-// looks past the world's edge.
+// Grass to the horizon round the yard (four slabs, none under it, so no pixel is drawn
+// twice), a kerb round the yard, trees and rocks beyond it: the camera never looks past the
+// world's edge.
 void AddSurroundings(SceneWriter& s) {
-    s.Find("ground")["components"] = json::array({Mesh("cube", Tinted("Ground", 0.58f, 0.59f, 0.62f, "yard"))});
-    Part(s, "", "Grass", "cube", Tinted("Grass", 0.42f, 0.66f, 0.3f), Vec(0, -0.12f, 10), Vec(400, 0.1f, 400));
+    json& ground = s.Find("ground");
+    ground["components"] = json::array({FlatMesh("cube", Tinted("Ground", 0.58f, 0.59f, 0.62f, "yard"))});
+    const float cx = ground["transform"]["position"][0], cz = ground["transform"]["position"][2];
+    const float hx = 0.5f * float(ground["transform"]["scale"][0]), hz = 0.5f * float(ground["transform"]["scale"][2]);
+    const float x0 = cx - hx, x1 = cx + hx, z0 = cz - hz, z1 = cz + hz;
+    constexpr float kFar = 200.0f;  // the grass reaches this far every way, well into the fog
+    const auto grass = [&](float ax, float az, float bx, float bz) {
+        s.Add({{"name", "Grass"}, {"transform", Xf(Vec(0.5f * (ax + bx), -0.12f, 0.5f * (az + bz)), Vec(0, 0, 0),
+                                                   Vec(bx - ax, 0.1f, bz - az))},
+               {"components", json::array({FlatMesh("cube", Tinted("Grass", 0.42f, 0.66f, 0.3f))})}});
+    };
+    grass(-kFar, -kFar, kFar, z0);  // behind the camera's side
+    grass(-kFar, z1, kFar, kFar);   // beyond the far side
+    grass(-kFar, z0, x0, z1);
+    grass(x1, z0, kFar, z1);
     const float kerb = 0.35f;
     Part(s, "", "Kerb", "cube", Tinted("Kerb", 0.85f, 0.83f, 0.78f), Vec(0, 0.02f, -13 - kerb / 2), Vec(30 + 2 * kerb, 0.2f, kerb));
     Part(s, "", "Kerb", "cube", Tinted("Kerb", 0.85f, 0.83f, 0.78f), Vec(0, 0.02f, 21 + kerb / 2), Vec(30 + 2 * kerb, 0.2f, kerb));
@@ -922,15 +946,19 @@ void DressVehicle(SceneWriter& s) {
         Part(s, "player", "Roller Arm", "cube", Tinted("Arm", 0.3f, 0.32f, 0.36f), Vec(x, 0.32f, 1.02f), Vec(0.12f, 0.14f, 0.75f));
     s.Add({{"name", "Drum Surface"}, {"parent", "rollerDrum"}, {"transform", Xf(Vec(0, 0, 0), Vec(0, 0, 0), Vec(1.06f, 0.98f, 1.06f))},
            {"components", json::array({Mesh("cylinder", Tinted("Drum", 0.95f, 0.55f, 0.15f, "stripes")), Spinner(-420)})}});
-    // The FULL sign: a red board with white block letters, raised over the cab while the load is full.
-    s.Find("maxArrow")["transform"] = Xf(Vec(0, 2.5f, 0), Vec(0, 0, 0), Vec(1, 1, 1));
-    s.Find("maxArrow")["components"] = json::array({Mesh("cube", Glow("Full", 0.9f, 0.12f, 0.1f))});
-    s.Find("maxArrow")["transform"]["scale"] = Vec(1.9f, 0.8f, 0.12f);
-    s.Find("maxArrow")["transform"]["rotation"] = Vec(-35, 0, 0);
-    // Letters on the board's back face (toward the following camera), in the board's units.
-    const float u = 1.0f / 1.9f, v = 1.0f / 0.8f;
+    // The FULL sign: a red board with white block letters, raised over the cab while the load
+    // is full. It faces the camera whichever way the vehicle turns: the marker looks at the
+    // camera, and the board under it is turned half round, so its back face, which carries the
+    // letters, is the one the camera sees, the right way round.
+    const float boardW = 3.3f, boardH = 1.4f, k = boardW / 1.9f;  // letters drawn for a 1.9-wide board, scaled by k
+    s.Find("maxArrow")["transform"] = Xf(Vec(0, 3.3f, 0));
+    s.Find("maxArrow")["components"] = json::array({{{"type", "LookAtCamera"}}});
+    s.Add({{"id", "fullBoard"}, {"name", "Board"}, {"parent", "maxArrow"},
+           {"transform", Xf(Vec(0, 0, 0), Vec(0, 180, 0), Vec(boardW, boardH, 0.12f))},
+           {"components", json::array({Mesh("cube", Glow("Full", 0.9f, 0.12f, 0.1f))})}});
+    const float u = k / boardW, v = k / boardH;
     auto bar = [&](float x, float y, float w, float h) {
-        Part(s, "maxArrow", "Letter", "cube", Glow("Letter", 1, 1, 1), Vec(x * u, y * v, -0.6f), Vec(w * u, h * v, 0.4f));
+        Part(s, "fullBoard", "Letter", "cube", Glow("Letter", 1, 1, 1), Vec(x * u, y * v, -0.6f), Vec(w * u, h * v, 0.4f));
     };
     const float h = 0.5f, t = 0.1f;
     float x = -0.66f;  // F
@@ -1021,7 +1049,7 @@ void DressScreen(SceneWriter& s, const LevelPlan& plan) {
                            {"components", json::array({{{"type", "Text"},
                                                         {"fields", {{"text", "Level"}, {"fontSize", 64},
                                                                     {"alignment", "MiddleRight"}, {"outlineColor", outline}}}}})}});
-    s.Find("levelLabel")["rect"] = Rect(top, top, V2(60, -85), V2(110, 80));
+    s.Find("levelLabel")["rect"] = Rect(top, top, V2(80, -85), V2(110, 80));  // a space after "Level"
     s.Find("levelLabel")["components"][0]["fields"] = {{"text", std::to_string(plan.number)}, {"fontSize", 64},
                                                        {"alignment", "MiddleLeft"}, {"outlineColor", outline}};
     s.Find("bar")["rect"] = Rect(top, top, V2(-60, -170), V2(640, 46));

@@ -100,6 +100,7 @@ void RegisterMeshRenderer(ComponentRegistry& r) {
     r.Register<MeshRenderer>("MeshRenderer")
         .Field("mesh", &MeshRenderer::mesh)
         .Field("materials", &MeshRenderer::materials)
+        .Field("castShadows", &MeshRenderer::castShadows)
         .Method("SetEnabled", &MeshRenderer::SetEnabled);
 }
 

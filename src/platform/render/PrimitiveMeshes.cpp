@@ -37,7 +37,7 @@ MeshData Cube() {
 
 MeshData Cylinder() {
     MeshData m;
-    const int segments = 24;
+    const int segments = 16;  // round enough for wheels and trunks; trees are many
     const float r = 0.5f, h = 1.0f;
     for (int i = 0; i < segments; ++i) {
         const float a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
@@ -65,7 +65,7 @@ MeshData Cylinder() {
 
 MeshData Sphere() {
     MeshData m;
-    const int rings = 12, segments = 24;
+    const int rings = 9, segments = 16;  // smooth-shaded: the tree crowns read round
     for (int y = 0; y <= rings; ++y) {
         const float v = float(y) / rings, theta = v * kPi;
         for (int x = 0; x <= segments; ++x) {

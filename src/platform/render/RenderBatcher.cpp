@@ -76,7 +76,6 @@ glm::vec3 ParticleDirection(int i, int count) {
 // The sun's view: an orthographic box of kShadowReach around the point the camera looks at
 // on the ground, moved in whole shadow-map texels so edges do not crawl as the camera follows.
 constexpr float kShadowReach = 26.0f;
-constexpr float kShadowMapTexels = 2048.0f;
 
 glm::mat4 LightViewProjection(const glm::vec3& eye, const glm::vec3& forward, const glm::vec3& light) {
     glm::vec3 focus = eye + forward * 20.0f;
@@ -84,7 +83,7 @@ glm::mat4 LightViewProjection(const glm::vec3& eye, const glm::vec3& forward, co
     focus.y = 0.0f;
     const glm::vec3 up = std::abs(light.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     glm::mat4 view = glm::lookAtLH(focus - light * 40.0f, focus, up);
-    const float texel = 2.0f * kShadowReach / kShadowMapTexels;
+    const float texel = 2.0f * kShadowReach / float(kShadowMapTexels);
     const glm::vec4 centre = view * glm::vec4(focus, 1.0f);
     view = glm::translate(glm::mat4(1.0f), glm::vec3(std::round(centre.x / texel) * texel - centre.x,
                                                      std::round(centre.y / texel) * texel - centre.y, 0.0f)) * view;
@@ -111,8 +110,8 @@ void SetUpView(const World& world, glm::ivec2 screenSize, ViewSetup& view) {
     view.hasCamera = true;
 }
 
-int RenderBatcher::SlotFor(RenderFrame& frame, PrimitiveMesh mesh, const std::string& texture) {
-    auto key = std::make_pair(static_cast<int>(mesh), texture);
+int RenderBatcher::SlotFor(RenderFrame& frame, PrimitiveMesh mesh, const std::string& texture, bool castShadows) {
+    auto key = std::make_tuple(static_cast<int>(mesh), texture, castShadows);
     auto it = slotOf_.find(key);
     if (it != slotOf_.end()) return it->second;
     const int slot = static_cast<int>(frame.batches.size());
@@ -120,6 +119,7 @@ int RenderBatcher::SlotFor(RenderFrame& frame, PrimitiveMesh mesh, const std::st
     DrawBatch& batch = frame.batches.emplace_back();
     batch.mesh = mesh;
     batch.texture = texture;
+    batch.castShadows = castShadows;
     slots_.emplace_back();
     return slot;
 }
@@ -175,9 +175,10 @@ void RenderBatcher::Restart(RenderList& list, RenderFrame& frame) {
     for (MeshRenderer* r : list.live_) Place(frame, *r);
 }
 
-// Writes the renderer's instance, moving it to another batch when its mesh or texture changed.
+// Writes the renderer's instance, moving it to another batch when its mesh, texture or
+// shadow casting changed.
 void RenderBatcher::Place(RenderFrame& frame, MeshRenderer& r) {
-    const int slot = SlotFor(frame, r.mesh, SurfaceOf(r).texture);
+    const int slot = SlotFor(frame, r.mesh, SurfaceOf(r).texture, r.castShadows);
     if (r.batch_ >= 0 && r.batch_ != slot) Unplace(frame, r);
     std::vector<InstanceData>& instances = frame.batches[static_cast<size_t>(slot)].instances;
     if (r.batch_ < 0) {
@@ -254,7 +255,7 @@ void RenderBatcher::AddParticles(const World& world, RenderFrame& frame) {
         const float t = float(now - p->startTime());
         const float life = std::clamp(t / p->duration, 0.0f, 1.0f);
         const glm::vec3 origin = p->transform().position();
-        const int slot = SlotFor(frame, PrimitiveMesh::Cube, "");
+        const int slot = SlotFor(frame, PrimitiveMesh::Cube, "", true);
         std::vector<InstanceData>& instances = frame.batches[static_cast<size_t>(slot)].instances;
         MarkChanged(slot, instances.size(), instances.size() + static_cast<size_t>(std::max(p->burstCount, 0)));
         for (int i = 0; i < p->burstCount; ++i) {
@@ -278,7 +279,7 @@ RenderStats CountFrame(const RenderFrame& frame) {
         for (const DrawBatch& b : frame.batches) {
             if (b.instances.empty()) continue;
             s.drawCalls += 1;
-            if (frame.view.shadows) s.shadowDrawCalls += 1;
+            if (frame.view.shadows && b.castShadows) s.shadowDrawCalls += 1;
             s.instances += static_cast<long long>(b.instances.size());
             const size_t end = std::min(b.changedEnd, b.instances.size());
             if (end <= b.changedBegin) continue;

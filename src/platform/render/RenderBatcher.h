@@ -1,6 +1,6 @@
 #pragma once
 // RenderBatcher: gathers the frame's 3D drawing from the world: the enabled camera's view,
-// the directional light, every drawing mesh renderer (grouped by mesh and texture, see
+// the directional light, every drawing mesh renderer (grouped by mesh, texture and shadow casting, see
 // RenderFrame.h) and the particles of playing particle effects. The batches are kept from
 // frame to frame: a frame rewrites only the instances of renderers that joined, left, moved
 // or changed their look (the world's RenderList says which), so resting pieces cost
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -34,14 +35,14 @@ private:
     };
 
     void Restart(RenderList& list, RenderFrame& frame);
-    int SlotFor(RenderFrame& frame, PrimitiveMesh mesh, const std::string& texture);
+    int SlotFor(RenderFrame& frame, PrimitiveMesh mesh, const std::string& texture, bool castShadows);
     void Place(RenderFrame& frame, MeshRenderer& r);
     void Unplace(RenderFrame& frame, MeshRenderer& r);
     void CloseHoles(RenderFrame& frame, int batch);
     void MarkChanged(int batch, size_t begin, size_t end);
     void AddParticles(const World& world, RenderFrame& frame);
 
-    std::map<std::pair<int, std::string>, int> slotOf_;  // (mesh, texture) -> index in frame.batches
+    std::map<std::tuple<int, std::string, bool>, int> slotOf_;  // (mesh, texture, casts) -> index in frame.batches
     std::vector<Slot> slots_;                            // parallel to frame.batches
     const RenderFrame* frame_ = nullptr;                 // the frame the batches are kept in
     std::uint64_t revision_ = 0;                         // last revision given to a batch

@@ -1,7 +1,7 @@
 #pragma once
 // RenderDevice: what turns a RenderFrame into pixels. The window has the OpenGL one; the
 // counting device stands in headless (benchmarks, tests) and reports what the GL device
-// would issue: one draw call per 3D batch and per UI batch, one shadow draw per 3D batch, one
+// would issue: one draw call per 3D batch and per UI batch, one shadow draw per shadow-casting 3D batch, one
 // instance upload per batch whose instances changed since the frame before.
 
 #include "platform/render/RenderFrame.h"
@@ -16,7 +16,7 @@ public:
 
 struct RenderStats {
     int drawCalls = 0;               // 3D and UI draw calls of the last frame (shadow pass not included)
-    int shadowDrawCalls = 0;         // depth-only draws of the sun's shadow pass: one per 3D batch
+    int shadowDrawCalls = 0;         // depth-only draws of the sun's shadow pass: one per casting 3D batch
     int instanceUploads = 0;         // buffer uploads of instance data (changed 3D batches)
     long long instances = 0;         // instances drawn
     long long uploadedInstances = 0; // instances sent with those uploads

@@ -1,8 +1,8 @@
 #pragma once
 // RenderFrame: everything one frame draws, as plain data. The batcher fills it from the
 // scene (no GL involved); a RenderDevice turns it into draw calls. One DrawBatch is one
-// instanced draw call (two with the shadow pass): all visible renderers with the same mesh
-// and texture. Colour, emission and texture offset travel per instance, so per-renderer
+// instanced draw call (two with the shadow pass): all visible renderers with the same mesh,
+// texture and shadow casting. Colour, emission and texture offset travel per instance, so per-renderer
 // material copies never split a batch and the number of draw calls does not grow with the
 // number of objects.
 
@@ -28,6 +28,7 @@ struct InstanceData {
 struct DrawBatch {
     PrimitiveMesh mesh = PrimitiveMesh::Cube;
     std::string texture;  // sprite name under assets/sprites; empty: untextured
+    bool castShadows = true;  // drawn into the shadow map too
     std::vector<InstanceData> instances;
     // The batch's data is kept between frames. `revision` changes whenever some instance did;
     // against `previousRevision` only instances [changedBegin, changedEnd) differ, so a device
@@ -52,8 +53,9 @@ struct ViewSetup {
     // Fog: from fogRange.x to fogRange.y world units from the camera, toward fogColor.
     glm::vec3 fogColor{0.72f, 0.84f, 0.95f};
     glm::vec2 fogRange{28.0f, 90.0f};
-    // The sun's shadow: one extra depth-only draw per batch, from lightViewProjection, an
-    // orthographic box around what the camera looks at.
+    // The sun's shadow: one extra depth-only draw per shadow-casting batch, from
+    // lightViewProjection, an orthographic box around what the camera looks at, into a map of
+    // kShadowMapTexels a side.
     bool shadows = true;
     glm::mat4 lightViewProjection{1.0f};
     glm::vec4 clearColor{0.72f, 0.84f, 0.95f, 1.0f};
@@ -76,6 +78,7 @@ struct UiBatch {
 };
 
 inline constexpr const char* kFontTexture = "@font";
+inline constexpr int kShadowMapTexels = 1024;
 
 struct RenderFrame {
     glm::ivec2 screenSize{1080, 1920};  // pixels

@@ -45,7 +45,9 @@ void main() {
 }
 )";
 
-// Sun with a 3x3 filtered shadow map, sky/ground hemisphere ambient, fog toward the horizon.
+// Sun with a soft shadow (four filtered taps), sky/ground hemisphere ambient, fog toward the
+// horizon. Untextured batches and faces turned from the sun skip their texture and shadow
+// look-ups, the dearest part of a fragment on a software renderer.
 const char* const kMeshFragmentShader = R"(
 in vec3 vNormal;
 in vec2 vUv;
@@ -54,6 +56,7 @@ in vec3 vEmission;
 in vec3 vWorld;
 in vec4 vShadow;
 uniform sampler2D uTexture;
+uniform float uTextured;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uShadows;
@@ -66,22 +69,22 @@ uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
-float Lit(vec3 n) {
+float Lit(float facing) {
     if (uShadows < 0.5) return 1.0;
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float slope = 1.0 - max(dot(n, -uLightDirection), 0.0);
-    float bias = 0.0008 + 0.0025 * slope;
+    float bias = 0.0016 + 0.005 * (1.0 - facing);
     float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
-    return sum / 9.0;
+    for (int y = 0; y <= 1; ++y)
+        for (int x = 0; x <= 1; ++x)
+            sum += texture(uShadowMap, vec3(p.xy + (vec2(float(x), float(y)) - 0.5) * 1.5 * uShadowTexel, p.z - bias));
+    return sum * 0.25;
 }
 void main() {
     vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDirection), 0.0) * Lit(n);
-    vec4 base = texture(uTexture, vUv) * vColor;
+    float facing = max(dot(n, -uLightDirection), 0.0);
+    float diffuse = facing > 0.0 ? facing * Lit(facing) : 0.0;
+    vec4 base = uTextured > 0.5 ? texture(uTexture, vUv) * vColor : vColor;
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5) * uAmbient * 1.4;
     vec3 lit = base.rgb * (ambient + (1.0 - uAmbient) * diffuse * uLightColor) + vEmission;
     float distance = length(vWorld - uCameraPosition);

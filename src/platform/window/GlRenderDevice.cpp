@@ -54,7 +54,7 @@ GLuint Link(const char* vertex, const char* fragment) {
     throw std::runtime_error(std::string("shader does not link: ") + log);
 }
 
-constexpr GLsizei kShadowMapSize = 2048;  // texels a side; the batcher fits its box to this
+constexpr GLsizei kShadowMapSize = kShadowMapTexels;  // the batcher fits its box to this
 
 }  // namespace
 
@@ -177,7 +177,7 @@ void GlRenderDevice::CreateUi() {
     glBindVertexArray(0);
 }
 
-// A depth texture compared in the shader (sampler2DShadow, filtered: 2x2 per tap), white
+// A depth texture compared in the shader (sampler2DShadow, filtered: 2x2 per tap), lit
 // (unshadowed) beyond its edge.
 void GlRenderDevice::CreateShadowMap() {
     glGenTextures(1, &shadowMap_);
@@ -278,7 +278,7 @@ void GlRenderDevice::DrawShadows(const RenderFrame& frame) {
                        glm::value_ptr(frame.view.lightViewProjection));
     for (size_t i = 0; i < frame.batches.size(); ++i) {
         const DrawBatch& batch = frame.batches[i];
-        if (batch.instances.empty()) continue;
+        if (batch.instances.empty() || !batch.castShadows) continue;
         BatchBuffers& buffers = BuffersFor(i, batch.mesh);
         glBindVertexArray(buffers.vao);
         UploadInstances(buffers, batch);
@@ -313,11 +313,13 @@ void GlRenderDevice::DrawMeshes(const RenderFrame& frame) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
     glUniform1i(glGetUniformLocation(meshProgram_, "uTexture"), 0);
+    const GLint textured = glGetUniformLocation(meshProgram_, "uTextured");
     glActiveTexture(GL_TEXTURE0);
     for (size_t i = 0; i < frame.batches.size(); ++i) {
         const DrawBatch& batch = frame.batches[i];
         if (batch.instances.empty()) continue;
         BatchBuffers& buffers = BuffersFor(i, batch.mesh);
+        glUniform1f(textured, batch.texture.empty() ? 0.0f : 1.0f);
         glBindTexture(GL_TEXTURE_2D, Texture(batch.texture));
         glBindVertexArray(buffers.vao);
         UploadInstances(buffers, batch);
