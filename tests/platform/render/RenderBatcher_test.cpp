@@ -73,6 +73,30 @@ TEST_F(RenderBatcherTest, OneDrawCallPerMeshAndTextureWhateverTheMaterialValues)
     EXPECT_EQ(Batch(PrimitiveMesh::Cube, "belt")->instances.size(), 2u);
 }
 
+// The ground and grass stay out of the sun's depth pass: they draw in a batch of their own
+// that has no shadow draw, and the count of batches does not grow with the pieces.
+TEST_F(RenderBatcherTest, RenderersThatCastNoShadowDrawOnlyInTheLitPass) {
+    auto grey = Material({0.5f, 0.5f, 0.5f, 1});
+    for (int i = 0; i < 40; ++i) Add(PrimitiveMesh::Cube, grey, {float(i), 0, 0});
+    MeshRenderer& ground = Add(PrimitiveMesh::Cube, grey);
+    ground.castShadows = false;
+    ground.MarkChanged();
+    const platform::RenderStats s = Count();
+    EXPECT_EQ(s.drawCalls, 2);
+    EXPECT_EQ(s.shadowDrawCalls, 1);
+    EXPECT_EQ(s.instances, 41);
+    for (int i = 0; i < 40; ++i) Add(PrimitiveMesh::Cube, grey, {float(i), 0, 1});
+    const platform::RenderStats more = Count();
+    EXPECT_EQ(more.drawCalls, 2);
+    EXPECT_EQ(more.shadowDrawCalls, 1);
+    ground.castShadows = true;  // back into the casting batch
+    ground.MarkChanged();
+    const platform::RenderStats cast = Count();
+    EXPECT_EQ(cast.drawCalls, 1);
+    EXPECT_EQ(cast.shadowDrawCalls, 1);
+    EXPECT_EQ(cast.instances, 81);
+}
+
 TEST_F(RenderBatcherTest, HiddenRenderersAreSkippedAndShownAgain) {
     auto grey = Material({0.5f, 0.5f, 0.5f, 1});
     MeshRenderer& disabled = Add(PrimitiveMesh::Cube, grey);
