@@ -776,7 +776,8 @@ void AddAmbience(SceneWriter& s, const LevelPlan& plan) {
            {"rect", Rect(V2(0.5f, 0.64f), V2(0.5f, 0.64f), V2(0, 0), V2(800, 140))},
            {"components", json::array({{{"type", "Text"},
                                         {"fields", {{"text", "LEVEL " + std::to_string(plan.number)}, {"fontSize", 110},
-                                                    {"color", json::array({1, 0.85f, 0.2f, 1})}}}},
+                                                    {"color", json::array({1, 0.85f, 0.2f, 1})},
+                                                    {"outlineColor", json::array({0.35f, 0.15f, 0.0f, 0.95f})}}}},
                                        {{"type", "DestroyAfterStart"}, {"fields", {{"destroyTime", 2.0f}}}}})}});
     if (plan.number == 1) {
         s.Add({{"id", "guide"}, {"name", "Guide"}, {"parent", "canvas"},
