@@ -453,10 +453,12 @@ void AddConfirmation(SceneWriter& s) {
            {"components", json::array({Label("tap outside to close", 36, json::array({1, 1, 1, 0.8f}))})}});
 }
 
-void AddBonuses(SceneWriter& s) {
-    // The play area: the ground, a little higher than the vehicle.
-    s.Add({{"id", "playArea"}, {"name", "Play Area"}, {"transform", Xf(Vec(0, 1, 4))},
-           {"components", json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", Vec(30, 2, 34)}}}},
+void AddBonuses(SceneWriter& s, const Bounds& b) {
+    // The play area: the yard inside the fence, a little higher than the vehicle.
+    s.Add({{"id", "playArea"}, {"name", "Play Area"},
+           {"transform", Xf(Vec(0.5f * (b.minX + b.maxX), 1, 0.5f * (b.minZ + b.maxZ)))},
+           {"components", json::array({{{"type", "BoxCollider"},
+                                        {"fields", {{"isTrigger", true}, {"size", Vec(b.maxX - b.minX, 2, b.maxZ - b.minZ)}}}},
                                        {{"type", "PlayAreaChecker"}}})}});
     AddMoneyBonus(s);
     AddTimedBonus(s, "speedBonus", "Speed Bonus", 330, "bonus_speed", "SPEED", json::array({0.2f, 0.55f, 0.95f, 1}),
@@ -613,16 +615,33 @@ json UiImage(const std::string& sprite, json color, bool taps = false) {
     return {{"type", "Image"}, {"fields", fields}};
 }
 
-void AddPuzzlePieces(SceneWriter& s, const LevelPlan& level, const tools::PuzzlePlan& plan) {
-    const int n = static_cast<int>(plan.cells.size());
-    json particles = json::array(), sprites = json::array();
+// Where the puzzle's pieces lie (x, z), in set-up list order: the plan's cells of the floor
+// grid, or one a slot spread evenly over the floor's pieces (in their order, far rows first).
+std::vector<glm::vec2> PuzzlePiecePlaces(const LevelPlan& level, const tools::PuzzlePlan& plan) {
+    std::vector<glm::vec2> places;
     const float x0 = -0.5f * kPieceStep * static_cast<float>(level.columns - 1);
+    for (const auto& cell : plan.cells)
+        places.push_back({x0 + kPieceStep * static_cast<float>(cell[0]),
+                          levelgen::kFloorFrontZ + kPieceStep * static_cast<float>(cell[1])});
+    if (!places.empty()) return places;
+    const std::vector<levelgen::FloorPiece> pieces = FloorPieces(level);
+    const size_t n = static_cast<size_t>(plan.columns * plan.rows);
+    for (size_t i = 0; i < n; ++i) {
+        const glm::vec3 p = pieces[(2 * i + 1) * pieces.size() / (2 * n)].position;
+        places.push_back({p.x, p.z});
+    }
+    return places;
+}
+
+void AddPuzzlePieces(SceneWriter& s, const LevelPlan& level, const tools::PuzzlePlan& plan) {
+    const std::vector<glm::vec2> places = PuzzlePiecePlaces(level, plan);
+    const int n = static_cast<int>(places.size());
+    json particles = json::array(), sprites = json::array();
     for (int i = 0; i < n; ++i) {
         const std::string id = "puzzlePiece." + std::to_string(i), picture = "puzzlePicture." + std::to_string(i);
         const int slot = n - 1 - i;
         const std::string sprite = tools::PuzzleSlotSprite(plan, slot);
-        const float x = x0 + kPieceStep * static_cast<float>(plan.cells[size_t(i)][0]);
-        const float z = 2.5f + kPieceStep * static_cast<float>(plan.cells[size_t(i)][1]);
+        const float x = places[size_t(i)].x, z = places[size_t(i)].y;
         s.Add({{"id", id}, {"name", "Puzzle Piece"}, {"parent", "puzzle"},
                {"transform", Xf(Vec(x, 0.16f, z), Vec(0, 0, 0), Vec(0.7f, 0.08f, 0.7f))},
                {"components", json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}}}},
@@ -1083,7 +1102,7 @@ json BuildLevel(const LevelPlan& plan) {
     DressParticles(s);
     DressScreen(s, plan);
     AddUpgradeMenu(s);
-    AddBonuses(s);
+    AddBonuses(s, BoundsOf(FloorPieces(plan)));
     AddAmbience(s, plan);
     AddPuzzle(s, plan);
     return s.Document();
@@ -1095,11 +1114,15 @@ int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : "assets/scenes";
     const std::vector<LevelPlan> plans = {
         {1, 20, 30, 9, 0},
-        {2, 24, 30, 7, 3},
-        {3, 26, 32, 5, 2},
-        {4, 30, 0, 0, 0, "heart"},
-        {5, 40, 0, 0, 0, "star"},
-        {6, 34, 0, 0, 0, "ring"},
+        {2, 36, 0, 0, 0, "drop"},
+        {3, 40, 0, 0, 0, "moon"},
+        {4, 42, 0, 0, 0, "heart"},
+        {5, 48, 0, 0, 0, "star"},
+        {6, 46, 0, 0, 0, "ring"},
+        {7, 50, 0, 0, 0, "cross"},
+        {8, 50, 0, 0, 0, "ell"},
+        {9, 54, 0, 0, 0, "diamond"},
+        {10, 56, 0, 0, 0, "wave"},
     };
     std::string list = R"({"scenes": ["boot.json", "loader.json")";
     for (const LevelPlan& plan : plans) {

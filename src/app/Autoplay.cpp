@@ -1,11 +1,16 @@
 #include "app/Autoplay.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
+#include "bonuses/MoneyBonus.h"
+#include "bonuses/RewardedBonusController.h"
+#include "bonuses/RewardedConfirmation.h"
 #include "exchange/MoneySpawn.h"
 #include "exchange/ShredderCollectManager.h"
 #include "game/Tags.h"
@@ -16,6 +21,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/UiRaycast.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/world/World.h"
@@ -103,11 +110,14 @@ void Autoplay::Observe(double time) {
             loadWasFull_ = false;
             lastMoney_ = -1;
             goal_ = Goal::Collect;
-            stationLevels_.clear();
+            stations_.clear();
+            bonusRunning_.clear();
+            moneyBonusOffered_ = false;
         }
         scene_ = index;
     }
     if (scene_ < kFirstLevelIndex) return;
+    const int moneyBefore = lastMoney_;
     if (const auto* bank = scene.FindObjectOfType<MoneyBankManager>()) {
         if (lastMoney_ >= 0 && bank->money > lastMoney_) level_.earned += bank->money - lastMoney_;
         if (lastMoney_ >= 0 && bank->money < lastMoney_) level_.spent += lastMoney_ - bank->money;
@@ -119,19 +129,9 @@ void Autoplay::Observe(double time) {
                      << "\n";
         }
     }
-    // Upgrades: counted as the stations' levels go up (bought or given by an ad).
     // The stations draw their saved levels in their first frames: counting starts after those.
-    const auto* zone = scene.FindObjectOfType<UpgradeOpen>();
-    if (zone && time - level_.startTime > 0.5) {
-        const std::pair<const char*, const UpgradeStation*> stations[] = {
-            {"capacity", zone->capacity.Get()}, {"speed", zone->speed.Get()}, {"power", zone->power.Get()}};
-        for (const auto& [kind, station] : stations) {
-            if (!station) continue;
-            auto [seen, fresh] = stationLevels_.try_emplace(kind, station->level());
-            if (!fresh && station->level() > seen->second) level_.upgrades[kind] += station->level() - seen->second;
-            seen->second = station->level();
-        }
-    }
+    if (time - level_.startTime > 0.5) CountUpgrades();
+    CountBonuses(moneyBefore);
     // Ads: counted when one comes on the screen.
     const auto* overlay = world_->persistentScene().FindObjectOfType<platform::LocalAdOverlay>(true);
     const bool adNow = overlay && Shown(overlay->panel.Get());
@@ -147,11 +147,48 @@ void Autoplay::Observe(double time) {
     }
 }
 
+// Upgrades: counted as the stations' levels go up; a purchase raises the price with the level.
+void Autoplay::CountUpgrades() {
+    const auto* zone = world_->scene().FindObjectOfType<UpgradeOpen>();
+    if (!zone) return;
+    const std::pair<const char*, const UpgradeStation*> stations[] = {
+        {"capacity", zone->capacity.Get()}, {"speed", zone->speed.Get()}, {"power", zone->power.Get()}};
+    for (const auto& [kind, station] : stations) {
+        if (!station) continue;
+        const StationSeen now{station->level(), station->price};
+        auto [seen, fresh] = stations_.try_emplace(kind, now);
+        if (!fresh && now.level > seen->second.level)
+            (now.price != seen->second.price ? level_.upgrades : level_.freeUpgrades)[kind] += now.level - seen->second.level;
+        seen->second = now;
+    }
+}
+
+// Bonuses: a timed bonus when it starts running, the money bonus when it is withdrawn as the
+// bank grows (its reward; a bonus that sinks away unpaid does not count).
+void Autoplay::CountBonuses(int moneyBefore) {
+    platform::Scene& scene = world_->scene();
+    for (const RewardedBonusController* b : scene.FindObjectsOfType<RewardedBonusController>()) {
+        const std::string kind = b->gameObject().name().find("Speed") != std::string::npos ? "speed" : "send";
+        bool& was = bonusRunning_[kind];
+        if (b->isRunning() && !was) ++level_.bonuses[kind];
+        was = b->isRunning();
+    }
+    if (const auto* bonus = scene.FindObjectOfType<MoneyBonus>()) {
+        if (moneyBonusOffered_ && !bonus->isOffered() && moneyBefore >= 0 && lastMoney_ > moneyBefore) ++level_.bonuses["money"];
+        moneyBonusOffered_ = bonus->isOffered();
+    }
+}
+
 void Autoplay::FinishLevel(double time, int nextScene) {
     ++cleared_;
     if (report_) {
-        nlohmann::json upgrades = nlohmann::json::object();
-        for (const char* kind : {"power", "speed", "capacity"}) upgrades[kind] = level_.upgrades[kind];
+        nlohmann::json upgrades = nlohmann::json::object(), freeUpgrades = nlohmann::json::object();
+        for (const char* kind : {"power", "speed", "capacity"}) {
+            upgrades[kind] = level_.upgrades[kind];
+            freeUpgrades[kind] = level_.freeUpgrades[kind];
+        }
+        nlohmann::json bonuses = nlohmann::json::object();
+        for (const char* kind : {"money", "speed", "send"}) bonuses[kind] = level_.bonuses[kind];
         *report_ << nlohmann::json{{"kind", "level"},
                                    {"scene", level_.scene},
                                    {"level", level_.scene - kFirstLevelIndex + 1},
@@ -160,7 +197,9 @@ void Autoplay::FinishLevel(double time, int nextScene) {
                                    {"earned", level_.earned},
                                    {"spent", level_.spent},
                                    {"upgrades", upgrades},
+                                   {"freeUpgrades", freeUpgrades},
                                    {"ads", level_.ads},
+                                   {"bonuses", bonuses},
                                    {"time", std::round(time * 100) / 100}}
                         .dump()
                  << std::endl;
@@ -174,6 +213,7 @@ bool Autoplay::TapObject(const platform::GameObject* object) {
     const auto* rect = dynamic_cast<const platform::RectTransform*>(&object->transform());
     if (!rect) return false;
     tap_ = Tap{rect->screenRect().center(), 0};
+    if (std::getenv("BOTDEBUG")) std::fprintf(stderr, "tap %s at (%.0f,%.0f)\n", object->name().c_str(), tap_->at.x, tap_->at.y);
     return true;
 }
 
@@ -190,8 +230,14 @@ bool Autoplay::PlanTap(double time) {
     }
     if (const auto* board = scene.FindObjectOfType<PuzzleUIManager>(); board && Shown(board->answerPanel.Get()))
         if (const platform::GameObject* right = RightAnswer(*board->answerPanel, scene)) return TapObject(right);
+    // A timed bonus's panel, popped open (it takes taps outside only while open): watch the ad.
+    if (const auto* confirm = scene.FindObjectOfType<RewardedConfirmation>();
+        confirm && confirm->panel && confirm->confirmationButton && confirm->pointerClickImage &&
+        confirm->pointerClickImage->enabled() && Shown(&confirm->panel->gameObject()) &&
+        confirm->panel->localScale().x > 0.99f)
+        return TapObject(&confirm->confirmationButton->gameObject());
     const auto* zone = scene.FindObjectOfType<UpgradeOpen>();
-    if (!zone || !Shown(zone->upgradeMenu.Get())) return false;
+    if (!zone || !Shown(zone->upgradeMenu.Get())) return PlanBonusTap(time);
     const auto* bank = scene.FindObjectOfType<MoneyBankManager>();
     const std::pair<const char*, UpgradeStation*> stations[] = {
         {"capacity", zone->capacity.Get()}, {"speed", zone->speed.Get()}, {"power", zone->power.Get()}};
@@ -202,6 +248,25 @@ bool Autoplay::PlanTap(double time) {
         const platform::GameObject* free = station->buttonType[UpgradeStation::kRewardedButton].Get();
         if (Shown(buy) && bank && bank->money >= station->price && TapObject(buy)) return true;
         if (Shown(free) && time - lastAdTime_ >= kAdPause && TapObject(free)) {
+            lastAdTime_ = time;
+            return true;
+        }
+    }
+    return PlanBonusTap(time);
+}
+
+// The money bonus while it drifts down, else a timed bonus whose offer has slid in.
+bool Autoplay::PlanBonusTap(double time) {
+    if (time - lastAdTime_ < kAdPause) return false;
+    platform::Scene& scene = world_->scene();
+    if (const auto* bonus = scene.FindObjectOfType<MoneyBonus>(); bonus && bonus->isOffered() && TapObject(bonus->button.Get())) {
+        lastAdTime_ = time;
+        return true;
+    }
+    for (const RewardedBonusController* b : scene.FindObjectsOfType<RewardedBonusController>()) {
+        const auto* rect = platform::RectOf(b->gameObject());
+        if (b->isRunning() || !rect || std::abs(rect->anchoredPosition().x - b->buttonInScreenX) > 1.0f) continue;
+        if (TapObject(b->enabledHolder.Get())) {
             lastAdTime_ = time;
             return true;
         }
@@ -262,6 +327,11 @@ void Autoplay::Drive(platform::InputState& state, double time) {
     if (scene_ < kFirstLevelIndex || !player || !stick) return;
     const glm::vec3 at = Position(*player);
     const std::optional<glm::vec3> target = Target(at);
+    if (std::getenv("BOTDEBUG") && std::fmod(time, 1.0) < 1.0 / 60.0)
+        std::fprintf(stderr, "t=%.1f at=(%.2f,%.2f) goal=%d target=%s (%.2f,%.2f) pressed=%d drag=%d top=%s\n", time, at.x, at.z,
+                     int(goal_), target ? "y" : "n", target ? target->x : 0.f, target ? target->z : 0.f,
+                     int(stick->isPressed()), int(dragging_),
+                     platform::RaycastTopmost(*world_, anchor_) ? platform::RaycastTopmost(*world_, anchor_)->name().c_str() : "-");
     if (!target) {
         dragging_ = false;
         return;
@@ -291,6 +361,9 @@ void Autoplay::Drive(platform::InputState& state, double time) {
         dragging_ = false;
         return;
     }
+    // A new press goes down only on the stick's own area: with a panel over it (a bonus's
+    // confirmation popping in or out) it would press the panel's buttons instead.
+    if (!dragging_ && platform::RaycastTopmost(*world_, anchor_) != &stick->gameObject()) return;
     const float range = stick->handleRange * stick->transform().lossyScale().x;
     state.pointerHeld = true;
     state.pointerPosition = dragging_ ? anchor_ + dir * range : anchor_;
