@@ -1,8 +1,6 @@
 #include "app/Autoplay.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <variant>
 
@@ -213,7 +211,6 @@ bool Autoplay::TapObject(const platform::GameObject* object) {
     const auto* rect = dynamic_cast<const platform::RectTransform*>(&object->transform());
     if (!rect) return false;
     tap_ = Tap{rect->screenRect().center(), 0};
-    if (std::getenv("BOTDEBUG")) std::fprintf(stderr, "tap %s at (%.0f,%.0f)\n", object->name().c_str(), tap_->at.x, tap_->at.y);
     return true;
 }
 
@@ -282,20 +279,29 @@ std::optional<glm::vec3> Autoplay::Target(const glm::vec3& from) {
     const auto* zone = scene.FindObjectOfType<UpgradeOpen>();
     const auto* bank = scene.FindObjectOfType<MoneyBankManager>();
     if (!roller) return std::nullopt;
-    // The nearest piece still on the floor, and the nearest puzzle piece still to reveal.
+    // The piece it is driving to, while that is still on the floor; else the nearest piece
+    // still there, or the nearest puzzle piece still to reveal. Keeping to one piece matters:
+    // with two pieces equally far on either side, the nearest flips each time the vehicle
+    // turns to one of them, and the vehicle would turn on the spot for ever.
     std::optional<glm::vec3> nearest;
-    float best = std::numeric_limits<float>::max();
-    const auto consider = [&](const platform::GameObject& o) {
-        if (!ColliderOn(o)) return;
-        const float d = FlatDistance(Position(o), from);
-        if (d < best) {
-            best = d;
-            nearest = Position(o);
-        }
-    };
-    for (platform::GameObject* piece : scene.FindGameObjectsWithTag(tags::kBrokeFloor)) consider(*piece);
-    if (!roller->full())
-        for (PuzzleContacted* p : scene.FindObjectsOfType<PuzzleContacted>()) consider(p->gameObject());
+    const platform::GameObject* chosen = piece_.Get();
+    if (chosen && (!ColliderOn(*chosen) || (roller->full() && chosen->GetComponent<PuzzleContacted>()))) chosen = nullptr;
+    if (!chosen) {
+        float best = std::numeric_limits<float>::max();
+        const auto consider = [&](const platform::GameObject& o) {
+            if (!ColliderOn(o)) return;
+            const float d = FlatDistance(Position(o), from);
+            if (d < best) {
+                best = d;
+                chosen = &o;
+            }
+        };
+        for (platform::GameObject* piece : scene.FindGameObjectsWithTag(tags::kBrokeFloor)) consider(*piece);
+        if (!roller->full())
+            for (PuzzleContacted* p : scene.FindObjectsOfType<PuzzleContacted>()) consider(p->gameObject());
+    }
+    piece_.Reset(const_cast<platform::GameObject*>(chosen));
+    if (chosen) nearest = Position(*chosen);
     bool affordable = false;
     if (zone && bank)
         for (const UpgradeStation* st : {static_cast<const UpgradeStation*>(zone->capacity.Get()),
@@ -327,11 +333,6 @@ void Autoplay::Drive(platform::InputState& state, double time) {
     if (scene_ < kFirstLevelIndex || !player || !stick) return;
     const glm::vec3 at = Position(*player);
     const std::optional<glm::vec3> target = Target(at);
-    if (std::getenv("BOTDEBUG") && std::fmod(time, 1.0) < 1.0 / 60.0)
-        std::fprintf(stderr, "t=%.1f at=(%.2f,%.2f) goal=%d target=%s (%.2f,%.2f) pressed=%d drag=%d top=%s\n", time, at.x, at.z,
-                     int(goal_), target ? "y" : "n", target ? target->x : 0.f, target ? target->z : 0.f,
-                     int(stick->isPressed()), int(dragging_),
-                     platform::RaycastTopmost(*world_, anchor_) ? platform::RaycastTopmost(*world_, anchor_)->name().c_str() : "-");
     if (!target) {
         dragging_ = false;
         return;
@@ -345,14 +346,16 @@ void Autoplay::Drive(platform::InputState& state, double time) {
     }
     dir = glm::normalize(dir);
     if (time < backOffUntil_) dir = -dir;
-    // Stuck against a wall or a station: step to the side for a moment.
-    if (FlatDistance(at, lastPos_) > 0.15f) {
+    // Stuck against a wall or a station: step to the side for a moment. Progress is the
+    // ground gained since the last mark, so rocking to and fro does not count as moving.
+    if (FlatDistance(at, lastPos_) > 0.5f) {
         lastPos_ = at;
         lastMoveTime_ = time;
     } else if (time - lastMoveTime_ > kStuckSeconds && time > sideStepUntil_) {
         sideStepUntil_ = time + kSideStepSeconds;
         sideSign_ = -sideSign_;
         lastMoveTime_ = time;
+        piece_.Reset();  // after the step, the nearest piece from there
     }
     if (time < sideStepUntil_) dir = glm::vec2(-dir.y, dir.x) * sideSign_;
     // A person's drag: press where the stick may start, then pull the finger that way. A press

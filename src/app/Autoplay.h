@@ -25,6 +25,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/Ref.h"
 #include "platform/input/Input.h"
 
 namespace platform {
@@ -100,6 +101,7 @@ private:
     double sideStepUntil_ = -1.0;
     double backOffUntil_ = -1.0;
     float sideSign_ = 1.0f;
+    platform::Ref<platform::GameObject> piece_;  // the piece being driven to
     LevelFigures level_;
     // Each station's level and price when last seen: a level that rises with the price was
     // bought, one that rises alone was given for an ad.
