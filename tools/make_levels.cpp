@@ -35,6 +35,7 @@ struct LevelPlan {
     int hardEvery;    // every n-th piece is hard
     int holeEvery;    // leave out every n-th row pair's middle (shape variety); 0 none
     const char* shape = nullptr;  // a picture of make_shapes in assets/levels: the floor is cut from it
+    int priceStep = 1;            // each purchase on this level raises the price by this many steps
 };
 
 json Ref(const std::string& id) { return {{"ref", id}}; }
@@ -495,7 +496,7 @@ const StationPlan kStations[] = {
 };
 constexpr float kZoneX = 5.5f, kZoneZ = -5.0f;
 
-void AddUpgradeZone(SceneWriter& s) {
+void AddUpgradeZone(SceneWriter& s, const LevelPlan& plan) {
     s.Add({{"id", "upgradeZone"}, {"name", "Upgrade Zone"}, {"transform", Xf(Vec(kZoneX, 0, kZoneZ))},
            {"components", json::array({{{"type", "BoxCollider"},
                                         {"fields", {{"isTrigger", true}, {"size", Vec(3, 2, 3)}, {"center", Vec(0, 1, 0)}}}},
@@ -523,7 +524,7 @@ void AddUpgradeZone(SceneWriter& s) {
                                           {"priceText", CRef(ui + ".price", "Text")},
                                           {st.labelField, CRef(ui + ".level", "Text")},
                                           {st.targetField, CRef(st.target, st.targetType)},
-                                          {"price", st.price}, {"addPrice", st.addPrice},
+                                          {"price", st.price}, {"addPrice", st.addPrice * plan.priceStep},
                                           {"sound", CRef("sound", "SoundPlay")}}}}})}});
         s.Add({{"id", id + ".post"}, {"name", "Post"}, {"parent", id},
                {"transform", Xf(Vec(0, 0.7f, 0), Vec(0, 0, 0), Vec(0.8f, 1.4f, 0.8f))},
@@ -1092,7 +1093,7 @@ json BuildLevel(const LevelPlan& plan) {
     AddFloor(s, plan);
     AddWorld(s);
     AddShredder(s, plan);
-    AddUpgradeZone(s);  // before the vehicle: the stations must not depend on the scene order
+    AddUpgradeZone(s, plan);  // before the vehicle: the stations must not depend on the scene order
     AddVehicle(s);
     AddScreen(s);
     AddSurroundings(s);
@@ -1113,16 +1114,16 @@ json BuildLevel(const LevelPlan& plan) {
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : "assets/scenes";
     const std::vector<LevelPlan> plans = {
-        {1, 20, 30, 9, 0},
-        {2, 36, 0, 0, 0, "drop"},
-        {3, 40, 0, 0, 0, "moon"},
-        {4, 42, 0, 0, 0, "heart"},
-        {5, 48, 0, 0, 0, "star"},
-        {6, 46, 0, 0, 0, "ring"},
-        {7, 50, 0, 0, 0, "cross"},
-        {8, 50, 0, 0, 0, "ell"},
-        {9, 54, 0, 0, 0, "diamond"},
-        {10, 56, 0, 0, 0, "wave"},
+        {1, 20, 36, 9, 0},
+        {2, 50, 0, 0, 0, "drop", 2},
+        {3, 56, 0, 0, 0, "moon", 3},
+        {4, 54, 0, 0, 0, "heart", 4},
+        {5, 72, 0, 0, 0, "star", 5},
+        {6, 66, 0, 0, 0, "ring", 6},
+        {7, 72, 0, 0, 0, "cross", 7},
+        {8, 70, 0, 0, 0, "ell", 8},
+        {9, 86, 0, 0, 0, "diamond", 9},
+        {10, 94, 0, 0, 0, "wave", 10},
     };
     std::string list = R"({"scenes": ["boot.json", "loader.json")";
     for (const LevelPlan& plan : plans) {

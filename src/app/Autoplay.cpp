@@ -36,7 +36,8 @@
 namespace game {
 namespace {
 
-constexpr double kAdPause = 20.0;        // seconds between two rewarded ads the bot asks for
+constexpr double kAdPause = 20.0;        // seconds between two rewarded ads the bot asks for, for
+                                         // bonuses and for free upgrades each
 constexpr double kStuckSeconds = 0.6;    // no progress this long: step aside
 constexpr double kSideStepSeconds = 0.5;
 constexpr float kTooClose = 0.9f;        // a target nearer the vehicle's centre than the roller
@@ -244,8 +245,8 @@ bool Autoplay::PlanTap(double time) {
         const platform::GameObject* buy = station->buttonType[UpgradeStation::kBuyButton].Get();
         const platform::GameObject* free = station->buttonType[UpgradeStation::kRewardedButton].Get();
         if (Shown(buy) && bank && bank->money >= station->price && TapObject(buy)) return true;
-        if (Shown(free) && time - lastAdTime_ >= kAdPause && TapObject(free)) {
-            lastAdTime_ = time;
+        if (Shown(free) && time - lastFreeUpgradeTime_ >= kAdPause && TapObject(free)) {
+            lastFreeUpgradeTime_ = time;
             return true;
         }
     }
@@ -302,14 +303,18 @@ std::optional<glm::vec3> Autoplay::Target(const glm::vec3& from) {
     }
     piece_.Reset(const_cast<platform::GameObject*>(chosen));
     if (chosen) nearest = Position(*chosen);
+    // An upgrade to buy, or (on the pad, once the pause between ads is over) one to take free.
     bool affordable = false;
     if (zone && bank)
         for (const UpgradeStation* st : {static_cast<const UpgradeStation*>(zone->capacity.Get()),
                                          static_cast<const UpgradeStation*>(zone->speed.Get()),
-                                         static_cast<const UpgradeStation*>(zone->power.Get())})
-            if (st && st->buttonType.size() == 2 && st->buttonType[UpgradeStation::kBuyButton] &&
-                st->buttonType[UpgradeStation::kBuyButton]->activeSelf() && bank->money >= st->price)
-                affordable = true;
+                                         static_cast<const UpgradeStation*>(zone->power.Get())}) {
+            if (!st || st->buttonType.size() != 2) continue;
+            const platform::GameObject* buy = st->buttonType[UpgradeStation::kBuyButton].Get();
+            const platform::GameObject* free = st->buttonType[UpgradeStation::kRewardedButton].Get();
+            if (buy && buy->activeSelf() && bank->money >= st->price) affordable = true;
+            if (goal_ == Goal::Upgrade && Shown(free) && now_ - lastFreeUpgradeTime_ >= kAdPause) affordable = true;
+        }
     const bool billsWaiting = stack && !stack->moneys.empty();
     // Each errand lasts until it is done, so that the first piece shredded does not turn the
     // bot back to the floor.
@@ -332,6 +337,7 @@ void Autoplay::Drive(platform::InputState& state, double time) {
     const auto* stick = scene.FindObjectOfType<platform::Joystick>();
     if (scene_ < kFirstLevelIndex || !player || !stick) return;
     const glm::vec3 at = Position(*player);
+    now_ = time;
     const std::optional<glm::vec3> target = Target(at);
     if (!target) {
         dragging_ = false;

@@ -93,7 +93,9 @@ private:
     bool loadWasFull_ = false;  // the load was on its way to the shredder
     int lastMoney_ = 0;
     bool adShown_ = false;
-    double lastAdTime_ = -1000.0;
+    double lastAdTime_ = -1000.0;           // the last bonus asked for
+    double lastFreeUpgradeTime_ = -1000.0;  // the last free upgrade asked for
+    double now_ = 0.0;  // game time of the frame being planned
     double lastSample_ = -1000.0;
     // Getting unstuck: where the vehicle was, when, and a side step in progress.
     glm::vec3 lastPos_{0.0f};
