@@ -4,7 +4,12 @@
 // roller, load slots, guidance arrow and cameras, the sound player, the ad facade, and the
 // screen: joystick, money counter with its fly-in icons, level bar and label. Beside the money
 // stack lies the upgrade zone: a pad, three solid station posts and, on the screen, the upgrade
-// menu.
+// menu. Each level also has a picture puzzle, the bonus buttons with their play area (the
+// fenced yard), water, decoration and a fence the vehicle cannot pass.
+//
+// The first level is a plain grid (its front rows are what the scripted inputs in tools/ drive
+// over); the others are cut from make_shapes' pictures, each larger and harder than the one
+// before.
 //
 //   make_levels [assets/scenes]
 
@@ -472,8 +477,10 @@ void AddBonuses(SceneWriter& s, const Bounds& b) {
 }
 
 // The upgrade zone: a pad the vehicle drives onto, three station posts beside it (solid), and
-// the stations' prices. Start prices and steps are the same in every level; the first upgrade
-// costs less than one load of the first level's roller.
+// the stations' prices. Start prices are the same in every level and the first upgrade costs
+// less than one load of the first level's roller; the step a purchase adds grows with the
+// level (the level's priceStep times the station's step), so that upgrades, which carry over,
+// come more slowly as the floors grow.
 struct StationPlan {
     const char* type;       // component type
     const char* id;
@@ -1113,6 +1120,9 @@ json BuildLevel(const LevelPlan& plan) {
 
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : "assets/scenes";
+    // Sizes and price steps are tuned with scripts/balance: the autoplay bot, a player who banks
+    // and upgrades, clears the first level in about a minute and each later one a little slower,
+    // all under five minutes.
     const std::vector<LevelPlan> plans = {
         {1, 20, 36, 9, 0},
         {2, 50, 0, 0, 0, "drop", 2},

@@ -1,4 +1,4 @@
-// make_shapes: the pictures the later levels' floors are cut from, drawn procedurally (nothing
+// make_shapes: the pictures the floors of levels 2 and up are cut from, drawn procedurally (nothing
 // downloaded). Opaque pixels are floor, transparent ones holes; dark pixels are hard pieces, in
 // stripes whose share grows with the level (the pictures feed level_tool / make_levels).
 //   drop.png moon.png heart.png star.png ring.png cross.png ell.png diamond.png wave.png

@@ -43,6 +43,7 @@ constexpr double kSideStepSeconds = 0.5;
 constexpr float kTooClose = 0.9f;        // a target nearer the vehicle's centre than the roller
 constexpr double kBackOffSeconds = 0.35;
 constexpr double kSampleEvery = 5.0;     // money samples in the report, game seconds
+constexpr float kAtShredder = 4.0f;      // the roller this near the shredder is at it
 
 bool Shown(const platform::GameObject* o) { return o && o->activeInHierarchy(); }
 
@@ -136,11 +137,14 @@ void Autoplay::Observe(double time) {
     const bool adNow = overlay && Shown(overlay->panel.Get());
     if (adNow && !adShown_) ++level_.ads;
     adShown_ = adNow;
-    // Trips: a load that reaches the shredder and empties.
+    // Trips: a load that reaches the shredder and empties there (while the free send bonus
+    // pulls pieces from across the level, the load empties on the floor: no trip).
     if (const auto* roller = scene.FindObjectOfType<RollerCollectManager>()) {
+        const auto* shredder = scene.FindObjectOfType<ShredderCollectManager>();
         if (!roller->empty()) loadWasFull_ = true;
         else if (loadWasFull_) {
-            ++level_.trips;
+            if (shredder && FlatDistance(Position(roller->gameObject()), Position(shredder->gameObject())) < kAtShredder)
+                ++level_.trips;
             loadWasFull_ = false;
         }
     }
