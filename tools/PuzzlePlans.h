@@ -18,6 +18,7 @@ struct PuzzlePlan {
     std::array<std::string, 3> answers;  // the buttons, top to bottom
     int right;                           // which of them is the right answer
     // Where the pieces lie, as (column, row) cells of the floor grid, in set-up list order.
+    // Empty: one piece a slot, spread evenly over the level's floor pieces.
     std::vector<std::array<int, 2>> cells;
 };
 
@@ -25,10 +26,15 @@ inline const std::vector<PuzzlePlan>& PuzzlePlans() {
     static const std::vector<PuzzlePlan> plans = {
         {1, "House", 2, 2, "What is in the picture?", {"A car", "A house", "A tree"}, 1,
          {{4, 0}, {6, 0}, {8, 0}, {10, 0}}},
-        {2, "Boat", 3, 2, "What is in the picture?", {"A boat", "A plane", "A train"}, 0,
-         {{3, 2}, {20, 4}, {8, 12}, {15, 18}, {4, 25}, {19, 28}}},
-        {3, "Cat", 3, 3, "Who is in the picture?", {"A dog", "A fish", "A cat"}, 2,
-         {{2, 1}, {13, 3}, {23, 2}, {6, 10}, {19, 12}, {3, 20}, {12, 18}, {22, 24}, {10, 29}}},
+        {2, "Boat", 3, 2, "What is in the picture?", {"A boat", "A plane", "A train"}, 0, {}},
+        {3, "Cat", 3, 3, "Who is in the picture?", {"A dog", "A fish", "A cat"}, 2, {}},
+        {4, "Tree", 3, 2, "What is in the picture?", {"A lamp", "A tree", "A rocket"}, 1, {}},
+        {5, "Fish", 3, 3, "Who is in the picture?", {"A fish", "A bird", "A cat"}, 0, {}},
+        {6, "Car", 3, 3, "What is in the picture?", {"A boat", "A house", "A car"}, 2, {}},
+        {7, "Flower", 3, 3, "What is in the picture?", {"A flower", "A tree", "A sun"}, 0, {}},
+        {8, "Rocket", 4, 3, "What is in the picture?", {"A plane", "A rocket", "A fish"}, 1, {}},
+        {9, "Apple", 4, 3, "What is in the picture?", {"A ball", "A pear", "An apple"}, 2, {}},
+        {10, "Snowman", 4, 4, "Who is in the picture?", {"A snowman", "A cat", "A tree"}, 0, {}},
     };
     return plans;
 }

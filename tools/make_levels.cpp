@@ -4,7 +4,12 @@
 // roller, load slots, guidance arrow and cameras, the sound player, the ad facade, and the
 // screen: joystick, money counter with its fly-in icons, level bar and label. Beside the money
 // stack lies the upgrade zone: a pad, three solid station posts and, on the screen, the upgrade
-// menu.
+// menu. Each level also has a picture puzzle, the bonus buttons with their play area (the
+// fenced yard), water, decoration and a fence the vehicle cannot pass.
+//
+// The first level is a plain grid (its front rows are what the scripted inputs in tools/ drive
+// over); the others are cut from make_shapes' pictures, each larger and harder than the one
+// before.
 //
 //   make_levels [assets/scenes]
 
@@ -35,6 +40,7 @@ struct LevelPlan {
     int hardEvery;    // every n-th piece is hard
     int holeEvery;    // leave out every n-th row pair's middle (shape variety); 0 none
     const char* shape = nullptr;  // a picture of make_shapes in assets/levels: the floor is cut from it
+    int priceStep = 1;            // each purchase on this level raises the price by this many steps
 };
 
 json Ref(const std::string& id) { return {{"ref", id}}; }
@@ -462,10 +468,12 @@ void AddConfirmation(SceneWriter& s) {
            {"components", json::array({Label("tap outside to close", 44, json::array({1, 1, 1, 0.8f}))})}});
 }
 
-void AddBonuses(SceneWriter& s) {
-    // The play area: the ground, a little higher than the vehicle.
-    s.Add({{"id", "playArea"}, {"name", "Play Area"}, {"transform", Xf(Vec(0, 1, 4))},
-           {"components", json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", Vec(30, 2, 34)}}}},
+void AddBonuses(SceneWriter& s, const Bounds& b) {
+    // The play area: the yard inside the fence, a little higher than the vehicle.
+    s.Add({{"id", "playArea"}, {"name", "Play Area"},
+           {"transform", Xf(Vec(0.5f * (b.minX + b.maxX), 1, 0.5f * (b.minZ + b.maxZ)))},
+           {"components", json::array({{{"type", "BoxCollider"},
+                                        {"fields", {{"isTrigger", true}, {"size", Vec(b.maxX - b.minX, 2, b.maxZ - b.minZ)}}}},
                                        {{"type", "PlayAreaChecker"}}})}});
     AddMoneyBonus(s);
     AddTimedBonus(s, "speedBonus", "Speed Bonus", 255, "bonus_speed", "SPEED", json::array({0.2f, 0.55f, 0.95f, 1}),
@@ -478,8 +486,10 @@ void AddBonuses(SceneWriter& s) {
 }
 
 // The upgrade zone: a pad the vehicle drives onto, three station posts beside it (solid), and
-// the stations' prices. Start prices and steps are the same in every level; the first upgrade
-// costs less than one load of the first level's roller.
+// the stations' prices. Start prices are the same in every level and the first upgrade costs
+// less than one load of the first level's roller; the step a purchase adds grows with the
+// level (the level's priceStep times the station's step), so that upgrades, which carry over,
+// come more slowly as the floors grow.
 struct StationPlan {
     const char* type;       // component type
     const char* id;
@@ -502,7 +512,7 @@ const StationPlan kStations[] = {
 };
 constexpr float kZoneX = 5.5f, kZoneZ = -5.0f;
 
-void AddUpgradeZone(SceneWriter& s) {
+void AddUpgradeZone(SceneWriter& s, const LevelPlan& plan) {
     s.Add({{"id", "upgradeZone"}, {"name", "Upgrade Zone"}, {"transform", Xf(Vec(kZoneX, 0, kZoneZ))},
            {"components", json::array({{{"type", "BoxCollider"},
                                         {"fields", {{"isTrigger", true}, {"size", Vec(3, 2, 3)}, {"center", Vec(0, 1, 0)}}}},
@@ -530,7 +540,7 @@ void AddUpgradeZone(SceneWriter& s) {
                                           {"priceText", CRef(ui + ".price", "Text")},
                                           {st.labelField, CRef(ui + ".level", "Text")},
                                           {st.targetField, CRef(st.target, st.targetType)},
-                                          {"price", st.price}, {"addPrice", st.addPrice},
+                                          {"price", st.price}, {"addPrice", st.addPrice * plan.priceStep},
                                           {"sound", CRef("sound", "SoundPlay")}}}}})}});
         s.Add({{"id", id + ".post"}, {"name", "Post"}, {"parent", id},
                {"transform", Xf(Vec(0, 0.7f, 0), Vec(0, 0, 0), Vec(0.8f, 1.4f, 0.8f))},
@@ -622,16 +632,33 @@ json UiImage(const std::string& sprite, json color, bool taps = false) {
     return {{"type", "Image"}, {"fields", fields}};
 }
 
-void AddPuzzlePieces(SceneWriter& s, const LevelPlan& level, const tools::PuzzlePlan& plan) {
-    const int n = static_cast<int>(plan.cells.size());
-    json particles = json::array(), sprites = json::array();
+// Where the puzzle's pieces lie (x, z), in set-up list order: the plan's cells of the floor
+// grid, or one a slot spread evenly over the floor's pieces (in their order, far rows first).
+std::vector<glm::vec2> PuzzlePiecePlaces(const LevelPlan& level, const tools::PuzzlePlan& plan) {
+    std::vector<glm::vec2> places;
     const float x0 = -0.5f * kPieceStep * static_cast<float>(level.columns - 1);
+    for (const auto& cell : plan.cells)
+        places.push_back({x0 + kPieceStep * static_cast<float>(cell[0]),
+                          levelgen::kFloorFrontZ + kPieceStep * static_cast<float>(cell[1])});
+    if (!places.empty()) return places;
+    const std::vector<levelgen::FloorPiece> pieces = FloorPieces(level);
+    const size_t n = static_cast<size_t>(plan.columns * plan.rows);
+    for (size_t i = 0; i < n; ++i) {
+        const glm::vec3 p = pieces[(2 * i + 1) * pieces.size() / (2 * n)].position;
+        places.push_back({p.x, p.z});
+    }
+    return places;
+}
+
+void AddPuzzlePieces(SceneWriter& s, const LevelPlan& level, const tools::PuzzlePlan& plan) {
+    const std::vector<glm::vec2> places = PuzzlePiecePlaces(level, plan);
+    const int n = static_cast<int>(places.size());
+    json particles = json::array(), sprites = json::array();
     for (int i = 0; i < n; ++i) {
         const std::string id = "puzzlePiece." + std::to_string(i), picture = "puzzlePicture." + std::to_string(i);
         const int slot = n - 1 - i;
         const std::string sprite = tools::PuzzleSlotSprite(plan, slot);
-        const float x = x0 + kPieceStep * static_cast<float>(plan.cells[size_t(i)][0]);
-        const float z = 2.5f + kPieceStep * static_cast<float>(plan.cells[size_t(i)][1]);
+        const float x = places[size_t(i)].x, z = places[size_t(i)].y;
         s.Add({{"id", id}, {"name", "Puzzle Piece"}, {"parent", "puzzle"},
                {"transform", Xf(Vec(x, 0.16f, z), Vec(0, 0, 0), Vec(0.7f, 0.08f, 0.7f))},
                {"components", json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}}}},
@@ -1102,7 +1129,7 @@ json BuildLevel(const LevelPlan& plan) {
     AddFloor(s, plan);
     AddWorld(s);
     AddShredder(s, plan);
-    AddUpgradeZone(s);  // before the vehicle: the stations must not depend on the scene order
+    AddUpgradeZone(s, plan);  // before the vehicle: the stations must not depend on the scene order
     AddVehicle(s);
     AddScreen(s);
     AddSurroundings(s);
@@ -1112,7 +1139,7 @@ json BuildLevel(const LevelPlan& plan) {
     DressParticles(s);
     DressScreen(s, plan);
     AddUpgradeMenu(s);
-    AddBonuses(s);
+    AddBonuses(s, BoundsOf(FloorPieces(plan)));
     AddAmbience(s, plan);
     AddPuzzle(s, plan);
     return s.Document();
@@ -1122,13 +1149,20 @@ json BuildLevel(const LevelPlan& plan) {
 
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : "assets/scenes";
+    // Sizes and price steps are tuned with scripts/balance: the autoplay bot, a player who banks
+    // and upgrades, clears the first level in about a minute and each later one a little slower,
+    // all under five minutes.
     const std::vector<LevelPlan> plans = {
-        {1, 20, 30, 9, 0},
-        {2, 24, 30, 7, 3},
-        {3, 26, 32, 5, 2},
-        {4, 30, 0, 0, 0, "heart"},
-        {5, 40, 0, 0, 0, "star"},
-        {6, 34, 0, 0, 0, "ring"},
+        {1, 20, 36, 9, 0},
+        {2, 50, 0, 0, 0, "drop", 2},
+        {3, 56, 0, 0, 0, "moon", 3},
+        {4, 54, 0, 0, 0, "heart", 4},
+        {5, 72, 0, 0, 0, "star", 5},
+        {6, 66, 0, 0, 0, "ring", 6},
+        {7, 72, 0, 0, 0, "cross", 7},
+        {8, 70, 0, 0, 0, "ell", 8},
+        {9, 86, 0, 0, 0, "diamond", 9},
+        {10, 94, 0, 0, 0, "wave", 10},
     };
     std::string list = R"({"scenes": ["boot.json", "loader.json")";
     for (const LevelPlan& plan : plans) {

@@ -109,9 +109,92 @@ Rgba Cat(float x, float y) {
     return Mix(C(0xd1c4e9), C(0xb39ddb), y);
 }
 
+Rgba Grass(float y) { return Mix(C(0x3fa34d), C(0x2e7d32), 1.0f - y / 0.2f); }
+
+Rgba Tree(float x, float y) {
+    if (Disc(x, y, 0.18f, 0.84f, 0.08f)) return C(0xffd23f);                                       // sun
+    for (auto [cx, cy, r] : {std::array<float, 3>{0.5f, 0.66f, 0.2f}, {0.36f, 0.55f, 0.15f}, {0.64f, 0.55f, 0.15f}})
+        if (Disc(x, y, cx, cy, r)) return Disc(x, y, cx - 0.05f, cy + 0.05f, 0.03f) ? C(0xe53935) : C(0x2e8b3a);  // crown, apples
+    if (Box(x, y, 0.45f, 0.18f, 0.55f, 0.5f)) return C(0x6d4c41);                                  // trunk
+    if (y < 0.2f) return Grass(y);
+    return Sky(y);
+}
+
+Rgba Fish(float x, float y) {
+    if (Disc(x, y, 0.62f, 0.55f, 0.025f)) return C(0x111111);                                      // eye
+    if (Ellipse(x, y, 0.5f, 0.5f, 0.22f, 0.13f)) return std::fmod(x * 10.0f, 1.0f) < 0.25f ? C(0xff8f00) : C(0xffb300);  // body
+    if (Triangle(x, y, 0.3f, 0.5f, 0.14f, 0.66f, 0.14f, 0.34f)) return C(0xff6f00);                 // tail
+    for (auto [cx, cy] : {std::array<float, 2>{0.78f, 0.7f}, {0.82f, 0.8f}, {0.76f, 0.88f}})
+        if (std::abs(std::hypot(x - cx, y - cy) - 0.025f) < 0.006f) return C(0xe1f5fe);           // bubbles
+    if (y < 0.1f) return C(0xd7c58e);                                                              // sand
+    return Mix(C(0x0d47a1), C(0x4fc3f7), y);
+}
+
+Rgba Car(float x, float y) {
+    for (float wx : {0.3f, 0.7f})
+        if (Disc(x, y, wx, 0.28f, 0.08f)) return Disc(x, y, wx, 0.28f, 0.035f) ? C(0xbdbdbd) : C(0x212121);  // wheels
+    if (Box(x, y, 0.36f, 0.46f, 0.49f, 0.58f) || Box(x, y, 0.52f, 0.46f, 0.64f, 0.58f)) return C(0xb3e5fc);  // windows
+    if (Box(x, y, 0.15f, 0.28f, 0.85f, 0.46f) || Box(x, y, 0.32f, 0.44f, 0.68f, 0.62f)) return C(0xd32f2f);  // body
+    if (y < 0.22f) return C(0x616161);                                                             // road
+    return Sky(y);
+}
+
+Rgba Flower(float x, float y) {
+    if (Disc(x, y, 0.5f, 0.62f, 0.07f)) return C(0xfbc02d);                                       // middle
+    for (int i = 0; i < 6; ++i) {
+        const float a = float(i) * 1.0472f;
+        if (Disc(x, y, 0.5f + 0.12f * std::cos(a), 0.62f + 0.12f * std::sin(a), 0.07f)) return C(0xec407a);  // petals
+    }
+    if (Segment(x, y, 0.5f, 0.18f, 0.5f, 0.55f, 0.025f)) return C(0x388e3c);                       // stem
+    if (Ellipse(x, y, 0.58f, 0.34f, 0.08f, 0.03f)) return C(0x43a047);                              // leaf
+    if (y < 0.2f) return Grass(y);
+    return Mix(C(0xfff8e1), C(0xffe0b2), y);
+}
+
+Rgba Rocket(float x, float y) {
+    if (Disc(x, y, 0.5f, 0.6f, 0.05f)) return C(0x4fc3f7);                                        // window
+    if (Triangle(x, y, 0.4f, 0.78f, 0.6f, 0.78f, 0.5f, 0.92f)) return C(0xe53935);                  // nose
+    if (Triangle(x, y, 0.4f, 0.3f, 0.4f, 0.45f, 0.3f, 0.25f) || Triangle(x, y, 0.6f, 0.3f, 0.6f, 0.45f, 0.7f, 0.25f))
+        return C(0xe53935);                                                                        // fins
+    if (Box(x, y, 0.4f, 0.28f, 0.6f, 0.78f)) return C(0xeceff1);                                  // body
+    if (Triangle(x, y, 0.43f, 0.28f, 0.57f, 0.28f, 0.5f, 0.1f)) return C(0xffa000);                 // flame
+    const float star = std::fmod(x * 37.0f + y * 53.0f, 1.0f);
+    return star < 0.02f ? C(0xffffff) : Mix(C(0x1a237e), C(0x000033), y);                          // night sky
+}
+
+Rgba Apple(float x, float y) {
+    if (Ellipse(x, y, 0.6f, 0.76f, 0.07f, 0.035f)) return C(0x43a047);                              // leaf
+    if (Segment(x, y, 0.5f, 0.66f, 0.52f, 0.8f, 0.02f)) return C(0x5d4037);                        // stalk
+    if (Disc(x, y, 0.42f, 0.46f, 0.2f) || Disc(x, y, 0.58f, 0.46f, 0.2f))
+        return Disc(x, y, 0.38f, 0.54f, 0.05f) ? C(0xff8a80) : C(0xd32f2f);                      // the apple and its shine
+    if (y < 0.2f) return C(0xa1887f);                                                              // table
+    return Mix(C(0xe8f5e9), C(0xc8e6c9), y);
+}
+
+Rgba Snowman(float x, float y) {
+    for (float ex : {0.46f, 0.54f})
+        if (Disc(x, y, ex, 0.7f, 0.015f)) return C(0x111111);                                     // eyes
+    if (Triangle(x, y, 0.5f, 0.67f, 0.5f, 0.65f, 0.6f, 0.66f)) return C(0xff7043);                  // nose
+    if (Box(x, y, 0.42f, 0.78f, 0.58f, 0.9f) || Box(x, y, 0.38f, 0.78f, 0.62f, 0.8f)) return C(0x212121);  // hat
+    for (float by : {0.5f, 0.42f})
+        if (Disc(x, y, 0.5f, by, 0.015f)) return C(0x111111);                                     // buttons
+    if (Box(x, y, 0.4f, 0.58f, 0.6f, 0.61f)) return C(0xc62828);                                  // scarf
+    if (Disc(x, y, 0.5f, 0.69f, 0.1f) || Disc(x, y, 0.5f, 0.45f, 0.15f) || Disc(x, y, 0.5f, 0.22f, 0.19f))
+        return C(0xfafafa);                                                                        // body
+    if (y < 0.15f) return C(0xe3f2fd);                                                             // snow
+    return Mix(C(0x90caf9), C(0x5c6bc0), y);
+}
+
 Painter PictureOf(const std::string& name) {
     if (name == "House") return House;
     if (name == "Boat") return Boat;
+    if (name == "Tree") return Tree;
+    if (name == "Fish") return Fish;
+    if (name == "Car") return Car;
+    if (name == "Flower") return Flower;
+    if (name == "Rocket") return Rocket;
+    if (name == "Apple") return Apple;
+    if (name == "Snowman") return Snowman;
     return Cat;
 }
 
@@ -145,7 +228,7 @@ bool Write(const std::filesystem::path& path, int w, int h, const std::vector<st
     return stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4) != 0;
 }
 
-constexpr int kPictureSize = 600;  // divisible by every slot grid used (2 and 3)
+constexpr int kPictureSize = 600;  // divisible by every slot grid used (2, 3 and 4)
 
 bool WritePuzzle(const std::filesystem::path& dir, const tools::PuzzlePlan& plan) {
     const Painter paint = PictureOf(plan.name);

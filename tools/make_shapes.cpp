@@ -1,7 +1,7 @@
-// make_shapes: the pictures the later levels' floors are cut from, drawn procedurally (nothing
+// make_shapes: the pictures the floors of levels 2 and up are cut from, drawn procedurally (nothing
 // downloaded). Opaque pixels are floor, transparent ones holes; dark pixels are hard pieces, in
 // stripes whose share grows with the level (the pictures feed level_tool / make_levels).
-//   heart.png star.png ring.png cross.png ell.png diamond.png wave.png
+//   drop.png moon.png heart.png star.png ring.png cross.png ell.png diamond.png wave.png
 // Usage: make_shapes [OUTPUT_DIR]   (default: the source tree's assets/levels)
 
 #include <algorithm>
@@ -40,6 +40,15 @@ bool Write(const std::filesystem::path& path, const std::function<bool(float, fl
     return stbi_write_png(path.c_str(), kSize, kSize, 4, px.data(), kSize * 4) != 0;
 }
 
+bool Drop(float x, float y) {
+    // A round bottom narrowing to a point at the top.
+    if (std::hypot(x, y + 0.32f) <= 0.64f) return true;
+    return y >= -0.32f && y <= 0.97f && std::abs(x) <= 0.6f * (0.97f - y) / 1.29f;
+}
+bool Moon(float x, float y) {
+    // A crescent: a disc with a smaller one cut out of its upper right.
+    return std::hypot(x, y) <= 0.97f && std::hypot(x - 0.42f, y - 0.3f) > 0.62f;
+}
 bool Heart(float x, float y) {
     const float a = x * 1.2f, b = y * 1.2f + 0.25f;
     const float q = a * a + b * b - 1.0f;
@@ -70,7 +79,7 @@ int main(int argc, char** argv) {
         const char* name;
         bool (*inside)(float, float);
         int hardStripe;
-    } shapes[] = {{"heart", Heart, 6}, {"star", Star, 5}, {"ring", Ring, 4}, {"cross", Cross, 4},
+    } shapes[] = {{"drop", Drop, 8}, {"moon", Moon, 7}, {"heart", Heart, 6}, {"star", Star, 5}, {"ring", Ring, 4}, {"cross", Cross, 4},
                   {"ell", Ell, 3}, {"diamond", Diamond, 3}, {"wave", Wave, 2}};
     for (const auto& s : shapes)
         if (!Write(dir / (std::string(s.name) + ".png"), s.inside, s.hardStripe)) {

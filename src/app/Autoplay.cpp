@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bonuses/MoneyBonus.h"
+#include "bonuses/RewardedBonusController.h"
+#include "bonuses/RewardedConfirmation.h"
 #include "exchange/MoneySpawn.h"
 #include "exchange/ShredderCollectManager.h"
 #include "game/Tags.h"
@@ -16,6 +19,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/UiRaycast.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/world/World.h"
@@ -31,12 +36,14 @@
 namespace game {
 namespace {
 
-constexpr double kAdPause = 20.0;        // seconds between two rewarded ads the bot asks for
+constexpr double kAdPause = 20.0;        // seconds between two rewarded ads the bot asks for, for
+                                         // bonuses and for free upgrades each
 constexpr double kStuckSeconds = 0.6;    // no progress this long: step aside
 constexpr double kSideStepSeconds = 0.5;
 constexpr float kTooClose = 0.9f;        // a target nearer the vehicle's centre than the roller
 constexpr double kBackOffSeconds = 0.35;
 constexpr double kSampleEvery = 5.0;     // money samples in the report, game seconds
+constexpr float kAtShredder = 4.0f;      // the roller this near the shredder is at it
 
 bool Shown(const platform::GameObject* o) { return o && o->activeInHierarchy(); }
 
@@ -103,11 +110,14 @@ void Autoplay::Observe(double time) {
             loadWasFull_ = false;
             lastMoney_ = -1;
             goal_ = Goal::Collect;
-            stationLevels_.clear();
+            stations_.clear();
+            bonusRunning_.clear();
+            moneyBonusOffered_ = false;
         }
         scene_ = index;
     }
     if (scene_ < kFirstLevelIndex) return;
+    const int moneyBefore = lastMoney_;
     if (const auto* bank = scene.FindObjectOfType<MoneyBankManager>()) {
         if (lastMoney_ >= 0 && bank->money > lastMoney_) level_.earned += bank->money - lastMoney_;
         if (lastMoney_ >= 0 && bank->money < lastMoney_) level_.spent += lastMoney_ - bank->money;
@@ -119,39 +129,69 @@ void Autoplay::Observe(double time) {
                      << "\n";
         }
     }
-    // Upgrades: counted as the stations' levels go up (bought or given by an ad).
     // The stations draw their saved levels in their first frames: counting starts after those.
-    const auto* zone = scene.FindObjectOfType<UpgradeOpen>();
-    if (zone && time - level_.startTime > 0.5) {
-        const std::pair<const char*, const UpgradeStation*> stations[] = {
-            {"capacity", zone->capacity.Get()}, {"speed", zone->speed.Get()}, {"power", zone->power.Get()}};
-        for (const auto& [kind, station] : stations) {
-            if (!station) continue;
-            auto [seen, fresh] = stationLevels_.try_emplace(kind, station->level());
-            if (!fresh && station->level() > seen->second) level_.upgrades[kind] += station->level() - seen->second;
-            seen->second = station->level();
-        }
-    }
+    if (time - level_.startTime > 0.5) CountUpgrades();
+    CountBonuses(moneyBefore);
     // Ads: counted when one comes on the screen.
     const auto* overlay = world_->persistentScene().FindObjectOfType<platform::LocalAdOverlay>(true);
     const bool adNow = overlay && Shown(overlay->panel.Get());
     if (adNow && !adShown_) ++level_.ads;
     adShown_ = adNow;
-    // Trips: a load that reaches the shredder and empties.
+    // Trips: a load that reaches the shredder and empties there (while the free send bonus
+    // pulls pieces from across the level, the load empties on the floor: no trip).
     if (const auto* roller = scene.FindObjectOfType<RollerCollectManager>()) {
+        const auto* shredder = scene.FindObjectOfType<ShredderCollectManager>();
         if (!roller->empty()) loadWasFull_ = true;
         else if (loadWasFull_) {
-            ++level_.trips;
+            if (shredder && FlatDistance(Position(roller->gameObject()), Position(shredder->gameObject())) < kAtShredder)
+                ++level_.trips;
             loadWasFull_ = false;
         }
+    }
+}
+
+// Upgrades: counted as the stations' levels go up; a purchase raises the price with the level.
+void Autoplay::CountUpgrades() {
+    const auto* zone = world_->scene().FindObjectOfType<UpgradeOpen>();
+    if (!zone) return;
+    const std::pair<const char*, const UpgradeStation*> stations[] = {
+        {"capacity", zone->capacity.Get()}, {"speed", zone->speed.Get()}, {"power", zone->power.Get()}};
+    for (const auto& [kind, station] : stations) {
+        if (!station) continue;
+        const StationSeen now{station->level(), station->price};
+        auto [seen, fresh] = stations_.try_emplace(kind, now);
+        if (!fresh && now.level > seen->second.level)
+            (now.price != seen->second.price ? level_.upgrades : level_.freeUpgrades)[kind] += now.level - seen->second.level;
+        seen->second = now;
+    }
+}
+
+// Bonuses: a timed bonus when it starts running, the money bonus when it is withdrawn as the
+// bank grows (its reward; a bonus that sinks away unpaid does not count).
+void Autoplay::CountBonuses(int moneyBefore) {
+    platform::Scene& scene = world_->scene();
+    for (const RewardedBonusController* b : scene.FindObjectsOfType<RewardedBonusController>()) {
+        const std::string kind = b->gameObject().name().find("Speed") != std::string::npos ? "speed" : "send";
+        bool& was = bonusRunning_[kind];
+        if (b->isRunning() && !was) ++level_.bonuses[kind];
+        was = b->isRunning();
+    }
+    if (const auto* bonus = scene.FindObjectOfType<MoneyBonus>()) {
+        if (moneyBonusOffered_ && !bonus->isOffered() && moneyBefore >= 0 && lastMoney_ > moneyBefore) ++level_.bonuses["money"];
+        moneyBonusOffered_ = bonus->isOffered();
     }
 }
 
 void Autoplay::FinishLevel(double time, int nextScene) {
     ++cleared_;
     if (report_) {
-        nlohmann::json upgrades = nlohmann::json::object();
-        for (const char* kind : {"power", "speed", "capacity"}) upgrades[kind] = level_.upgrades[kind];
+        nlohmann::json upgrades = nlohmann::json::object(), freeUpgrades = nlohmann::json::object();
+        for (const char* kind : {"power", "speed", "capacity"}) {
+            upgrades[kind] = level_.upgrades[kind];
+            freeUpgrades[kind] = level_.freeUpgrades[kind];
+        }
+        nlohmann::json bonuses = nlohmann::json::object();
+        for (const char* kind : {"money", "speed", "send"}) bonuses[kind] = level_.bonuses[kind];
         *report_ << nlohmann::json{{"kind", "level"},
                                    {"scene", level_.scene},
                                    {"level", level_.scene - kFirstLevelIndex + 1},
@@ -160,7 +200,9 @@ void Autoplay::FinishLevel(double time, int nextScene) {
                                    {"earned", level_.earned},
                                    {"spent", level_.spent},
                                    {"upgrades", upgrades},
+                                   {"freeUpgrades", freeUpgrades},
                                    {"ads", level_.ads},
+                                   {"bonuses", bonuses},
                                    {"time", std::round(time * 100) / 100}}
                         .dump()
                  << std::endl;
@@ -190,8 +232,14 @@ bool Autoplay::PlanTap(double time) {
     }
     if (const auto* board = scene.FindObjectOfType<PuzzleUIManager>(); board && Shown(board->answerPanel.Get()))
         if (const platform::GameObject* right = RightAnswer(*board->answerPanel, scene)) return TapObject(right);
+    // A timed bonus's panel, popped open (it takes taps outside only while open): watch the ad.
+    if (const auto* confirm = scene.FindObjectOfType<RewardedConfirmation>();
+        confirm && confirm->panel && confirm->confirmationButton && confirm->pointerClickImage &&
+        confirm->pointerClickImage->enabled() && Shown(&confirm->panel->gameObject()) &&
+        confirm->panel->localScale().x > 0.99f)
+        return TapObject(&confirm->confirmationButton->gameObject());
     const auto* zone = scene.FindObjectOfType<UpgradeOpen>();
-    if (!zone || !Shown(zone->upgradeMenu.Get())) return false;
+    if (!zone || !Shown(zone->upgradeMenu.Get())) return PlanBonusTap(time);
     const auto* bank = scene.FindObjectOfType<MoneyBankManager>();
     const std::pair<const char*, UpgradeStation*> stations[] = {
         {"capacity", zone->capacity.Get()}, {"speed", zone->speed.Get()}, {"power", zone->power.Get()}};
@@ -201,7 +249,26 @@ bool Autoplay::PlanTap(double time) {
         const platform::GameObject* buy = station->buttonType[UpgradeStation::kBuyButton].Get();
         const platform::GameObject* free = station->buttonType[UpgradeStation::kRewardedButton].Get();
         if (Shown(buy) && bank && bank->money >= station->price && TapObject(buy)) return true;
-        if (Shown(free) && time - lastAdTime_ >= kAdPause && TapObject(free)) {
+        if (Shown(free) && time - lastFreeUpgradeTime_ >= kAdPause && TapObject(free)) {
+            lastFreeUpgradeTime_ = time;
+            return true;
+        }
+    }
+    return PlanBonusTap(time);
+}
+
+// The money bonus while it drifts down, else a timed bonus whose offer has slid in.
+bool Autoplay::PlanBonusTap(double time) {
+    if (time - lastAdTime_ < kAdPause) return false;
+    platform::Scene& scene = world_->scene();
+    if (const auto* bonus = scene.FindObjectOfType<MoneyBonus>(); bonus && bonus->isOffered() && TapObject(bonus->button.Get())) {
+        lastAdTime_ = time;
+        return true;
+    }
+    for (const RewardedBonusController* b : scene.FindObjectsOfType<RewardedBonusController>()) {
+        const auto* rect = platform::RectOf(b->gameObject());
+        if (b->isRunning() || !rect || std::abs(rect->anchoredPosition().x - b->buttonInScreenX) > 1.0f) continue;
+        if (TapObject(b->enabledHolder.Get())) {
             lastAdTime_ = time;
             return true;
         }
@@ -217,28 +284,41 @@ std::optional<glm::vec3> Autoplay::Target(const glm::vec3& from) {
     const auto* zone = scene.FindObjectOfType<UpgradeOpen>();
     const auto* bank = scene.FindObjectOfType<MoneyBankManager>();
     if (!roller) return std::nullopt;
-    // The nearest piece still on the floor, and the nearest puzzle piece still to reveal.
+    // The piece it is driving to, while that is still on the floor; else the nearest piece
+    // still there, or the nearest puzzle piece still to reveal. Keeping to one piece matters:
+    // with two pieces equally far on either side, the nearest flips each time the vehicle
+    // turns to one of them, and the vehicle would turn on the spot for ever.
     std::optional<glm::vec3> nearest;
-    float best = std::numeric_limits<float>::max();
-    const auto consider = [&](const platform::GameObject& o) {
-        if (!ColliderOn(o)) return;
-        const float d = FlatDistance(Position(o), from);
-        if (d < best) {
-            best = d;
-            nearest = Position(o);
-        }
-    };
-    for (platform::GameObject* piece : scene.FindGameObjectsWithTag(tags::kBrokeFloor)) consider(*piece);
-    if (!roller->full())
-        for (PuzzleContacted* p : scene.FindObjectsOfType<PuzzleContacted>()) consider(p->gameObject());
+    const platform::GameObject* chosen = piece_.Get();
+    if (chosen && (!ColliderOn(*chosen) || (roller->full() && chosen->GetComponent<PuzzleContacted>()))) chosen = nullptr;
+    if (!chosen) {
+        float best = std::numeric_limits<float>::max();
+        const auto consider = [&](const platform::GameObject& o) {
+            if (!ColliderOn(o)) return;
+            const float d = FlatDistance(Position(o), from);
+            if (d < best) {
+                best = d;
+                chosen = &o;
+            }
+        };
+        for (platform::GameObject* piece : scene.FindGameObjectsWithTag(tags::kBrokeFloor)) consider(*piece);
+        if (!roller->full())
+            for (PuzzleContacted* p : scene.FindObjectsOfType<PuzzleContacted>()) consider(p->gameObject());
+    }
+    piece_.Reset(const_cast<platform::GameObject*>(chosen));
+    if (chosen) nearest = Position(*chosen);
+    // An upgrade to buy, or (on the pad, once the pause between ads is over) one to take free.
     bool affordable = false;
     if (zone && bank)
         for (const UpgradeStation* st : {static_cast<const UpgradeStation*>(zone->capacity.Get()),
                                          static_cast<const UpgradeStation*>(zone->speed.Get()),
-                                         static_cast<const UpgradeStation*>(zone->power.Get())})
-            if (st && st->buttonType.size() == 2 && st->buttonType[UpgradeStation::kBuyButton] &&
-                st->buttonType[UpgradeStation::kBuyButton]->activeSelf() && bank->money >= st->price)
-                affordable = true;
+                                         static_cast<const UpgradeStation*>(zone->power.Get())}) {
+            if (!st || st->buttonType.size() != 2) continue;
+            const platform::GameObject* buy = st->buttonType[UpgradeStation::kBuyButton].Get();
+            const platform::GameObject* free = st->buttonType[UpgradeStation::kRewardedButton].Get();
+            if (buy && buy->activeSelf() && bank->money >= st->price) affordable = true;
+            if (goal_ == Goal::Upgrade && Shown(free) && now_ - lastFreeUpgradeTime_ >= kAdPause) affordable = true;
+        }
     const bool billsWaiting = stack && !stack->moneys.empty();
     // Each errand lasts until it is done, so that the first piece shredded does not turn the
     // bot back to the floor.
@@ -261,6 +341,7 @@ void Autoplay::Drive(platform::InputState& state, double time) {
     const auto* stick = scene.FindObjectOfType<platform::Joystick>();
     if (scene_ < kFirstLevelIndex || !player || !stick) return;
     const glm::vec3 at = Position(*player);
+    now_ = time;
     const std::optional<glm::vec3> target = Target(at);
     if (!target) {
         dragging_ = false;
@@ -275,14 +356,16 @@ void Autoplay::Drive(platform::InputState& state, double time) {
     }
     dir = glm::normalize(dir);
     if (time < backOffUntil_) dir = -dir;
-    // Stuck against a wall or a station: step to the side for a moment.
-    if (FlatDistance(at, lastPos_) > 0.15f) {
+    // Stuck against a wall or a station: step to the side for a moment. Progress is the
+    // ground gained since the last mark, so rocking to and fro does not count as moving.
+    if (FlatDistance(at, lastPos_) > 0.5f) {
         lastPos_ = at;
         lastMoveTime_ = time;
     } else if (time - lastMoveTime_ > kStuckSeconds && time > sideStepUntil_) {
         sideStepUntil_ = time + kSideStepSeconds;
         sideSign_ = -sideSign_;
         lastMoveTime_ = time;
+        piece_.Reset();  // after the step, the nearest piece from there
     }
     if (time < sideStepUntil_) dir = glm::vec2(-dir.y, dir.x) * sideSign_;
     // A person's drag: press where the stick may start, then pull the finger that way. A press
@@ -291,6 +374,9 @@ void Autoplay::Drive(platform::InputState& state, double time) {
         dragging_ = false;
         return;
     }
+    // A new press goes down only on the stick's own area: with a panel over it (a bonus's
+    // confirmation popping in or out) it would press the panel's buttons instead.
+    if (!dragging_ && platform::RaycastTopmost(*world_, anchor_) != &stick->gameObject()) return;
     const float range = stick->handleRange * stick->transform().lossyScale().x;
     state.pointerHeld = true;
     state.pointerPosition = dragging_ ? anchor_ + dir * range : anchor_;

@@ -6,13 +6,16 @@
 // changes anything itself.
 //
 // What it does, most urgent first: agree to consent; close an ad once its close button shows;
-// answer the puzzle right; buy every upgrade it can afford while on the upgrade pad, or take a
-// free one through a rewarded ad; then drive: to the shredder with a full load (or when the
+// answer the puzzle right; confirm a timed bonus on its panel; buy every upgrade it can afford
+// while on the upgrade pad, or take a free one through a rewarded ad; take the money bonus and
+// the timed bonuses (speed, free send) through their buttons, one rewarded ad at a time and
+// with a pause between two; then drive: to the shredder with a full load (or when the
 // floor is empty), to the money stack while bills lie on it, to the upgrade pad when an
 // upgrade is affordable, else to the nearest piece (puzzle pieces included).
 //
-// It also keeps per-level figures (game time, trips, money earned and spent, upgrades by kind,
-// ads watched) and writes one JSON line per cleared level, and money samples, to a report.
+// It also keeps per-level figures (game time, trips, money earned and spent, upgrades by kind
+// bought with money and taken free for an ad, ads watched, bonuses taken) and writes one JSON
+// line per cleared level, and money samples, to a report.
 
 #include <functional>
 #include <map>
@@ -22,6 +25,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/Ref.h"
 #include "platform/input/Input.h"
 
 namespace platform {
@@ -40,8 +44,10 @@ public:
         int trips = 0;           // loads taken to the shredder
         long long earned = 0;
         long long spent = 0;
-        std::map<std::string, int> upgrades;  // "power", "speed", "capacity": bought or rewarded
-        int ads = 0;                          // rewarded and interstitial ads shown
+        std::map<std::string, int> upgrades;      // "power", "speed", "capacity": bought with money
+        std::map<std::string, int> freeUpgrades;  // the same kinds, given for a rewarded ad
+        int ads = 0;                              // rewarded and interstitial ads shown
+        std::map<std::string, int> bonuses;       // "money", "speed", "send": taken
     };
 
     // `report`: where the JSON lines go (may be null).
@@ -65,6 +71,9 @@ private:
     void Observe(double time);
     void FinishLevel(double time, int nextScene);
     bool PlanTap(double time);
+    bool PlanBonusTap(double time);
+    void CountUpgrades();
+    void CountBonuses(int moneyBefore);
     void Drive(platform::InputState& state, double time);
     std::optional<glm::vec3> Target(const glm::vec3& from);
     bool TapObject(const platform::GameObject* object);
@@ -84,7 +93,9 @@ private:
     bool loadWasFull_ = false;  // the load was on its way to the shredder
     int lastMoney_ = 0;
     bool adShown_ = false;
-    double lastAdTime_ = -1000.0;
+    double lastAdTime_ = -1000.0;           // the last bonus asked for
+    double lastFreeUpgradeTime_ = -1000.0;  // the last free upgrade asked for
+    double now_ = 0.0;  // game time of the frame being planned
     double lastSample_ = -1000.0;
     // Getting unstuck: where the vehicle was, when, and a side step in progress.
     glm::vec3 lastPos_{0.0f};
@@ -92,8 +103,17 @@ private:
     double sideStepUntil_ = -1.0;
     double backOffUntil_ = -1.0;
     float sideSign_ = 1.0f;
+    platform::Ref<platform::GameObject> piece_;  // the piece being driven to
     LevelFigures level_;
-    std::map<std::string, int> stationLevels_;  // each station's level when last seen
+    // Each station's level and price when last seen: a level that rises with the price was
+    // bought, one that rises alone was given for an ad.
+    struct StationSeen {
+        int level = 0;
+        int price = 0;
+    };
+    std::map<std::string, StationSeen> stations_;
+    std::map<std::string, bool> bonusRunning_;  // each timed bonus, when last seen
+    bool moneyBonusOffered_ = false;
 };
 
 }  // namespace game

@@ -66,6 +66,27 @@ TEST(AutoplayTest, FromTheBootSceneTheBotAgreesAndClearsTheFirstLevelBankingAndU
     EXPECT_LT(level["seconds"].get<double>(), 180.0);
 }
 
+// The second level shows rewarded ads: the bot takes bonuses and free upgrades through the
+// buttons and the local ad network, and the report keeps them apart from what it bought.
+TEST(AutoplayTest, OnTheSecondLevelTheBotTakesBonusesAndFreeUpgradesThroughAds) {
+    TempDir tmp;
+    const BotRun r = RunBot(tmp, {"--scene", "3", "--autoplay-levels", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.levels.size(), 1u);
+    const nlohmann::json& level = r.levels[0];
+    EXPECT_EQ(level["scene"], 3);
+    const auto total = [&](const char* field) {
+        int sum = 0;
+        for (const auto& [kind, count] : level[field].items()) sum += count.get<int>();
+        return sum;
+    };
+    EXPECT_GT(total("bonuses"), 0);
+    // Every bonus and free upgrade came with an ad of its own.
+    EXPECT_GE(level["ads"].get<int>(), total("bonuses") + total("freeUpgrades"));
+    // Money is spent on upgrades only: bought ones, none when nothing was bought.
+    EXPECT_EQ(total("upgrades") > 0, level["spent"].get<int>() > 0);
+}
+
 TEST(AutoplayTest, TheSameSeedGivesTheSameRun) {
     TempDir a, b;
     const BotRun first = RunBot(a, {"--seconds", "25", "--seed", "3"});

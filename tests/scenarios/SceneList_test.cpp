@@ -29,13 +29,13 @@ protected:
 
 TEST_F(SceneListTest, SceneListOfTheAssetsHasBootLoaderAndALevel) {
     EXPECT_EQ(scenes().listError(), "");
-    EXPECT_EQ(scenes().sceneCount(), 8);  // boot, loader and six levels
+    EXPECT_EQ(scenes().sceneCount(), 12);  // boot, loader and ten levels
     EXPECT_EQ(scenes().GetActiveSceneIndex(), -1);
     for (int i = 0; i < scenes().sceneCount(); ++i) {
         scenes().LoadSceneNow(i);
         EXPECT_EQ(scenes().GetActiveSceneIndex(), i);
     }
-    EXPECT_EQ(tw.scene().name(), "level6");
+    EXPECT_EQ(tw.scene().name(), "level10");
     EXPECT_NE(tw.scene().Find("Floor"), nullptr);
 }
 
@@ -47,7 +47,7 @@ TEST_F(SceneListTest, LoadSceneFromAFrameBuildsTheLevelFile) {
     tw.Step();
     EXPECT_EQ(scenes().GetActiveSceneIndex(), 2);
     EXPECT_FALSE(watch);
-    EXPECT_EQ(tw.scene().Find("Floor")->transform().childCount(), 600);  // the first level's floor pieces
+    EXPECT_EQ(tw.scene().Find("Floor")->transform().childCount(), 720);  // the first level's floor pieces: 20 x 36
 }
 
 }  // namespace
