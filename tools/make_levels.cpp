@@ -906,23 +906,25 @@ void AddSurroundings(SceneWriter& s) {
     grass(-kFar, z1, kFar, kFar);   // beyond the far side
     grass(-kFar, z0, x0, z1);
     grass(x1, z0, kFar, z1);
+    // The kerb runs along the yard's edges and the trees stand beyond them, however big the level's yard.
     const float kerb = 0.35f;
-    Part(s, "", "Kerb", "cube", Tinted("Kerb", 0.85f, 0.83f, 0.78f), Vec(0, 0.02f, -13 - kerb / 2), Vec(30 + 2 * kerb, 0.2f, kerb));
-    Part(s, "", "Kerb", "cube", Tinted("Kerb", 0.85f, 0.83f, 0.78f), Vec(0, 0.02f, 21 + kerb / 2), Vec(30 + 2 * kerb, 0.2f, kerb));
-    Part(s, "", "Kerb", "cube", Tinted("Kerb", 0.85f, 0.83f, 0.78f), Vec(-15 - kerb / 2, 0.02f, 4), Vec(kerb, 0.2f, 34));
-    Part(s, "", "Kerb", "cube", Tinted("Kerb", 0.85f, 0.83f, 0.78f), Vec(15 + kerb / 2, 0.02f, 4), Vec(kerb, 0.2f, 34));
+    const json kerbLook = Tinted("Kerb", 0.85f, 0.83f, 0.78f);
+    Part(s, "", "Kerb", "cube", kerbLook, Vec(cx, 0.02f, z0 - kerb / 2), Vec(x1 - x0 + 2 * kerb, 0.2f, kerb));
+    Part(s, "", "Kerb", "cube", kerbLook, Vec(cx, 0.02f, z1 + kerb / 2), Vec(x1 - x0 + 2 * kerb, 0.2f, kerb));
+    Part(s, "", "Kerb", "cube", kerbLook, Vec(x0 - kerb / 2, 0.02f, cz), Vec(kerb, 0.2f, z1 - z0));
+    Part(s, "", "Kerb", "cube", kerbLook, Vec(x1 + kerb / 2, 0.02f, cz), Vec(kerb, 0.2f, z1 - z0));
     // Trees on a jittered grid outside the yard, the same every time the tool runs.
     unsigned seed = 12345;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
         return static_cast<float>((seed >> 8) & 0xffff) / 65535.0f;
     };
-    for (float z = -40; z <= 70; z += 5.5f)
-        for (float x = -45; x <= 45; x += 5.5f) {
+    for (float z = z0 - 27; z <= z1 + 49; z += 5.5f)
+        for (float x = x0 - 30; x <= x1 + 30; x += 5.5f) {
             const float px = x + 3 * (next() - 0.5f), pz = z + 3 * (next() - 0.5f);
             const float size = 1.6f + 1.4f * next();
             const float pick = next();
-            if (std::abs(px) < 17.5f && pz > -24 && pz < 24) continue;  // the yard, and the strip under the camera
+            if (px > x0 - 2.5f && px < x1 + 2.5f && pz > z0 - 11 && pz < z1 + 3) continue;  // the yard, and the strip under the camera
             if (pick < 0.15f) {
                 Part(s, "", "Rock", "sphere", Tinted("Rock", 0.6f, 0.6f, 0.58f, "", 0.3f), Vec(px, 0, pz),
                      Vec(size, 0.6f * size, 0.8f * size));
