@@ -54,6 +54,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, const Compon
     c.type_ = &type;
     c.hooks_ = type.hooks;
     components_.push_back(std::move(component));
+    scene_->IndexComponent(c);
     if (activeInHierarchy_ && !scene_->loading()) scene_->ActivateComponent(c);
     return c;
 }
