@@ -83,7 +83,17 @@ private:
     // Creates or updates the body's Bullet object from the collider (shape, placement).
     void PrepareObject(PhysicsBody& body, bool shareShape = false);
     void SetMoving(PhysicsBody& body);
+    void AddMovingBody(PhysicsBody& body);
+    void RemoveMovingBody(PhysicsBody& body);
+    // Files the unturned static trigger boxes of a batch among the StaticBoxes (leaving the
+    // rest in `joining`).
+    void BoxStatics(std::vector<PhysicsBody*>& joining);
+    void UnboxStatic(PhysicsBody& body);
     void FindOverlaps();
+    // The moving colliders' overlaps with the StaticBoxes.
+    void MeetStaticBoxes();
+    // Records that the two colliders overlap on this step.
+    void Touch(Collider& a, Collider& b);
     void Dispatch();
 
     struct Bullet;  // Bullet's collision world and its parts (physics/detail/Bullet.h)
