@@ -202,8 +202,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), bullet_(std::make_uniq
 PhysicsWorld::~PhysicsWorld() {
     // Colliders still registered (a world torn down without unloading) let go of their bodies.
     std::vector<Collider*> left;
-    for (auto& [transform, first] : watched_)
-        for (PhysicsBody* b = first; b; b = b->nextOnTransform) left.push_back(b->collider);
+    for (PhysicsBody* b : bodies_) left.push_back(b->collider);
     for (Collider* c : left) Unregister(*c);
 }
 
@@ -214,16 +213,12 @@ void PhysicsWorld::Register(Collider& c) {
     c.physics_ = this;
     c.body_ = std::make_unique<PhysicsBody>();
     PhysicsBody& body = *c.body_;
+    body.world = this;
     body.collider = &c;
     body.transform = &c.transform();
-    auto [watch, fresh] = watched_.try_emplace(body.transform, &body);
-    if (fresh) {
-        body.transform->AddObserver(*this);
-    } else {
-        PhysicsBody* last = watch->second;
-        while (last->nextOnTransform) last = last->nextOnTransform;
-        last->nextOnTransform = &body;
-    }
+    body.transform->AddObserver(body);
+    body.bodyIndex = static_cast<std::uint32_t>(bodies_.size());
+    bodies_.push_back(&body);
     bodyCount_ += 1;
     if (c.moving_) {
         movingCount_ += 1;
@@ -238,16 +233,10 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (body->boxed) UnboxStatic(*body);
     else if (body->inWorld) bullet_->collision.removeCollisionObject(body->object.get());
     if (body->queued) syncList_[body->syncIndex] = nullptr;
-    auto it = watched_.find(body->transform);
-    if (it != watched_.end()) {
-        PhysicsBody** link = &it->second;
-        while (*link && *link != body) link = &(*link)->nextOnTransform;
-        if (*link) *link = body->nextOnTransform;
-        if (!it->second) {
-            body->transform->RemoveObserver(*this);
-            watched_.erase(it);
-        }
-    }
+    body->transform->RemoveObserver(*body);
+    bodies_[body->bodyIndex] = bodies_.back();
+    bodies_[body->bodyIndex]->bodyIndex = body->bodyIndex;
+    bodies_.pop_back();
     // Its overlaps end here, without exit callbacks.
     std::erase_if(overlaps_, [&](const auto& entry) {
         return entry.first.first == c.serial_ || entry.first.second == c.serial_;
@@ -261,14 +250,12 @@ void PhysicsWorld::Unregister(Collider& c) {
     c.physics_ = nullptr;
 }
 
-void PhysicsWorld::OnTransformChanged(Transform& changed) {
-    auto it = watched_.find(&changed);
-    if (it == watched_.end()) return;
-    for (PhysicsBody* body = it->second; body; body = body->nextOnTransform) {
-        // Placing a collider before its first step is not moving it.
-        if (body->inWorld) SetMoving(*body);
-        Queue(*body);
-    }
+void PhysicsBody::OnTransformChanged(Transform&) { world->BodyMoved(*this); }
+
+void PhysicsWorld::BodyMoved(PhysicsBody& body) {
+    // Placing a collider before its first step is not moving it.
+    if (body.inWorld) SetMoving(body);
+    Queue(body);
 }
 
 void PhysicsWorld::Queue(PhysicsBody& body) {

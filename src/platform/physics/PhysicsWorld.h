@@ -31,7 +31,7 @@ struct PhysicsBody;
 // One callback of a step's dispatch, between the colliders of a pair.
 enum class TriggerEvent { Enter, Stay, Exit };
 
-class PhysicsWorld : private TransformObserver {
+class PhysicsWorld {
 public:
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld();
@@ -60,6 +60,7 @@ public:
 
 private:
     friend class Collider;
+    friend struct PhysicsBody;
 
     struct PairState {
         Ref<Collider> a, b;          // a has the lower creation serial
@@ -76,7 +77,7 @@ private:
 
     void Register(Collider& c);
     void Unregister(Collider& c);
-    void OnTransformChanged(Transform& changed) override;
+    void BodyMoved(PhysicsBody& body);  // its transform moved, turned or scaled
     void Queue(PhysicsBody& body);
     void SyncBody(PhysicsBody& body);
     void JoinStatic(std::vector<PhysicsBody*>& joining);
@@ -100,7 +101,7 @@ private:
 
     World& world_;
     std::unique_ptr<Bullet> bullet_;
-    std::unordered_map<Transform*, PhysicsBody*> watched_;  // each transform's first body; more chain on
+    std::vector<PhysicsBody*> bodies_;  // every registered collider's, in no order
     std::vector<PhysicsBody*> syncList_;
     std::map<PairKey, PairState> overlaps_;
     std::vector<PendingEvent> events_;

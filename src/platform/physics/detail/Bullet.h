@@ -18,23 +18,26 @@
 namespace platform {
 
 // A collider's presence in the collision world.
-struct PhysicsBody {
+// It watches the collider's transform itself, so that a move reaches it without a look-up.
+struct PhysicsBody : TransformObserver {
     PhysicsBody();
     ~PhysicsBody();
+    void OnTransformChanged(Transform& changed) override;
 
+    PhysicsWorld* world = nullptr;
     Collider* collider = nullptr;
     Transform* transform = nullptr;
     std::shared_ptr<btCollisionShape> shape;  // shared by static colliders of one shape
     std::unique_ptr<btCollisionObject> object;
     glm::vec4 shapeKey{-1.0f};
     glm::vec3 shapeScale{0.0f};
-    PhysicsBody* nextOnTransform = nullptr;  // another collider on the same transform
     bool inWorld = false;  // false until the first sync after registration
     bool queued = false;   // waiting in the sync list
     bool filedMoving = false;  // broadphase filter group it was added with
     bool boxed = false;    // in the world as one of the StaticBoxes, with no Bullet object
     std::uint32_t boxIndex = 0;     // its place there
     std::uint32_t movingIndex = 0;  // its place in the list of moving bodies
+    std::uint32_t bodyIndex = 0;    // its place in the world's list of bodies
     size_t syncIndex = 0;
 };
 
