@@ -417,6 +417,8 @@ bool SquareToAxes(const glm::quat& r) {
 
 void PhysicsWorld::BoxStatics(std::vector<PhysicsBody*>& joining) {
     std::vector<PhysicsBody*> rest;
+    std::shared_ptr<btCollisionShape> last;  // a floor's pieces are mostly of one size
+    glm::vec3 lastHalf{-1.0f};
     for (PhysicsBody* body : joining) {
         Collider& c = *body->collider;
         Transform& t = *body->transform;
@@ -426,7 +428,11 @@ void PhysicsWorld::BoxStatics(std::vector<PhysicsBody*>& joining) {
             rest.push_back(body);
             continue;
         }
-        body->shape = bullet_->SharedShape(shape);
+        if (!last || shape.halfExtents != lastHalf) {
+            last = bullet_->SharedShape(shape);
+            lastHalf = shape.halfExtents;
+        }
+        body->shape = last;
         body->shapeKey = c.ShapeKey();
         body->shapeScale = scale;
         body->object.reset();

@@ -10,6 +10,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/scenes/QuickJson.h"
 
 namespace platform {
 
@@ -294,7 +295,13 @@ private:
         if (list.size() > kMaxGenerated) Fail(e, Field("positions"), "more than " + std::to_string(kMaxGenerated) + " objects");
         Generate(e, Field("positions"), list.size());
         e.positions.resize(list.size());
-        for (size_t i = 0; i < list.size(); ++i) Read(e, Field("positions") + " element " + std::to_string(i), list[i], e.positions[i]);
+        for (size_t i = 0; i < list.size(); ++i) {
+            try {
+                FieldCodec<glm::vec3>::Read(list[i], e.positions[i], *this);
+            } catch (const std::exception& ex) {
+                Fail(e, Field("positions") + " element " + std::to_string(i), ex.what());  // named only when it fails
+            }
+        }
     }
 
     void ReadComponents(EntryPlan& e, const json& list) {
@@ -602,6 +609,7 @@ struct ErrorOffset : json::json_sax_t {
 SceneDocument ParseSceneText(std::string_view text, std::string file) {
     SceneDocument doc;
     doc.file = std::move(file);
+    if (ReadJsonQuickly(text, doc.root)) return doc;
     try {
         doc.root = json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
