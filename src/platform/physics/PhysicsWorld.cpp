@@ -170,7 +170,22 @@ std::unique_ptr<btCollisionShape> MakeBulletShape(const ColliderShape& shape) {
     }
 }
 
-PhysicsWorld::Bullet::Bullet() : dispatcher(&config), collision(&dispatcher, &broadphase, &config) {}
+namespace {
+
+// Bullet's default pools hold 4,096 contact manifolds and algorithms, written over when the
+// world is made (some megabytes, at every scene load). Pairs here are what the few moving
+// colliders touch; past the pool Bullet takes memory from the heap.
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
+}  // namespace
+
+PhysicsWorld::Bullet::Bullet()
+    : config(SmallPools()), dispatcher(&config), collision(&dispatcher, &broadphase, &config) {}
 
 std::shared_ptr<btCollisionShape> PhysicsWorld::Bullet::SharedShape(const ColliderShape& shape) {
     const std::array<float, 7> key = {static_cast<float>(shape.kind), shape.halfExtents.x, shape.halfExtents.y,
