@@ -385,6 +385,11 @@ StaticBoxes::CellKey StaticBoxes::KeyOf(glm::ivec2 cell) {
     return (static_cast<CellKey>(static_cast<std::uint32_t>(cell.x)) << 32) | static_cast<std::uint32_t>(cell.y);
 }
 
+void StaticBoxes::Reserve(size_t more) {
+    boxes_.reserve(boxes_.size() + more);
+    cells_.reserve(cells_.size() + more / 4);
+}
+
 void StaticBoxes::Add(PhysicsBody& body, glm::vec3 centre, glm::vec3 half) {
     const float width = std::max(half.x, half.z);
     if (cellSize_ <= 0.0f) cellSize_ = std::max(4.0f * width, 1e-3f);
@@ -432,6 +437,7 @@ bool SquareToAxes(const glm::quat& r) {
 
 void PhysicsWorld::BoxStatics(std::vector<PhysicsBody*>& joining) {
     std::vector<PhysicsBody*> rest;
+    bullet_->statics.Reserve(joining.size());
     std::shared_ptr<btCollisionShape> last;  // a floor's pieces are mostly of one size
     glm::vec3 lastHalf{-1.0f};
     for (PhysicsBody* body : joining) {

@@ -53,6 +53,8 @@ public:
         PhysicsBody* body = nullptr;  // null: a free place
     };
 
+    // Makes room for `more` boxes (a floor joining at once).
+    void Reserve(size_t more);
     // Adds a box for `body` (sets body.boxIndex).
     void Add(PhysicsBody& body, glm::vec3 centre, glm::vec3 half);
     void Remove(PhysicsBody& body);
