@@ -1,6 +1,7 @@
 #include "platform/scenes/QuickJson.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -14,7 +15,8 @@ constexpr int kMaxDepth = 256;
 
 class QuickReader {
 public:
-    explicit QuickReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+    QuickReader(std::string_view text, std::vector<std::vector<glm::vec3>>* lists)
+        : p_(text.data()), end_(text.data() + text.size()), lists_(lists) {}
 
     bool Document(json& out) {
         if (!Value(out, 0)) return false;
@@ -72,7 +74,9 @@ private:
             if (p_ == end_ || *p_ != ':') return false;
             ++p_;
             // A repeated key keeps its last value, as with the full parser.
-            if (!Value(members[std::move(key)], depth)) return false;
+            const bool positions = lists_ && depth == 3 && key == "positions";
+            json& value = members[std::move(key)];
+            if (!(positions && PackedPositions(value)) && !Value(value, depth)) return false;
             SkipSpace();
             if (p_ == end_) return false;
             if (*p_ == ',') {
@@ -144,6 +148,59 @@ private:
 
     static bool Digit(char c) { return c >= '0' && c <= '9'; }
 
+    // [[x, y, z], ...] straight into a list of vec3 (see ReadSceneJsonQuickly); false, with
+    // nothing read, for anything else.
+    bool PackedPositions(json& out) {
+        const char* start = p_;
+        SkipSpace();
+        std::vector<glm::vec3> list;
+        if (p_ == end_ || *p_ != '[') return Rewind(start);
+        ++p_;
+        SkipSpace();
+        if (p_ < end_ && *p_ == ']') return Rewind(start);  // an empty list reads as it is
+        for (;;) {
+            SkipSpace();
+            if (p_ == end_ || *p_ != '[') return Rewind(start);
+            ++p_;
+            glm::vec3 v;
+            for (int k = 0; k < 3; ++k) {
+                SkipSpace();
+                double d = 0;
+                if (!NumberAsDouble(d)) return Rewind(start);
+                v[k] = static_cast<float>(d);  // as a float field reads a number
+                SkipSpace();
+                if (p_ == end_ || *p_ != (k < 2 ? ',' : ']')) return Rewind(start);
+                ++p_;
+            }
+            list.push_back(v);
+            SkipSpace();
+            if (p_ == end_) return Rewind(start);
+            if (*p_ == ',') {
+                ++p_;
+                continue;
+            }
+            if (*p_ != ']') return Rewind(start);
+            ++p_;
+            break;
+        }
+        out = json::binary({}, static_cast<std::uint64_t>(lists_->size()));
+        lists_->push_back(std::move(list));
+        return true;
+    }
+
+    bool Rewind(const char* to) {
+        p_ = to;
+        return false;
+    }
+
+    // A number, as a field reads it: through the json value Number would make.
+    bool NumberAsDouble(double& out) {
+        json n;
+        if (p_ == end_ || !(*p_ == '-' || Digit(*p_)) || !Number(n)) return false;
+        out = n.get<double>();
+        return std::isfinite(out);
+    }
+
     // JSON's number grammar exactly: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
     bool Number(json& out) {
         const char* start = p_;
@@ -184,10 +241,16 @@ private:
 
     const char* p_;
     const char* end_;
+    std::vector<std::vector<glm::vec3>>* lists_;  // null: no compact lists
 };
 
 }  // namespace
 
-bool ReadJsonQuickly(std::string_view text, nlohmann::json& out) { return QuickReader(text).Document(out); }
+bool ReadJsonQuickly(std::string_view text, nlohmann::json& out) { return QuickReader(text, nullptr).Document(out); }
+
+bool ReadSceneJsonQuickly(std::string_view text, nlohmann::json& out, std::vector<std::vector<glm::vec3>>& lists) {
+    lists.clear();
+    return QuickReader(text, &lists).Document(out);
+}
 
 }  // namespace platform

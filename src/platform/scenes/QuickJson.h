@@ -5,7 +5,9 @@
 // nlohmann::json::parse, or declines.
 
 #include <string_view>
+#include <vector>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 namespace platform {
@@ -15,5 +17,11 @@ namespace platform {
 // numbers out of range, nesting deeper than 256). The full parser then reads the text and
 // reports its faults.
 bool ReadJsonQuickly(std::string_view text, nlohmann::json& out);
+
+// The same, with the "positions" lists of the scene's entries (each element of "objects")
+// kept compact when every element is a list of three numbers: such a list goes into `lists`,
+// its numbers made floats as a scene field makes them, and the document holds in its place a
+// binary value whose subtype is its index there (JSON text never gives a binary value).
+bool ReadSceneJsonQuickly(std::string_view text, nlohmann::json& out, std::vector<std::vector<glm::vec3>>& lists);
 
 }  // namespace platform

@@ -291,6 +291,14 @@ private:
     }
 
     void ReadPositions(EntryPlan& e, const json& list) {
+        if (list.is_binary() && list.get_binary().has_subtype() &&
+            list.get_binary().subtype() < doc_.positionLists.size()) {
+            const std::vector<glm::vec3>& packed = doc_.positionLists[static_cast<size_t>(list.get_binary().subtype())];
+            if (packed.size() > kMaxGenerated) Fail(e, Field("positions"), "more than " + std::to_string(kMaxGenerated) + " objects");
+            Generate(e, Field("positions"), packed.size());
+            e.positions = packed;
+            return;
+        }
         if (!list.is_array()) Fail(e, Field("positions"), "expected a list, got " + codec::Describe(list));
         if (list.size() > kMaxGenerated) Fail(e, Field("positions"), "more than " + std::to_string(kMaxGenerated) + " objects");
         Generate(e, Field("positions"), list.size());
@@ -609,7 +617,8 @@ struct ErrorOffset : json::json_sax_t {
 SceneDocument ParseSceneText(std::string_view text, std::string file) {
     SceneDocument doc;
     doc.file = std::move(file);
-    if (ReadJsonQuickly(text, doc.root)) return doc;
+    if (ReadSceneJsonQuickly(text, doc.root, doc.positionLists)) return doc;
+    doc.positionLists.clear();
     try {
         doc.root = json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {

@@ -62,3 +62,34 @@ TEST(QuickJsonTest, ReadsAsTheFullParserOrDeclines) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene entry's "positions" of three numbers each is kept as floats, exactly as the scene
+// field would read them from the full document; other lists, and lists elsewhere, stay as they are.
+TEST(QuickJsonTest, KeepsEntryPositionsCompact) {
+    const std::string text = R"({"objects": [
+        {"id": "piece", "positions": [[-5.7, 0.05, 2.5], [1, -2, 3], [0.1, 1e-3, 16777217]]},
+        {"id": "odd", "positions": [[1, 2], [3, 4, 5]]},
+        {"id": "none", "positions": []},
+        {"components": [{"type": "T", "fields": {"positions": [[1, 2, 3]]}}]}
+    ]})";
+    json doc;
+    std::vector<std::vector<glm::vec3>> lists;
+    ASSERT_TRUE(platform::ReadSceneJsonQuickly(text, doc, lists));
+    const json full = json::parse(text);
+    ASSERT_EQ(lists.size(), 1u);
+    const json& packed = doc["objects"][0]["positions"];
+    ASSERT_TRUE(packed.is_binary());
+    EXPECT_EQ(packed.get_binary().subtype(), 0);
+    const json& given = full["objects"][0]["positions"];
+    ASSERT_EQ(lists[0].size(), given.size());
+    for (size_t i = 0; i < given.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(lists[0][i][k], static_cast<float>(given[i][static_cast<size_t>(k)].get<double>()));
+    ExpectSame(doc["objects"][1], full["objects"][1]);
+    ExpectSame(doc["objects"][2], full["objects"][2]);
+    ExpectSame(doc["objects"][3], full["objects"][3]);
+}
+
+}  // namespace
