@@ -232,19 +232,28 @@ private:
         }
     }
 
+    template <class T, class Name>
+    void ReadNamed(const EntryPlan& e, const Name& field, const json& v, T& out) {
+        try {
+            FieldCodec<T>::Read(v, out, *this);
+        } catch (const std::exception& ex) {
+            Fail(e, field(), ex.what());
+        }
+    }
+
     void ReadTransform(EntryPlan& e, const json& t) {
         if (!t.is_object()) Fail(e, Field("transform"), "expected an object, got " + codec::Describe(t));
         for (auto it = t.begin(); it != t.end(); ++it) {
-            const std::string field = Field("transform." + it.key());
+            auto field = [&] { return Field("transform." + it.key()); };  // named only when it fails
             if (it.key() == "position") {
-                if (e.generated) Fail(e, field, "a generated object takes its position from \"grid\" or \"positions\"");
-                Read(e, field, it.value(), e.position);
+                if (e.generated) Fail(e, field(), "a generated object takes its position from \"grid\" or \"positions\"");
+                ReadNamed(e, field, it.value(), e.position);
             } else if (it.key() == "rotation") {
-                Read(e, field, it.value(), e.rotation);
+                ReadNamed(e, field, it.value(), e.rotation);
             } else if (it.key() == "scale") {
-                Read(e, field, it.value(), e.scale);
+                ReadNamed(e, field, it.value(), e.scale);
             } else {
-                Fail(e, field, "unknown key (a transform has position, rotation and scale)");
+                Fail(e, field(), "unknown key (a transform has position, rotation and scale)");
             }
         }
     }
