@@ -6,13 +6,14 @@
 // are never tested against each other, and a step only touches what moved and what the
 // moving colliders overlap, so a level of 100,000 static pieces costs what the few moving
 // colliders touch. Bullet's broadphase (a dynamic AABB tree) finds the candidate pairs; the
-// world never runs Bullet's per-object passes over every collider. Bullet itself stays in the
-// physics folder's private header (physics/detail/Bullet.h).
+// world never runs Bullet's per-object passes over every collider. A big batch of static
+// trigger boxes square to the axes (a level's floor) is kept out of Bullet, in a grid of
+// cells the moving colliders query. Bullet itself stays in the physics folder's private
+// header (physics/detail/Bullet.h).
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
