@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,7 +35,7 @@ using nlohmann::json;
 namespace {
 
 constexpr int kLevelScene = 2;  // level1.json in the scene list
-constexpr float kStep = 0.6f;
+constexpr double kStep = 0.6;
 
 testing_support::TempDir& Scratch() {
     static testing_support::TempDir dir;
@@ -53,10 +54,12 @@ std::string AssetsWith(int pieces) {
     while (columns * columns < pieces) ++columns;
     for (json& o : doc["objects"]) {
         if (o.value("id", "") != "piece") continue;
+        // Numbers as the level tool writes them: rounded to 4 decimals.
+        auto rounded = [](double v) { return std::round(v * 10000.0) / 10000.0; };
         json positions = json::array();
         for (int i = 0; i < pieces; ++i)
-            positions.push_back({-0.5f * kStep * float(columns - 1) + kStep * float(i % columns), 0.05f,
-                                 2.5f + kStep * float(i / columns)});
+            positions.push_back({rounded(-0.5 * kStep * (columns - 1) + kStep * (i % columns)), 0.05,
+                                 rounded(2.5 + kStep * (i / columns))});
         o["positions"] = positions;
         json overrides = json::array();
         for (const json& e : o["overrides"])

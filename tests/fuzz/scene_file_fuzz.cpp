@@ -55,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(e);
         return 0;
     }
-    if (Asked(doc.root) > kMaxFuzzObjects) return 0;
+    unsigned long long asked = Asked(doc.root);
+    for (const auto& list : doc.positionLists) asked += list.size();  // read compactly
+    if (asked > kMaxFuzzObjects) return 0;
     try {
         tw->LoadBuilt([&](platform::Scene& s) { platform::BuildScene(doc, s); }, 2, "fuzz");
         tw->Step(2);

@@ -77,6 +77,7 @@ private:
     GameObject* gameObject_ = nullptr;
     const ComponentType* type_ = nullptr;
     std::uint32_t hooks_ = 0;
+    std::uint32_t kindSlot_ = 0;   // its place in its scene's list of components of its type
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -53,7 +53,10 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, const Compon
     c.gameObject_ = this;
     c.type_ = &type;
     c.hooks_ = type.hooks;
+    // Room for three at once: the smallest block holds them, and most objects have no more.
+    if (components_.capacity() == 0) components_.reserve(3);
     components_.push_back(std::move(component));
+    scene_->IndexComponent(c);
     if (activeInHierarchy_ && !scene_->loading()) scene_->ActivateComponent(c);
     return c;
 }

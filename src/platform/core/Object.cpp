@@ -2,8 +2,15 @@
 
 namespace platform {
 
-Object::Object() : liveness_(std::make_shared<Liveness>()) {}
+Object::Object() = default;
 
-Object::~Object() { liveness_->alive = false; }
+Object::~Object() {
+    if (liveness_) liveness_->alive = false;
+}
+
+const std::shared_ptr<Liveness>& Object::GetLiveness() const {
+    if (!liveness_) liveness_ = std::make_shared<Liveness>();
+    return liveness_;
+}
 
 }  // namespace platform

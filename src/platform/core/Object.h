@@ -18,11 +18,13 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    // Returns the token that Refs hold to learn whether this object still exists.
-    const std::shared_ptr<Liveness>& GetLiveness() const { return liveness_; }
+    // Returns the token that Refs hold to learn whether this object still exists. It is made
+    // when first asked for: most objects of a big level (a floor piece's transform and most
+    // of its components) are never pointed at and never pay for one.
+    const std::shared_ptr<Liveness>& GetLiveness() const;
 
 private:
-    std::shared_ptr<Liveness> liveness_;
+    mutable std::shared_ptr<Liveness> liveness_;
 };
 
 }  // namespace platform

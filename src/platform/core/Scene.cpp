@@ -147,10 +147,12 @@ void Scene::DontDestroyOnLoad(GameObject& object) {
     delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(), moveDelayed),
                            delayedDestroys_.end());
     for (GameObject* o : subtree) {
+        for (auto& c : o->components_) UnindexComponent(*c);
         if (target.objectHoles_ > 0) target.PackObjects();
         target.objects_.push_back(TakeObject(*o));
         o->sceneSlot_ = target.objects_.size() - 1;
         o->scene_ = &target;
+        for (auto& c : o->components_) target.IndexComponent(*c);
     }
 }
 
@@ -311,6 +313,8 @@ void Scene::DestroyNow(std::vector<GameObject*>& doomed, bool runHooks) {
     if (rootDoomed)
         roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](GameObject* o) { return o->dead_; }),
                      roots_.end());
+    for (GameObject* o : doomed)
+        for (auto& c : o->components_) UnindexComponent(*c);
     auto gone = [](Component* c) { return c->gameObject_->dead_; };
     for (auto* list : {&pendingStart_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
         list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
@@ -343,6 +347,110 @@ void Scene::PackObjects() const {
     }
     objects_.resize(at);
     objectHoles_ = 0;
+}
+
+namespace {
+
+// Scene order of two components of one scene: their objects', then their places on the object.
+bool Before(const Component& a, const Component& b, const GameObject& oa, const GameObject& ob,
+            size_t slotA, size_t slotB) {
+    if (&oa != &ob) return slotA < slotB;
+    for (const auto& c : oa.components()) {
+        if (c.get() == &a) return true;
+        if (c.get() == &b) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+void Scene::IndexComponent(Component& c) {
+    auto [at, fresh] = kindOf_.try_emplace(c.type_, kinds_.size());
+    if (fresh) kinds_.emplace_back().type = c.type_;
+    const KindList& kind = kinds_[at->second];
+    std::vector<Component*>& members = kind.members;
+    while (!members.empty() && !members.back()) {
+        members.pop_back();
+        kind.holes -= 1;
+    }
+    auto before = [](const Component* a, const Component* b) {
+        return Before(*a, *b, *a->gameObject_, *b->gameObject_, a->gameObject_->sceneSlot_, b->gameObject_->sceneSlot_);
+    };
+    // A new object comes last; a component added to an older object goes in its place.
+    if (members.empty() || before(members.back(), &c)) {
+        c.kindSlot_ = static_cast<std::uint32_t>(members.size());
+        members.push_back(&c);
+        return;
+    }
+    PackKind(kind);
+    auto it = std::upper_bound(members.begin(), members.end(), &c,
+                               [&](const Component* x, const Component* y) { return before(x, y); });
+    it = members.insert(it, &c);
+    for (auto i = it; i != members.end(); ++i) (*i)->kindSlot_ = static_cast<std::uint32_t>(i - members.begin());
+}
+
+void Scene::UnindexComponent(Component& c) {
+    auto at = kindOf_.find(c.type_);
+    if (at == kindOf_.end()) return;
+    const KindList& kind = kinds_[at->second];
+    if (c.kindSlot_ >= kind.members.size() || kind.members[c.kindSlot_] != &c) return;
+    kind.members[c.kindSlot_] = nullptr;
+    kind.holes += 1;
+    // Packed once the holes outnumber the members, so the list stays at most twice its size.
+    if (kind.holes * 2 > kind.members.size()) PackKind(kind);
+}
+
+void Scene::PackKind(const KindList& kind) const {
+    size_t at = 0;
+    for (Component* c : kind.members) {
+        if (!c) continue;
+        c->kindSlot_ = static_cast<std::uint32_t>(at);
+        kind.members[at++] = c;
+    }
+    kind.members.resize(at);
+    kind.holes = 0;
+}
+
+bool Scene::KindIs(const KindList& kind, const std::type_info& t, KindTest test) const {
+    for (const auto& [asked, answer] : kind.isA)
+        if (asked == &t) return answer;
+    if (kind.holes > 0) PackKind(kind);
+    if (kind.members.empty()) return false;  // asked again once it has a member to ask
+    const bool answer = test(*kind.members.front());
+    kind.isA.emplace_back(&t, answer);
+    return answer;
+}
+
+Component* Scene::FirstOfType(const std::type_info& t, KindTest test, bool includeInactive) const {
+    Component* best = nullptr;
+    for (const KindList& kind : kinds_) {
+        if (!KindIs(kind, t, test)) continue;
+        if (kind.holes > 0) PackKind(kind);
+        for (Component* c : kind.members) {
+            const GameObject& o = *c->gameObject_;
+            if (best && best->gameObject_->sceneSlot_ < o.sceneSlot_) break;  // later than the best so far
+            if (!includeInactive && !o.activeInHierarchy_) continue;
+            if (!best || Before(*c, *best, o, *best->gameObject_, o.sceneSlot_, best->gameObject_->sceneSlot_)) best = c;
+            break;
+        }
+    }
+    return best;
+}
+
+void Scene::AllOfType(const std::type_info& t, KindTest test, bool includeInactive, std::vector<Component*>& out) const {
+    const size_t first = out.size();
+    int kindsFound = 0;
+    for (const KindList& kind : kinds_) {
+        if (!KindIs(kind, t, test)) continue;
+        if (kind.holes > 0) PackKind(kind);
+        kindsFound += 1;
+        for (Component* c : kind.members)
+            if (includeInactive || c->gameObject_->activeInHierarchy_) out.push_back(c);
+    }
+    if (kindsFound < 2) return;  // one kind is in scene order already
+    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), [](const Component* a, const Component* b) {
+        return Before(*a, *b, *a->gameObject_, *b->gameObject_, a->gameObject_->sceneSlot_, b->gameObject_->sceneSlot_);
+    });
 }
 
 void Scene::UnloadAll() {

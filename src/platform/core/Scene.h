@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -99,6 +101,26 @@ private:
     void PackObjects() const;
     std::unique_ptr<GameObject> TakeObject(GameObject& object);
 
+    // The components of one concrete type, in scene order (the object's, then the place on
+    // it), so that a look-up by type walks only the kinds that are of the type asked for, not
+    // every object of the scene (a floor of 100,000 pieces is of kinds nobody looks up).
+    struct KindList {
+        const ComponentType* type = nullptr;
+        mutable std::vector<Component*> members;  // a component that left is null until the next read
+        mutable size_t holes = 0;
+        // Types asked for so far, and whether this kind is one of them.
+        mutable std::vector<std::pair<const std::type_info*, bool>> isA;
+    };
+    using KindTest = bool (*)(const Component&);
+    void IndexComponent(Component& c);
+    void UnindexComponent(Component& c);
+    void PackKind(const KindList& kind) const;
+    bool KindIs(const KindList& kind, const std::type_info& t, KindTest test) const;
+    // The first component of type `t` (its kinds accepted by `test`) in scene order.
+    Component* FirstOfType(const std::type_info& t, KindTest test, bool includeInactive) const;
+    // Every component of type `t`, in scene order.
+    void AllOfType(const std::type_info& t, KindTest test, bool includeInactive, std::vector<Component*>& out) const;
+
     struct DelayedDestroy {
         Ref<GameObject> object;
         double due;
@@ -119,6 +141,8 @@ private:
     std::vector<Component*> lateUpdaters_;
     std::vector<GameObject*> markedForDestroy_;
     std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<KindList> kinds_;
+    std::unordered_map<const ComponentType*, size_t> kindOf_;  // type -> index into kinds_
 };
 
 }  // namespace platform
@@ -128,25 +152,22 @@ namespace platform {
 
 template <class T>
 std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
+    std::vector<Component*> found;
+    KindTest test = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    for (const Scene* s : {this, persistentScene()})
+        if (s) s->AllOfType(typeid(T), test, includeInactive, found);
     std::vector<T*> out;
-    for (const Scene* s : {this, persistentScene()}) {
-        if (!s) continue;
-        for (const auto& o : s->objects()) {
-            if (!includeInactive && !o->activeInHierarchy()) continue;
-            for (T* t : o->GetComponents<T>()) out.push_back(t);
-        }
-    }
+    out.reserve(found.size());
+    for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
     return out;
 }
 
 template <class T>
 T* Scene::FindObjectOfType(bool includeInactive) const {
+    KindTest test = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
     for (const Scene* s : {this, persistentScene()}) {
         if (!s) continue;
-        for (const auto& o : s->objects()) {
-            if (!includeInactive && !o->activeInHierarchy()) continue;
-            if (T* t = o->GetComponent<T>()) return t;
-        }
+        if (Component* c = s->FirstOfType(typeid(T), test, includeInactive)) return dynamic_cast<T*>(c);
     }
     return nullptr;
 }

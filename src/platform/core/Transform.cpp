@@ -144,6 +144,8 @@ void Transform::CopyLocalFrom(const Transform& other) {
 }
 
 void Transform::AddObserver(TransformObserver& observer) {
+    // Room for two at once (a piece's collider and renderer): the smallest block holds them.
+    if (observers_.capacity() == 0) observers_.reserve(2);
     if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end()) observers_.push_back(&observer);
 }
 

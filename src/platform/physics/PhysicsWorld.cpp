@@ -1,7 +1,13 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -107,6 +113,39 @@ bool Overlapping(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, btCo
     return false;
 }
 
+// Whether `object` overlaps the box square to the axes at `centre` of half size `half`.
+bool TouchesBox(const btCollisionObject& object, glm::vec3 centre, glm::vec3 half) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    const btVector3 boxHalf = ToBt(half);
+    const btVector3 boxCentre = ToBt(centre);
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE && Unturned(object)) {
+        // As Overlapping does for two unturned boxes.
+        const btVector3 reach = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin() + boxHalf;
+        const btVector3 apart = (object.getWorldTransform().getOrigin() - boxCentre).absolute();
+        return apart.x() < reach.x() && apart.y() < reach.y() && apart.z() < reach.z();
+    }
+    if (!shape->isConvex()) return false;
+    // Boxes exactly, without the rounded corners of Bullet's collision margin.
+    btBoxShape box(boxHalf);
+    box.setMargin(0);
+    std::unique_ptr<btBoxShape> sharp;
+    const btConvexShape* other = static_cast<const btConvexShape*>(shape);
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        sharp = std::make_unique<btBoxShape>(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+        sharp->setMargin(0);
+        other = sharp.get();
+    }
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver depth;
+    btGjkPairDetector gjk(other, &box, &simplex, &depth);
+    btGjkPairDetector::ClosestPointInput in;
+    in.m_transformA = object.getWorldTransform();
+    in.m_transformB = btTransform(btQuaternion(0, 0, 0, 1), boxCentre);
+    btPointCollector out;
+    gjk.getClosestPoints(in, out, nullptr);
+    return out.m_hasResult && out.m_distance < 0;
+}
+
 }  // namespace
 
 PhysicsBody::PhysicsBody() = default;
@@ -131,7 +170,22 @@ std::unique_ptr<btCollisionShape> MakeBulletShape(const ColliderShape& shape) {
     }
 }
 
-PhysicsWorld::Bullet::Bullet() : dispatcher(&config), collision(&dispatcher, &broadphase, &config) {}
+namespace {
+
+// Bullet's default pools hold 4,096 contact manifolds and algorithms, written over when the
+// world is made (some megabytes, at every scene load). Pairs here are what the few moving
+// colliders touch; past the pool Bullet takes memory from the heap.
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
+}  // namespace
+
+PhysicsWorld::Bullet::Bullet()
+    : config(SmallPools()), dispatcher(&config), collision(&dispatcher, &broadphase, &config) {}
 
 std::shared_ptr<btCollisionShape> PhysicsWorld::Bullet::SharedShape(const ColliderShape& shape) {
     const std::array<float, 7> key = {static_cast<float>(shape.kind), shape.halfExtents.x, shape.halfExtents.y,
@@ -163,8 +217,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), bullet_(std::make_uniq
 PhysicsWorld::~PhysicsWorld() {
     // Colliders still registered (a world torn down without unloading) let go of their bodies.
     std::vector<Collider*> left;
-    for (auto& [transform, first] : watched_)
-        for (PhysicsBody* b = first; b; b = b->nextOnTransform) left.push_back(b->collider);
+    for (PhysicsBody* b : bodies_) left.push_back(b->collider);
     for (Collider* c : left) Unregister(*c);
 }
 
@@ -175,54 +228,49 @@ void PhysicsWorld::Register(Collider& c) {
     c.physics_ = this;
     c.body_ = std::make_unique<PhysicsBody>();
     PhysicsBody& body = *c.body_;
+    body.world = this;
     body.collider = &c;
     body.transform = &c.transform();
-    auto [watch, fresh] = watched_.try_emplace(body.transform, &body);
-    if (fresh) {
-        body.transform->AddObserver(*this);
-    } else {
-        PhysicsBody* last = watch->second;
-        while (last->nextOnTransform) last = last->nextOnTransform;
-        last->nextOnTransform = &body;
-    }
+    body.transform->AddObserver(body);
+    body.bodyIndex = static_cast<std::uint32_t>(bodies_.size());
+    bodies_.push_back(&body);
     bodyCount_ += 1;
-    if (c.moving_) movingCount_ += 1;
+    if (c.moving_) {
+        movingCount_ += 1;
+        AddMovingBody(body);
+    }
     Queue(body);
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
     PhysicsBody* body = c.body_.get();
     if (!body) return;
-    if (body->inWorld) bullet_->collision.removeCollisionObject(body->object.get());
+    if (body->boxed) UnboxStatic(*body);
+    else if (body->inWorld) bullet_->collision.removeCollisionObject(body->object.get());
     if (body->queued) syncList_[body->syncIndex] = nullptr;
-    auto it = watched_.find(body->transform);
-    if (it != watched_.end()) {
-        PhysicsBody** link = &it->second;
-        while (*link && *link != body) link = &(*link)->nextOnTransform;
-        if (*link) *link = body->nextOnTransform;
-        if (!it->second) {
-            body->transform->RemoveObserver(*this);
-            watched_.erase(it);
-        }
-    }
+    body->transform->RemoveObserver(*body);
+    bodies_[body->bodyIndex] = bodies_.back();
+    bodies_[body->bodyIndex]->bodyIndex = body->bodyIndex;
+    bodies_.pop_back();
     // Its overlaps end here, without exit callbacks.
     std::erase_if(overlaps_, [&](const auto& entry) {
         return entry.first.first == c.serial_ || entry.first.second == c.serial_;
     });
     bodyCount_ -= 1;
-    if (c.moving_) movingCount_ -= 1;
+    if (c.moving_) {
+        movingCount_ -= 1;
+        RemoveMovingBody(*body);
+    }
     c.body_.reset();
     c.physics_ = nullptr;
 }
 
-void PhysicsWorld::OnTransformChanged(Transform& changed) {
-    auto it = watched_.find(&changed);
-    if (it == watched_.end()) return;
-    for (PhysicsBody* body = it->second; body; body = body->nextOnTransform) {
-        // Placing a collider before its first step is not moving it.
-        if (body->inWorld) SetMoving(*body);
-        Queue(*body);
-    }
+void PhysicsBody::OnTransformChanged(Transform&) { world->BodyMoved(*this); }
+
+void PhysicsWorld::BodyMoved(PhysicsBody& body) {
+    // Placing a collider before its first step is not moving it.
+    if (body.inWorld) SetMoving(body);
+    Queue(body);
 }
 
 void PhysicsWorld::Queue(PhysicsBody& body) {
@@ -237,6 +285,20 @@ void PhysicsWorld::SetMoving(PhysicsBody& body) {
     if (c.moving_) return;
     c.moving_ = true;
     movingCount_ += 1;
+    AddMovingBody(body);
+}
+
+void PhysicsWorld::AddMovingBody(PhysicsBody& body) {
+    body.movingIndex = static_cast<std::uint32_t>(bullet_->moving.size());
+    bullet_->moving.push_back(&body);
+}
+
+void PhysicsWorld::RemoveMovingBody(PhysicsBody& body) {
+    std::vector<PhysicsBody*>& moving = bullet_->moving;
+    if (body.movingIndex >= moving.size() || moving[body.movingIndex] != &body) return;
+    moving[body.movingIndex] = moving.back();
+    moving[body.movingIndex]->movingIndex = body.movingIndex;
+    moving.pop_back();
 }
 
 namespace {
@@ -300,6 +362,7 @@ void PhysicsWorld::Sync() {
     std::vector<PhysicsBody*> joining;
     for (PhysicsBody* body : syncList_)
         if (body && !body->inWorld && !body->collider->moving_) joining.push_back(body);
+    if (joining.size() >= kBulkJoin) BoxStatics(joining);
     if (joining.size() >= kBulkJoin) JoinStatic(joining);
     for (size_t i = 0; i < syncList_.size(); ++i) {
         PhysicsBody* body = syncList_[i];
@@ -308,6 +371,106 @@ void PhysicsWorld::Sync() {
         SyncBody(*body);
     }
     syncList_.clear();
+}
+
+glm::ivec2 StaticBoxes::CellOf(float x, float z) const {
+    auto at = [&](float v) {
+        const float c = std::floor(v / cellSize_);
+        return static_cast<int>(std::clamp(c, -1.0e9f, 1.0e9f));
+    };
+    return {at(x), at(z)};
+}
+
+StaticBoxes::CellKey StaticBoxes::KeyOf(glm::ivec2 cell) {
+    return (static_cast<CellKey>(static_cast<std::uint32_t>(cell.x)) << 32) | static_cast<std::uint32_t>(cell.y);
+}
+
+void StaticBoxes::Reserve(size_t more) {
+    boxes_.reserve(boxes_.size() + more);
+    cells_.reserve(cells_.size() + more / 4);
+}
+
+void StaticBoxes::Add(PhysicsBody& body, glm::vec3 centre, glm::vec3 half) {
+    const float width = std::max(half.x, half.z);
+    if (cellSize_ <= 0.0f) cellSize_ = std::max(4.0f * width, 1e-3f);
+    reach_ = std::max(reach_, width);
+    std::uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(boxes_.size());
+        boxes_.emplace_back();
+    }
+    boxes_[index] = {centre, half, &body};
+    body.boxIndex = index;
+    cells_[KeyOf(CellOf(centre.x, centre.z))].push_back(index);
+}
+
+void StaticBoxes::Remove(PhysicsBody& body) {
+    Box& box = boxes_.at(body.boxIndex);
+    auto it = cells_.find(KeyOf(CellOf(box.centre.x, box.centre.z)));
+    if (it != cells_.end()) {
+        std::vector<std::uint32_t>& cell = it->second;
+        auto at = std::find(cell.begin(), cell.end(), body.boxIndex);
+        if (at != cell.end()) {
+            *at = cell.back();
+            cell.pop_back();
+        }
+        if (cell.empty()) cells_.erase(it);
+    }
+    box.body = nullptr;
+    free_.push_back(body.boxIndex);
+    if (free_.size() == boxes_.size()) {
+        boxes_.clear();
+        free_.clear();
+    }
+}
+
+namespace {
+
+bool SquareToAxes(const glm::quat& r) {
+    return r.x == 0.0f && r.y == 0.0f && r.z == 0.0f && (r.w == 1.0f || r.w == -1.0f);
+}
+
+}  // namespace
+
+void PhysicsWorld::BoxStatics(std::vector<PhysicsBody*>& joining) {
+    std::vector<PhysicsBody*> rest;
+    bullet_->statics.Reserve(joining.size());
+    std::shared_ptr<btCollisionShape> last;  // a floor's pieces are mostly of one size
+    glm::vec3 lastHalf{-1.0f};
+    for (PhysicsBody* body : joining) {
+        Collider& c = *body->collider;
+        Transform& t = *body->transform;
+        const glm::vec3 scale = glm::abs(t.lossyScale());
+        const ColliderShape shape = c.ShapeAt(scale);
+        if (!c.isTrigger || shape.kind != ColliderShape::Kind::Box || !SquareToAxes(t.rotation())) {
+            rest.push_back(body);
+            continue;
+        }
+        if (!last || shape.halfExtents != lastHalf) {
+            last = bullet_->SharedShape(shape);
+            lastHalf = shape.halfExtents;
+        }
+        body->shape = last;
+        body->shapeKey = c.ShapeKey();
+        body->shapeScale = scale;
+        body->object.reset();
+        const btVector3 half = static_cast<const btBoxShape*>(body->shape.get())->getHalfExtentsWithMargin();
+        bullet_->statics.Add(*body, t.TransformPoint(c.center), ToGlm(half));
+        body->boxed = true;
+        body->filedMoving = false;
+        body->inWorld = true;
+        body->queued = false;
+    }
+    joining.swap(rest);
+}
+
+void PhysicsWorld::UnboxStatic(PhysicsBody& body) {
+    bullet_->statics.Remove(body);
+    body.boxed = false;
+    body.inWorld = false;
 }
 
 void PhysicsWorld::JoinStatic(std::vector<PhysicsBody*>& joining) {
@@ -398,6 +561,7 @@ void PhysicsWorld::PrepareObject(PhysicsBody& body, bool shareShape) {
         body.object = std::make_unique<btCollisionObject>();
         body.object->setUserPointer(&body);
         body.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        if (body.shape) body.object->setCollisionShape(body.shape.get());  // a static box leaving the boxes
     }
     const glm::vec3 scale = glm::abs(t.lossyScale());
     const glm::vec4 key = c.ShapeKey();
@@ -417,6 +581,8 @@ void PhysicsWorld::SyncBody(PhysicsBody& body) {
     const glm::vec3 scale = glm::abs(t.lossyScale());
     const glm::vec4 key = c.ShapeKey();
     const bool reshape = !body.shape || key != body.shapeKey || scale != body.shapeScale;
+    // A static box that moved or changed goes into Bullet like any other collider.
+    if (body.boxed) UnboxStatic(body);
     // A new shape or a new filter group: the object goes back into the broadphase afresh,
     // so that its pairs are found again from scratch.
     if (body.inWorld && (reshape || body.filedMoving != c.moving_)) {
@@ -456,19 +622,9 @@ void PhysicsWorld::FindOverlaps() {
         if (!a.moving_ && !b.moving_) continue;  // two colliders that came to rest as static
         if (a.gameObject().IsDestroying() || b.gameObject().IsDestroying()) continue;
         if (!Overlapping(pair, bullet_->dispatcher, bullet_->collision)) continue;
-        Collider& first = a.serial_ < b.serial_ ? a : b;
-        Collider& second = &first == &a ? b : a;
-        auto [it, fresh] = overlaps_.try_emplace(PairKey{first.serial_, second.serial_});
-        PairState& state = it->second;
-        if (fresh) {
-            state.a = Ref<Collider>(&first);
-            state.b = Ref<Collider>(&second);
-            state.genA = first.generation_;
-            state.genB = second.generation_;
-            state.firstStep = stepCount_;
-        }
-        state.lastStep = stepCount_;
+        Touch(a, b);
     }
+    MeetStaticBoxes();
     // One pass in pair order gathers the step's events.
     for (auto it = overlaps_.begin(); it != overlaps_.end();) {
         PairState& s = it->second;
@@ -482,6 +638,38 @@ void PhysicsWorld::FindOverlaps() {
         if (s.firstStep == stepCount_) events_.push_back({TriggerEvent::Enter, s.a, s.b, s.genA, s.genB});
         events_.push_back({TriggerEvent::Stay, s.a, s.b, s.genA, s.genB});
         ++it;
+    }
+}
+
+void PhysicsWorld::Touch(Collider& a, Collider& b) {
+    Collider& first = a.serial_ < b.serial_ ? a : b;
+    Collider& second = &first == &a ? b : a;
+    auto [it, fresh] = overlaps_.try_emplace(PairKey{first.serial_, second.serial_});
+    PairState& state = it->second;
+    if (fresh) {
+        state.a = Ref<Collider>(&first);
+        state.b = Ref<Collider>(&second);
+        state.genA = first.generation_;
+        state.genB = second.generation_;
+        state.firstStep = stepCount_;
+    }
+    state.lastStep = stepCount_;
+}
+
+void PhysicsWorld::MeetStaticBoxes() {
+    if (bullet_->statics.size() == 0) return;
+    for (PhysicsBody* body : bullet_->moving) {
+        if (!body->inWorld || !body->object) continue;
+        Collider& m = *body->collider;
+        if (m.gameObject().IsDestroying()) continue;
+        const btCollisionObject& object = *body->object;
+        btVector3 lo, hi;
+        object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+        bullet_->statics.Query(ToGlm(lo), ToGlm(hi), [&](const StaticBoxes::Box& box) {
+            Collider& s = *box.body->collider;
+            if (&s == &m || (!m.isTrigger && !s.isTrigger) || s.gameObject().IsDestroying()) return;
+            if (TouchesBox(object, box.centre, box.half)) Touch(m, s);
+        });
     }
 }
 

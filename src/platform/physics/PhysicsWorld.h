@@ -6,13 +6,14 @@
 // are never tested against each other, and a step only touches what moved and what the
 // moving colliders overlap, so a level of 100,000 static pieces costs what the few moving
 // colliders touch. Bullet's broadphase (a dynamic AABB tree) finds the candidate pairs; the
-// world never runs Bullet's per-object passes over every collider. Bullet itself stays in the
-// physics folder's private header (physics/detail/Bullet.h).
+// world never runs Bullet's per-object passes over every collider. A big batch of static
+// trigger boxes square to the axes (a level's floor) is kept out of Bullet, in a grid of
+// cells the moving colliders query. Bullet itself stays in the physics folder's private
+// header (physics/detail/Bullet.h).
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,7 +32,7 @@ struct PhysicsBody;
 // One callback of a step's dispatch, between the colliders of a pair.
 enum class TriggerEvent { Enter, Stay, Exit };
 
-class PhysicsWorld : private TransformObserver {
+class PhysicsWorld {
 public:
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld();
@@ -60,6 +61,7 @@ public:
 
 private:
     friend class Collider;
+    friend struct PhysicsBody;
 
     struct PairState {
         Ref<Collider> a, b;          // a has the lower creation serial
@@ -76,21 +78,31 @@ private:
 
     void Register(Collider& c);
     void Unregister(Collider& c);
-    void OnTransformChanged(Transform& changed) override;
+    void BodyMoved(PhysicsBody& body);  // its transform moved, turned or scaled
     void Queue(PhysicsBody& body);
     void SyncBody(PhysicsBody& body);
     void JoinStatic(std::vector<PhysicsBody*>& joining);
     // Creates or updates the body's Bullet object from the collider (shape, placement).
     void PrepareObject(PhysicsBody& body, bool shareShape = false);
     void SetMoving(PhysicsBody& body);
+    void AddMovingBody(PhysicsBody& body);
+    void RemoveMovingBody(PhysicsBody& body);
+    // Files the unturned static trigger boxes of a batch among the StaticBoxes (leaving the
+    // rest in `joining`).
+    void BoxStatics(std::vector<PhysicsBody*>& joining);
+    void UnboxStatic(PhysicsBody& body);
     void FindOverlaps();
+    // The moving colliders' overlaps with the StaticBoxes.
+    void MeetStaticBoxes();
+    // Records that the two colliders overlap on this step.
+    void Touch(Collider& a, Collider& b);
     void Dispatch();
 
     struct Bullet;  // Bullet's collision world and its parts (physics/detail/Bullet.h)
 
     World& world_;
     std::unique_ptr<Bullet> bullet_;
-    std::unordered_map<Transform*, PhysicsBody*> watched_;  // each transform's first body; more chain on
+    std::vector<PhysicsBody*> bodies_;  // every registered collider's, in no order
     std::vector<PhysicsBody*> syncList_;
     std::map<PairKey, PairState> overlaps_;
     std::vector<PendingEvent> events_;

@@ -10,6 +10,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/scenes/QuickJson.h"
 
 namespace platform {
 
@@ -117,9 +118,10 @@ public:
     }
 
     GameObject& ObjectById(const json& id) override {
-        auto it = ids_.find(IdKey(id));
-        if (it == ids_.end()) throw FieldError("no object has the id " + Quote(IdKey(id)));
-        return *plans_[static_cast<size_t>(it->second)].object;
+        const std::string key = IdKey(id);
+        const int plan = FindId(key);
+        if (plan < 0) throw FieldError("no object has the id " + Quote(key));
+        return *plans_[static_cast<size_t>(plan)].object;
     }
 
 private:
@@ -230,19 +232,28 @@ private:
         }
     }
 
+    template <class T, class Name>
+    void ReadNamed(const EntryPlan& e, const Name& field, const json& v, T& out) {
+        try {
+            FieldCodec<T>::Read(v, out, *this);
+        } catch (const std::exception& ex) {
+            Fail(e, field(), ex.what());
+        }
+    }
+
     void ReadTransform(EntryPlan& e, const json& t) {
         if (!t.is_object()) Fail(e, Field("transform"), "expected an object, got " + codec::Describe(t));
         for (auto it = t.begin(); it != t.end(); ++it) {
-            const std::string field = Field("transform." + it.key());
+            auto field = [&] { return Field("transform." + it.key()); };  // named only when it fails
             if (it.key() == "position") {
-                if (e.generated) Fail(e, field, "a generated object takes its position from \"grid\" or \"positions\"");
-                Read(e, field, it.value(), e.position);
+                if (e.generated) Fail(e, field(), "a generated object takes its position from \"grid\" or \"positions\"");
+                ReadNamed(e, field, it.value(), e.position);
             } else if (it.key() == "rotation") {
-                Read(e, field, it.value(), e.rotation);
+                ReadNamed(e, field, it.value(), e.rotation);
             } else if (it.key() == "scale") {
-                Read(e, field, it.value(), e.scale);
+                ReadNamed(e, field, it.value(), e.scale);
             } else {
-                Fail(e, field, "unknown key (a transform has position, rotation and scale)");
+                Fail(e, field(), "unknown key (a transform has position, rotation and scale)");
             }
         }
     }
@@ -290,11 +301,25 @@ private:
     }
 
     void ReadPositions(EntryPlan& e, const json& list) {
+        if (list.is_binary() && list.get_binary().has_subtype() &&
+            list.get_binary().subtype() < doc_.positionLists.size()) {
+            const std::vector<glm::vec3>& packed = doc_.positionLists[static_cast<size_t>(list.get_binary().subtype())];
+            if (packed.size() > kMaxGenerated) Fail(e, Field("positions"), "more than " + std::to_string(kMaxGenerated) + " objects");
+            Generate(e, Field("positions"), packed.size());
+            e.positions = packed;
+            return;
+        }
         if (!list.is_array()) Fail(e, Field("positions"), "expected a list, got " + codec::Describe(list));
         if (list.size() > kMaxGenerated) Fail(e, Field("positions"), "more than " + std::to_string(kMaxGenerated) + " objects");
         Generate(e, Field("positions"), list.size());
         e.positions.resize(list.size());
-        for (size_t i = 0; i < list.size(); ++i) Read(e, Field("positions") + " element " + std::to_string(i), list[i], e.positions[i]);
+        for (size_t i = 0; i < list.size(); ++i) {
+            try {
+                FieldCodec<glm::vec3>::Read(list[i], e.positions[i], *this);
+            } catch (const std::exception& ex) {
+                Fail(e, Field("positions") + " element " + std::to_string(i), ex.what());  // named only when it fails
+            }
+        }
     }
 
     void ReadComponents(EntryPlan& e, const json& list) {
@@ -409,21 +434,65 @@ private:
                 plans_.push_back({static_cast<int>(ei), -1});
                 continue;
             }
-            for (size_t i = 0; i < e.positions.size(); ++i) {
-                if (!e.id.empty()) AddId(e, static_cast<int>(i), e.id + "." + std::to_string(i));
-                plans_.push_back({static_cast<int>(ei), static_cast<int>(i)});
+            // A generator's instances are "id.0", "id.1"...: found from the id, not each listed.
+            if (!e.id.empty() && !e.positions.empty()) {
+                auto [it, fresh] = generators_.emplace(e.id, static_cast<int>(ei));
+                if (!fresh) Duplicate(e.firstPlan, e.id + ".0", it->second, 0);
             }
+            for (size_t i = 0; i < e.positions.size(); ++i) plans_.push_back({static_cast<int>(ei), static_cast<int>(i)});
+        }
+        // A plain id that reads as a generator's instance.
+        for (const auto& [id, plan] : ids_) {
+            const auto [entry, instance] = GeneratedId(id);
+            if (entry < 0) continue;
+            const int other = entries_[static_cast<size_t>(entry)].firstPlan + instance;
+            Duplicate(std::max(plan, other), id, std::min(plan, other), -2);
+        }
+        if (duplicate_) {
+            const ObjectPlan& later = plans_[static_cast<size_t>(duplicate_->later)];
+            const ObjectPlan& first = plans_[static_cast<size_t>(duplicate_->first)];
+            Fail(entries_[static_cast<size_t>(later.entry)], later.instance, Field("id"),
+                 "duplicate id " + Quote(duplicate_->id) + ", already used by " +
+                     Describe(entries_[static_cast<size_t>(first.entry)], first.instance));
         }
     }
 
     void AddId(const EntryPlan& e, int instance, const std::string& id) {
         if (id.empty()) return;
         auto [it, fresh] = ids_.emplace(id, static_cast<int>(plans_.size()));
-        if (fresh) return;
-        const ObjectPlan& first = plans_[static_cast<size_t>(it->second)];
-        Fail(e, instance, Field("id"),
-             "duplicate id " + Quote(id) + ", already used by " +
-                 Describe(entries_[static_cast<size_t>(first.entry)], first.instance));
+        if (!fresh) Duplicate(static_cast<int>(plans_.size()), id, it->second, -2);
+    }
+
+    // Notes a duplicate id; the one met first in scene order is reported. `first` is a plan
+    // index, or with `firstInstance` >= 0 an entry whose instance it is.
+    void Duplicate(int later, const std::string& id, int first, int firstInstance) {
+        if (firstInstance >= 0) first = entries_[static_cast<size_t>(first)].firstPlan + firstInstance;
+        if (duplicate_ && duplicate_->later <= later) return;
+        duplicate_ = DuplicateId{later, first, id};
+    }
+
+    // The entry and instance of a generated id ("piece.12"), or -1.
+    std::pair<int, int> GeneratedId(const std::string& id) const {
+        const size_t dot = id.rfind('.');
+        if (dot == std::string::npos || dot + 1 == id.size() || generators_.empty()) return {-1, 0};
+        const std::string_view digits = std::string_view(id).substr(dot + 1);
+        if (digits.size() > 9 || (digits.size() > 1 && digits[0] == '0')) return {-1, 0};
+        int instance = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9') return {-1, 0};
+            instance = instance * 10 + (c - '0');
+        }
+        auto it = generators_.find(id.substr(0, dot));
+        if (it == generators_.end()) return {-1, 0};
+        if (static_cast<size_t>(instance) >= entries_[static_cast<size_t>(it->second)].positions.size()) return {-1, 0};
+        return {it->second, instance};
+    }
+
+    // The plan of the object with `id`, or -1.
+    int FindId(const std::string& id) const {
+        if (auto it = ids_.find(id); it != ids_.end()) return it->second;
+        const auto [entry, instance] = GeneratedId(id);
+        return entry < 0 ? -1 : entries_[static_cast<size_t>(entry)].firstPlan + instance;
     }
 
     void ResolveParents() {
@@ -435,9 +504,9 @@ private:
             } catch (const FieldError& ex) {
                 Fail(e, Field("parent"), ex.what());
             }
-            auto it = ids_.find(key);
-            if (it == ids_.end()) Fail(e, Field("parent"), "no object has the id " + Quote(key));
-            e.parentPlan = it->second;
+            const int plan = FindId(key);
+            if (plan < 0) Fail(e, Field("parent"), "no object has the id " + Quote(key));
+            e.parentPlan = plan;
         }
         for (ObjectPlan& p : plans_) p.parent = entries_[static_cast<size_t>(p.entry)].parentPlan;
         // Walk each parent chain once; a chain that meets itself is a cycle.
@@ -557,7 +626,13 @@ private:
     const ComponentRegistry& registry_;
     std::vector<EntryPlan> entries_;
     std::vector<ObjectPlan> plans_;
-    std::unordered_map<std::string, int> ids_;  // id -> index into plans_
+    std::unordered_map<std::string, int> ids_;  // plain objects' ids -> index into plans_
+    std::unordered_map<std::string, int> generators_;  // generators' ids -> index into entries_
+    struct DuplicateId {
+        int later, first;  // plan indexes
+        std::string id;
+    };
+    std::optional<DuplicateId> duplicate_;  // the first met
     size_t objects_ = 0;  // objects the file asks for so far
 };
 
@@ -602,6 +677,8 @@ struct ErrorOffset : json::json_sax_t {
 SceneDocument ParseSceneText(std::string_view text, std::string file) {
     SceneDocument doc;
     doc.file = std::move(file);
+    if (ReadSceneJsonQuickly(text, doc.root, doc.positionLists)) return doc;
+    doc.positionLists.clear();
     try {
         doc.root = json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {

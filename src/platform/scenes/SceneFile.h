@@ -31,7 +31,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/ComponentRegistry.h"
@@ -51,6 +53,8 @@ struct SceneLoadError : std::runtime_error {
 struct SceneDocument {
     std::string file;  // the path, for messages
     nlohmann::json root;
+    // An entry's "positions" read compactly: in root a binary value whose subtype indexes this.
+    std::vector<std::vector<glm::vec3>> positionLists;
 };
 
 // Parses scene-file text; malformed JSON gives the line and column.

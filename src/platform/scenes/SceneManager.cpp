@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
@@ -186,14 +187,26 @@ bool SceneManager::TakeParsed(size_t i) {
 }
 
 void SceneManager::Request(int index, std::shared_ptr<const SceneDocument> doc, std::shared_ptr<AsyncLoad> async) {
-    auto build = [doc, async](Scene& s) {
-        BuildScene(*doc, s);
+    auto held = std::make_shared<std::shared_ptr<const SceneDocument>>(std::move(doc));
+    auto build = [this, held, async](Scene& s) {
+        std::shared_ptr<const SceneDocument> built = std::move(*held);
+        BuildScene(*built, s);
+        Dispose(std::move(built));
         if (!async) return;
         async->progress = 1.0f;
         async->isDone = true;
     };
     auto onError = [this, async](const std::exception& e) { Failed(e.what(), async.get()); };
     world_.RequestScene(index, SceneName(index), build, onError);
+}
+
+void SceneManager::Dispose(std::shared_ptr<const SceneDocument> doc) {
+    if (disposal_.valid()) disposal_.wait();
+    try {
+        disposal_ = std::async(std::launch::async, [d = std::move(doc)]() mutable { d.reset(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the document is freed here (if the call still holds it).
+    }
 }
 
 void SceneManager::Failed(const std::string& message, AsyncLoad* async) {

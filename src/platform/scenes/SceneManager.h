@@ -84,6 +84,9 @@ private:
     bool CheckIndex(int index, const char* operation);
     void Request(int index, std::shared_ptr<const SceneDocument> doc, std::shared_ptr<AsyncLoad> async);
     void Failed(const std::string& message, AsyncLoad* async);
+    // Frees a built scene's document on a worker: it is many small blocks, and letting them go
+    // is no work for the frame (nothing the game sees depends on it).
+    void Dispose(std::shared_ptr<const SceneDocument> doc);
 
     struct Pending {
         std::shared_ptr<AsyncLoad> load;
@@ -107,6 +110,7 @@ private:
     mutable std::string listError_;
     std::string lastError_;
     std::vector<Pending> pending_;
+    std::future<void> disposal_;  // the last Dispose (waited for by the next, and on destruction)
 };
 
 }  // namespace platform

@@ -349,3 +349,88 @@ TEST_F(TriggersTest, AFloorJoiningAtOnceMeetsWhatAlreadyMovesThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// A floor of `pieces` unit trigger boxes: "target" at the origin, the rest in a row far off.
+void Floor(TestWorld& w, int pieces) {
+    for (int i = 0; i < pieces; ++i) {
+        GameObject& piece = w.Create(i == 0 ? "target" : "piece" + std::to_string(i));
+        piece.transform().SetPosition(i == 0 ? glm::vec3(0.0f) : glm::vec3(10.0f + 2.0f * float(i), 0.0f, 0.0f));
+        piece.AddComponent<BoxCollider>().isTrigger = true;
+    }
+}
+
+}  // namespace
+
+// A floor big enough to join in one go is kept apart from the few pieces that join one by
+// one; a moving collider of any shape meets its pieces exactly as it meets a lone piece.
+TEST_F(TriggersTest, ABigFloorIsMetAsALonePieceIs) {
+    struct Row {
+        const char* shape;
+        glm::vec3 at;  // the probe's position; the target's faces are at +-0.5
+        bool overlaps;
+    };
+    const std::vector<Row> rows = {
+        {"box", {0.9f, 0, 0}, true},          {"box", {1.1f, 0, 0}, false},
+        {"turned-box", {1.15f, 0, 0}, true},  {"turned-box", {1.25f, 0, 0}, false},
+        {"sphere", {0.95f, 0, 0}, true},      {"sphere", {1.05f, 0, 0}, false},
+        {"sphere", {0.8f, 0, 0.8f}, true},    {"sphere", {0.9f, 0, 0.9f}, false},
+        {"capsule-x", {1.4f, 0, 0}, true},    {"capsule-x", {1.6f, 0, 0}, false},
+        {"capsule-y", {0.95f, 0, 0}, true},   {"capsule-y", {0, 1.45f, 0}, true},
+        {"capsule-y", {0, 1.55f, 0}, false},
+    };
+    for (const Row& row : rows) {
+        for (int pieces : {1, 100}) {
+            SCOPED_TRACE(std::string(row.shape) + " at x " + std::to_string(row.at.x) + ", z " +
+                         std::to_string(row.at.z) + ", " + std::to_string(pieces) + " pieces");
+            TestWorld local;
+            Floor(local, pieces);
+            GameObject& probe = local.Create("probe");
+            const std::string shape = row.shape;
+            Collider* c = nullptr;
+            if (shape.ends_with("box")) c = &probe.AddComponent<BoxCollider>();
+            if (shape == "turned-box") probe.transform().SetEulerAngles({0, 45, 0});
+            if (shape == "sphere") c = &probe.AddComponent<SphereCollider>();
+            if (shape.starts_with("capsule")) {
+                auto& capsule = probe.AddComponent<CapsuleCollider>();
+                capsule.radius = 0.5f;
+                capsule.height = 2.0f;
+                capsule.direction = shape == "capsule-x" ? 0 : 1;
+                c = &capsule;
+            }
+            Journal j;
+            auto& log = probe.AddComponent<TriggerLog>();
+            log.journal = &j;
+            log.label = "probe";
+            probe.transform().SetPosition(row.at + glm::vec3(0, 50, 0));
+            local.world().physics().Step();
+            probe.transform().SetPosition(row.at);
+            local.world().physics().Step();
+            EXPECT_EQ(j, row.overlaps ? (Journal{"probe.Enter(target)", "probe.Stay(target)"}) : Journal{});
+        }
+    }
+}
+
+// A piece of a big floor switched off leaves its overlaps without an exit and meets again when
+// switched on; a piece that moves away ends its overlap with an exit.
+TEST_F(TriggersTest, ABigFloorsPiecesSwitchOffAndMoveAsLonePiecesDo) {
+    Floor(tw, 100);
+    GameObject& roller = tw.Create("roller");
+    roller.AddComponent<BoxCollider>().isTrigger = true;
+    Log(roller, "roller");
+    roller.transform().SetPosition({0.5f, 50, 0});
+    StepPhysics();
+    roller.transform().SetPosition({0.5f, 0, 0});
+    EXPECT_EQ(StepPhysics(), (Journal{"roller.Enter(target)", "roller.Stay(target)"}));
+    Collider& target = *tw.scene().Find("target")->GetComponent<Collider>();
+    target.SetEnabled(false);
+    EXPECT_TRUE(StepPhysics().empty());
+    target.SetEnabled(true);
+    EXPECT_EQ(StepPhysics(), (Journal{"roller.Enter(target)", "roller.Stay(target)"}));
+    target.transform().SetPosition({0, -5, 0});
+    EXPECT_EQ(StepPhysics(), (Journal{"roller.Exit(target)"}));
+    target.transform().SetPosition({0.2f, 0, 0});
+    EXPECT_EQ(StepPhysics(), (Journal{"roller.Enter(target)", "roller.Stay(target)"}));
+    EXPECT_EQ(tw.world().physics().colliderCount(), 101u);
+}
