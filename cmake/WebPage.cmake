@@ -1,0 +1,23 @@
+# The browser build's page: index.html, index.js, index.wasm, index.worker.js and index.data
+# (the assets, the input scripts of tools/ and the UI font, packed) in SCRAPER_WEB_OUT.
+set(SCRAPER_WEB_OUT ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page is written")
+set(WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+file(GLOB WEB_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*_input.txt)
+file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+set(WEB_SHELL ${CMAKE_SOURCE_DIR}/src/app/web/shell.html)
+
+add_executable(scraper_web src/app/web/WebMain.cpp)
+target_link_libraries(scraper_web PRIVATE app_lib platform_window)
+set_target_properties(scraper_web PROPERTIES OUTPUT_NAME index SUFFIX .html
+  RUNTIME_OUTPUT_DIRECTORY ${SCRAPER_WEB_OUT}
+  LINK_DEPENDS "${WEB_SHELL};${WEB_ASSETS};${WEB_INPUTS}")
+set(WEB_PACKED "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+               "SHELL:--preload-file ${WEB_FONT}@${WEB_FONT}")
+foreach(input ${WEB_INPUTS})
+  get_filename_component(name ${input} NAME)
+  list(APPEND WEB_PACKED "SHELL:--preload-file ${input}@/tools/${name}")
+endforeach()
+target_link_options(scraper_web PRIVATE
+  -sUSE_PTHREADS=1 -sPTHREAD_POOL_SIZE=8 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web,worker -lidbfs.js
+  "SHELL:--shell-file ${WEB_SHELL}" ${WEB_PACKED})
