@@ -250,6 +250,7 @@ void PlayFrame(WebApp& app) {
     }
     app.figures.lastFrameMs = begin;
     ++app.frame;
+    platform::web::SetPageNumber("scraperFrame", double(app.frame));
     if (app.frame % kSaveEveryFrames == 0) app.data->Save();
     if (app.frames >= 0 && app.frame >= app.frames) {
         app.status = s.game->Finish(app.out, app.status);

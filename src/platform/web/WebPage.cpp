@@ -76,6 +76,10 @@ void SetBodyAttribute(const std::string& name, const std::string& value) {
     EM_ASM({ document.body.setAttribute(UTF8ToString($0), UTF8ToString($1)); }, name.c_str(), value.c_str());
 }
 
+void SetPageNumber(const std::string& name, double value) {
+    EM_ASM({ window[UTF8ToString($0)] = $1; }, name.c_str(), value);
+}
+
 double PageTimeMs() { return EM_ASM_DOUBLE({ return performance.now(); }); }
 
 glm::ivec2 ViewportSize() {

@@ -16,6 +16,8 @@ std::vector<std::pair<std::string, std::string>> QueryParameters();
 void SetElementText(const std::string& id, const std::string& text);
 // Sets attribute `name` of the page's <body> (data-done tells a test the run is over).
 void SetBodyAttribute(const std::string& name, const std::string& value);
+// Sets window[name] to `value` (the frame count a test waits for).
+void SetPageNumber(const std::string& name, double value);
 // Milliseconds since the page began to load (performance.now()).
 double PageTimeMs();
 // The browser's viewport in CSS pixels.
