@@ -10,9 +10,12 @@ set(WEB_INCLUDE ${SCRAPER_WEB_PREFIX}/include)
 set(WEB_LIB ${SCRAPER_WEB_PREFIX}/lib)
 
 # The game thread and the workers (store writer, log writer, local ad network) share one
-# memory, so every object is built for threads; C++ exceptions are wasm's own.
-add_compile_options(-pthread -fwasm-exceptions)
-add_link_options(-pthread -fwasm-exceptions)
+# memory, so every object is built for threads; C++ exceptions are wasm's own; the timed
+# routines' coroutines hand over to each other with tail calls.
+add_compile_options(-pthread -fwasm-exceptions -mtail-call)
+add_link_options(-pthread -fwasm-exceptions -mtail-call)
+# Standard headers the toolchain's libc++ lacks (<coroutine>).
+include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web-include)
 
 function(web_import name includes libraries)
   add_library(${name} INTERFACE IMPORTED)
@@ -25,4 +28,6 @@ web_import(nlohmann_json::nlohmann_json ${WEB_INCLUDE} "")
 web_import(SQLite::SQLite3 ${WEB_INCLUDE} ${WEB_LIB}/libsqlite3.a)
 web_import(PkgConfig::BULLET ${WEB_INCLUDE}/bullet "${WEB_LIB}/libBulletCollision.a;${WEB_LIB}/libLinearMath.a")
 web_import(PkgConfig::SDL2 ${WEB_INCLUDE}/SDL2 ${WEB_LIB}/libSDL2.a)
+# Emscripten puts its own SDL 1 headers on the system path; this SDL2 must come before them.
+set_target_properties(PkgConfig::SDL2 PROPERTIES IMPORTED_NO_SYSTEM ON)
 set(STB_INCLUDE_DIR ${WEB_INCLUDE}/stb)

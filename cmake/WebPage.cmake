@@ -1,16 +1,18 @@
-# The browser build's page: index.html, index.js, index.wasm, index.worker.js and index.data
+# The browser build's page: index.html (src/app/web/index.html), index.js, index.wasm, index.worker.js and index.data
 # (the assets, the input scripts of tools/ and the UI font, packed) in SCRAPER_WEB_OUT.
 set(SCRAPER_WEB_OUT ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page is written")
 set(WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 file(GLOB WEB_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*_input.txt)
 file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-set(WEB_SHELL ${CMAKE_SOURCE_DIR}/src/app/web/shell.html)
+set(WEB_PAGE ${CMAKE_SOURCE_DIR}/src/app/web/index.html)
 
 add_executable(scraper_web src/app/web/WebMain.cpp)
 target_link_libraries(scraper_web PRIVATE app_lib platform_window)
-set_target_properties(scraper_web PROPERTIES OUTPUT_NAME index SUFFIX .html
+set_target_properties(scraper_web PROPERTIES OUTPUT_NAME index SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${SCRAPER_WEB_OUT}
-  LINK_DEPENDS "${WEB_SHELL};${WEB_ASSETS};${WEB_INPUTS}")
+  LINK_DEPENDS "${WEB_ASSETS};${WEB_INPUTS}")
+add_custom_command(TARGET scraper_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_PAGE} ${SCRAPER_WEB_OUT}/index.html)
 set(WEB_PACKED "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
                "SHELL:--preload-file ${WEB_FONT}@${WEB_FONT}")
 foreach(input ${WEB_INPUTS})
@@ -19,5 +21,4 @@ foreach(input ${WEB_INPUTS})
 endforeach()
 target_link_options(scraper_web PRIVATE
   -sUSE_PTHREADS=1 -sPTHREAD_POOL_SIZE=8 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
-  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web,worker -lidbfs.js
-  "SHELL:--shell-file ${WEB_SHELL}" ${WEB_PACKED})
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web,worker -lidbfs.js ${WEB_PACKED})

@@ -31,7 +31,9 @@ EM_JS(char*, SyncFault, (), {
 PersistentFolder::PersistentFolder(std::string path) : path_(std::move(path)) {
     EM_ASM({
         const path = UTF8ToString($0);
-        Module.scraperSync = {busy: false, fault: ""};
+        Module.scraperSync = {};
+        Module.scraperSync.busy = false;
+        Module.scraperSync.fault = "";
         try { FS.mkdir(path); } catch (e) {}
         FS.mount(IDBFS, {}, path);
     }, path_.c_str());
