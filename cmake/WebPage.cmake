@@ -1,7 +1,10 @@
 # The browser build's page: index.html (src/app/web/index.html), index.js, index.wasm, index.worker.js and index.data
 # (the assets, the input scripts of tools/ and the UI font, packed) in SCRAPER_WEB_OUT.
 set(SCRAPER_WEB_OUT ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page is written")
-set(WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+# The font goes where the game looks for it; scripts/web passes a copy cut to the characters
+# the UI bakes (32..255).
+set(WEB_FONT_PATH /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+set(SCRAPER_WEB_FONT ${WEB_FONT_PATH} CACHE FILEPATH "The UI font to pack")
 file(GLOB WEB_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*_input.txt)
 file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set(WEB_PAGE ${CMAKE_SOURCE_DIR}/src/app/web/index.html)
@@ -14,7 +17,7 @@ set_target_properties(scraper_web PROPERTIES OUTPUT_NAME index SUFFIX .js
 add_custom_command(TARGET scraper_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_PAGE} ${SCRAPER_WEB_OUT}/index.html)
 set(WEB_PACKED "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-               "SHELL:--preload-file ${WEB_FONT}@${WEB_FONT}")
+               "SHELL:--preload-file ${SCRAPER_WEB_FONT}@${WEB_FONT_PATH}")
 foreach(input ${WEB_INPUTS})
   get_filename_component(name ${input} NAME)
   list(APPEND WEB_PACKED "SHELL:--preload-file ${input}@/tools/${name}")

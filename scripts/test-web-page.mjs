@@ -2,8 +2,7 @@
 // playwright-core) for scripts/test-web:
 //   node scripts/test-web-page.mjs URL QUERY OUTDIR
 // 1. loads URL?QUERY (a scripted run that ends by itself) and waits for <body data-done>,
-// 2. takes a screenshot of the page (OUTDIR/page.png) and an earlier one of the level in play
-//    (OUTDIR/level.png),
+// 2. takes a screenshot of the level in play (OUTDIR/level.png, at frame 240),
 // 3. loads URL?store in the same browser profile: the store read back from IndexedDB,
 // and writes OUTDIR/run-store.json, OUTDIR/readback-store.json, OUTDIR/run-log.txt and
 // OUTDIR/timing.json. The page's console goes to OUTDIR/console.txt.
@@ -58,7 +57,6 @@ try {
   })();
   const result = await run(page, query);
   await shot;
-  await page.screenshot({ path: path.join(outDir, "page.png") });
   fs.writeFileSync(path.join(outDir, "run-store.json"), result.store);
   fs.writeFileSync(path.join(outDir, "run-log.txt"), result.log);
   fs.writeFileSync(path.join(outDir, "timing.json"), result.timing);
