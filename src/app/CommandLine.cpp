@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "platform/core/ParseDouble.h"
+#include "platform/core/NumberText.h"
 #include "platform/log/SystemLog.h"
 
 namespace game {

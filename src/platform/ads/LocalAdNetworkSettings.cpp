@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "platform/core/ParseDouble.h"
+#include "platform/core/NumberText.h"
 
 namespace platform {
 namespace {

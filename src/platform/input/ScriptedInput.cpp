@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/core/ParseDouble.h"
+#include "platform/core/NumberText.h"
 
 namespace platform {
 namespace {

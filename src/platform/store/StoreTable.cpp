@@ -1,10 +1,10 @@
 #include "platform/store/StoreTable.h"
 
-#include <charconv>
+#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+
+#include "platform/core/NumberText.h"
 
 namespace platform {
 namespace {
@@ -23,21 +23,8 @@ bool SameValue(const StoreTable::Value& a, const StoreTable::Value& b) {
 
 // A float in the dump: the shortest decimal that reads back as the same float, as a double.
 nlohmann::json FloatJson(float f) {
-#ifdef __EMSCRIPTEN__
-    // The browser build's libc++ has no floating-point to_chars. The correctly rounded form
-    // with the fewest digits that reads back as `f` is the one to_chars gives.
-    char buf[32];
-    for (int digits = 1; digits <= 9; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, double(f));
-        if (std::strtof(buf, nullptr) == f) return std::strtod(buf, nullptr);
-    }
-    return f;
-#else
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
-    if (ec != std::errc()) return f;
-    return std::strtod(std::string(buf, end).c_str(), nullptr);
-#endif
+    if (!std::isfinite(f)) return f;
+    return ShortestFloat(f);
 }
 
 }  // namespace
