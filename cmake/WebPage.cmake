@@ -13,7 +13,7 @@ add_executable(scraper_web src/app/web/WebMain.cpp)
 target_link_libraries(scraper_web PRIVATE app_lib platform_window)
 set_target_properties(scraper_web PROPERTIES OUTPUT_NAME index SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${SCRAPER_WEB_OUT}
-  LINK_DEPENDS "${WEB_ASSETS};${WEB_INPUTS}")
+  LINK_DEPENDS "${WEB_ASSETS};${WEB_INPUTS};${CMAKE_SOURCE_DIR}/cmake/web-library-funcs.txt")
 add_custom_command(TARGET scraper_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_PAGE} ${SCRAPER_WEB_OUT}/index.html)
 set(WEB_PACKED "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
@@ -24,4 +24,8 @@ foreach(input ${WEB_INPUTS})
 endforeach()
 target_link_options(scraper_web PRIVATE
   -sUSE_PTHREADS=1 -sPTHREAD_POOL_SIZE=8 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
-  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web,worker -lidbfs.js ${WEB_PACKED})
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web,worker -lidbfs.js
+  # SDL's Web Audio backend calls the runtime functions listed there, which only Emscripten's
+  # own SDL port pulls in by itself.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-funcs.txt
+  ${WEB_PACKED})

@@ -4,6 +4,9 @@
 // 1. loads URL?QUERY (a scripted run that ends by itself) and waits for <body data-done>,
 // 2. takes a screenshot of the level in play (OUTDIR/level.png, at frame 240),
 // 3. loads URL?store in the same browser profile: the store read back from IndexedDB,
+// 4. plays by hand on a touch screen (URL?scene=2): no sound before the first tap, sound
+//    after it, frames going on, and the canvas following the viewport (a landscape one gets
+//    a 9:16 column),
 // and writes OUTDIR/run-store.json, OUTDIR/readback-store.json, OUTDIR/run-log.txt and
 // OUTDIR/timing.json. The page's console goes to OUTDIR/console.txt.
 import { createRequire } from "node:module";
@@ -32,6 +35,39 @@ async function run(page, q) {
     timing: document.getElementById("timing").textContent,
     isolated: self.crossOriginIsolated,
   }));
+}
+
+async function framesGoOn(page, count) {
+  const from = await page.evaluate(() => window.scraperFrame || 0);
+  await page.waitForFunction((f) => (window.scraperFrame || 0) >= f, from + count, { timeout: timeoutMs, polling: 100 });
+}
+
+async function livePlay(browser) {
+  const context = await browser.newContext({ viewport: { width: 540, height: 960 }, hasTouch: true });
+  const page = await context.newPage();
+  page.on("console", (m) => consoleLines.push(`[live ${m.type()}] ${m.text()}`));
+  page.on("pageerror", (e) => consoleLines.push(`[live pageerror] ${e.message}`));
+  const audio = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"));
+  const canvas = () => page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    return { width: c.clientWidth, height: c.clientHeight };
+  });
+  await page.goto(`${url}?scene=2`);
+  await framesGoOn(page, 5);
+  const before = await audio();
+  await page.touchscreen.tap(270, 800);
+  await framesGoOn(page, 5);
+  const after = await audio();
+  const portrait = await canvas();
+  await page.setViewportSize({ width: 900, height: 600 });
+  await framesGoOn(page, 3);
+  const landscape = await canvas();
+  await context.close();
+  const ok = before === "none" && after === "running" && portrait.width === 540 && portrait.height === 960 &&
+             landscape.height === 600 && landscape.width === Math.floor(600 * 9 / 16);
+  console.log(`page: by hand: sound ${before} before the first tap, ${after} after; canvas ${portrait.width}x${portrait.height} ` +
+              `in a 540x960 viewport, ${landscape.width}x${landscape.height} in a 900x600 one${ok ? "" : " - FAILED"}`);
+  return ok;
 }
 
 const browser = await chromium.launch({
@@ -67,6 +103,8 @@ try {
   fs.writeFileSync(path.join(outDir, "readback-store.json"), back.store);
   console.log(`page: store read back with status ${back.status}`);
   if (back.status !== "0") failed = true;
+
+  if (!(await livePlay(browser))) failed = true;
 } catch (e) {
   console.error(`page: ${e.message}`);
   failed = true;
