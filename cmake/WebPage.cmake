@@ -23,7 +23,10 @@ foreach(input ${WEB_INPUTS})
   list(APPEND WEB_PACKED "SHELL:--preload-file ${input}@/tools/${name}")
 endforeach()
 target_link_options(scraper_web PRIVATE
-  -sUSE_PTHREADS=1 -sPTHREAD_POOL_SIZE=8 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
+  # Workers made before the game starts: the log, store, three analytics files and ad network
+  # take six, a scene load one more. A thread beyond the pool fails at once (a clear error)
+  # rather than waiting for a worker that the blocked main thread could never start.
+  -sUSE_PTHREADS=1 -sPTHREAD_POOL_SIZE=8 -sPTHREAD_POOL_SIZE_STRICT=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web,worker -lidbfs.js
   # SDL's Web Audio backend calls the runtime functions listed there, which only Emscripten's
   # own SDL port pulls in by itself.

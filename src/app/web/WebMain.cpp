@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #include <nlohmann/json.hpp>
 
 #include "app/GameSession.h"
@@ -219,18 +220,32 @@ void StartGame(WebApp& app) {
     app.phase = Phase::Playing;
 }
 
-// The page going to the background is the phone's pause: the store commits at once.
-void FollowVisibility(WebApp& app) {
-    const bool hidden = platform::web::PageHidden();
-    if (hidden && !app.hidden) app.session->game->store().Commit();
-    app.hidden = hidden;
+// The page going to the background is the phone's pause. The browser stops the animation
+// callbacks then, so this runs from the page's event: the store commits at once, and timers
+// (which a hidden page still runs, slowly) bring IndexedDB up to date after the writer.
+constexpr int kHiddenSaveMs = 1000;
+
+void SaveWhileHidden(void* arg) {
+    WebApp& app = *static_cast<WebApp*>(arg);
+    if (!app.hidden || app.phase != Phase::Playing) return;
+    app.data->Save();  // nothing while a save runs; the next timer tries again
+    emscripten_async_call(&SaveWhileHidden, &app, kHiddenSaveMs);
+}
+
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void* arg) {
+    WebApp& app = *static_cast<WebApp*>(arg);
+    const bool wasHidden = app.hidden;
+    app.hidden = event->hidden;
+    if (!app.hidden || wasHidden || app.phase != Phase::Playing) return EM_FALSE;
+    app.session->game->store().Commit();
+    emscripten_async_call(&SaveWhileHidden, &app, kHiddenSaveMs);
+    return EM_FALSE;
 }
 
 void PlayFrame(WebApp& app) {
     WebSession& s = *app.session;
     s.window->PollEvents();
     if (!s.audio->started() && s.window->input().touched()) s.audio->Start();
-    FollowVisibility(app);
     s.FitViewport();
     const double begin = platform::web::PageTimeMs();
     float dt = platform::GameTime::kFixedFrameTime;
@@ -302,6 +317,7 @@ int main() {
         return 0;
     }
     app->data->Load();
+    emscripten_set_visibilitychange_callback(app, EM_FALSE, &game::OnVisibilityChange);
     emscripten_set_main_loop_arg(&game::Tick, app, 0, 0);
     return 0;
 }

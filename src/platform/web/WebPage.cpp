@@ -86,6 +86,4 @@ glm::ivec2 ViewportSize() {
     return {EM_ASM_INT({ return window.innerWidth; }), EM_ASM_INT({ return window.innerHeight; })};
 }
 
-bool PageHidden() { return EM_ASM_INT({ return document.hidden ? 1 : 0; }) != 0; }
-
 }  // namespace platform::web

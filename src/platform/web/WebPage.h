@@ -22,7 +22,5 @@ void SetPageNumber(const std::string& name, double value);
 double PageTimeMs();
 // The browser's viewport in CSS pixels.
 glm::ivec2 ViewportSize();
-// True while the page is hidden (another tab, the phone's home screen).
-bool PageHidden();
 
 }  // namespace platform::web
