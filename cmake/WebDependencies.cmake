@@ -10,10 +10,12 @@ set(WEB_INCLUDE ${SCRAPER_WEB_PREFIX}/include)
 set(WEB_LIB ${SCRAPER_WEB_PREFIX}/lib)
 
 # The game thread and the workers (store writer, log writer, local ad network) share one
-# memory, so every object is built for threads; C++ exceptions are wasm's own; the timed
-# routines' coroutines hand over to each other with tail calls.
-add_compile_options(-pthread -fwasm-exceptions -mtail-call)
-add_link_options(-pthread -fwasm-exceptions -mtail-call)
+# memory, so every object is built for threads. C++ exceptions go through JavaScript
+# (-fexceptions): Emscripten 3.1.6's prebuilt libraries have no threaded form of wasm's own
+# exceptions, with which a throw is never caught. The timed routines' coroutines hand over to
+# each other with tail calls.
+add_compile_options(-pthread -fexceptions -mtail-call)
+add_link_options(-pthread -fexceptions -mtail-call)
 # Standard headers the toolchain's libc++ lacks (<coroutine>).
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web-include)
 
