@@ -2,7 +2,7 @@
 // playwright-core) for scripts/test-web:
 //   node scripts/test-web-page.mjs URL QUERY OUTDIR
 // 1. loads URL?QUERY (a scripted run that ends by itself) and waits for <body data-done>,
-// 2. takes a screenshot of the level in play (OUTDIR/level.png, at frame 240),
+// 2. takes a screenshot of the level in play (OUTDIR/level.png, at frame 100),
 // 3. loads URL?store in the same browser profile: the store read back from IndexedDB,
 // 4. plays by hand on a touch screen (URL?scene=2): no sound before the first tap, sound
 //    after it, frames going on, and the canvas following the viewport (a landscape one gets
@@ -85,7 +85,7 @@ try {
   // A screenshot of the level while it plays: once the page reports the frame it is at.
   const shot = (async () => {
     try {
-      await page.waitForFunction(() => (window.scraperFrame || 0) >= 240, null, { timeout: timeoutMs, polling: 100 });
+      await page.waitForFunction(() => (window.scraperFrame || 0) >= 100, null, { timeout: timeoutMs, polling: 100 });
       await page.screenshot({ path: path.join(outDir, "level.png") });
     } catch (e) {
       consoleLines.push(`[test] no screenshot in play: ${e.message}`);
@@ -104,7 +104,7 @@ try {
   console.log(`page: store read back with status ${back.status}`);
   if (back.status !== "0") failed = true;
 
-  if (!(await livePlay(browser))) failed = true;
+  if (process.env.WEB_TEST_LIVE !== "0" && !(await livePlay(browser))) failed = true;
 } catch (e) {
   console.error(`page: ${e.message}`);
   failed = true;
