@@ -12,6 +12,7 @@
 //     portrait viewport (a 9:16 column in a landscape one).
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <numeric>
 #include <sstream>
@@ -175,6 +176,7 @@ struct WebApp {
     long long frames = -1;  // -1: plays until the page closes
     int status = kExitOk;
     bool hidden = false;
+    bool resumed = false;  // visible again: the next frame takes the fixed frame time, no jump
     bool finalSaveStarted = false;
     std::ostringstream out;
     std::ostringstream err;
@@ -236,6 +238,7 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, vo
     WebApp& app = *static_cast<WebApp*>(arg);
     const bool wasHidden = app.hidden;
     app.hidden = event->hidden;
+    if (wasHidden && !app.hidden) app.resumed = true;
     if (!app.hidden || wasHidden || app.phase != Phase::Playing) return EM_FALSE;
     app.session->game->store().Commit();
     emscripten_async_call(&SaveWhileHidden, &app, kHiddenSaveMs);
@@ -249,7 +252,9 @@ void PlayFrame(WebApp& app) {
     s.FitViewport();
     const double begin = platform::web::PageTimeMs();
     float dt = platform::GameTime::kFixedFrameTime;
-    if (!s.game->scripted() && app.frame > 0) dt = float(std::clamp((begin - app.figures.lastFrameMs) / 1000.0, 0.0, 0.1));
+    if (!s.game->scripted() && app.frame > 0 && !app.resumed)
+        dt = float(std::clamp((begin - app.figures.lastFrameMs) / 1000.0, 0.0, 0.1));
+    app.resumed = false;
     try {
         s.world->Frame(dt);
     } catch (const std::exception& e) {
