@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "platform/core/NumberText.h"
 #include "platform/log/SystemLog.h"
 
 namespace game {
@@ -26,9 +27,7 @@ T ParseInteger(const std::string& option, const std::string& text, T min) {
 
 double ParseSeconds(const std::string& text) {
     double v = 0.0;
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, v);
-    if (ec != std::errc() || p != end || text.empty() || !std::isfinite(v) || v < 0.0)
+    if (!platform::ParseDouble(text, v) || !std::isfinite(v) || v < 0.0)
         throw CommandLineError("--seconds needs a number of seconds of at least 0, not '" + text + "'");
     if (v > kMaxRunSeconds)
         throw CommandLineError("--seconds allows at most " + std::to_string(static_cast<long long>(kMaxRunSeconds)) +

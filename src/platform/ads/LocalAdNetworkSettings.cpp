@@ -4,14 +4,14 @@
 #include <cmath>
 #include <set>
 
+#include "platform/core/NumberText.h"
+
 namespace platform {
 namespace {
 
 double ParseNumber(std::string_view key, std::string_view value, double min, std::optional<double> max) {
     double v = 0.0;
-    const char* end = value.data() + value.size();
-    auto [p, ec] = std::from_chars(value.data(), end, v);
-    const bool ok = !value.empty() && ec == std::errc() && p == end && std::isfinite(v) && v >= min &&
+    const bool ok = ParseDouble(value, v) && std::isfinite(v) && v >= min &&
                     (!max || v <= *max);
     if (ok) return v;
     std::string range = max ? "from " + std::to_string(int(min)) + " to " + std::to_string(int(*max))

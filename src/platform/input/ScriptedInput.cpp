@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/core/NumberText.h"
+
 namespace platform {
 namespace {
 
@@ -18,9 +20,7 @@ struct LineError : std::runtime_error {
 };
 
 bool ParseNumber(const std::string& word, double& out) {
-    const char* end = word.data() + word.size();
-    auto [p, ec] = std::from_chars(word.data(), end, out);
-    return ec == std::errc() && p == end && std::isfinite(out);
+    return platform::ParseDouble(word, out) && std::isfinite(out);
 }
 
 double NextNumber(std::istringstream& words, const std::string& what) {

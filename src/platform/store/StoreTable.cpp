@@ -1,25 +1,30 @@
 #include "platform/store/StoreTable.h"
 
-#include <bit>
-#include <charconv>
+#include <cmath>
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/NumberText.h"
 
 namespace platform {
 namespace {
 
+std::uint32_t FloatBits(float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
 bool SameValue(const StoreTable::Value& a, const StoreTable::Value& b) {
     if (a.index() != b.index()) return false;
-    if (const float* fa = std::get_if<float>(&a))
-        return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    if (const float* fa = std::get_if<float>(&a)) return FloatBits(*fa) == FloatBits(std::get<float>(b));
     return a == b;
 }
 
+// A float in the dump: the shortest decimal that reads back as the same float, as a double.
 nlohmann::json FloatJson(float f) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
-    if (ec != std::errc()) return f;
-    return std::strtod(std::string(buf, end).c_str(), nullptr);
+    if (!std::isfinite(f)) return f;
+    return ShortestFloat(f);
 }
 
 }  // namespace

@@ -23,8 +23,14 @@
 namespace platform {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+constexpr GlslTarget kGlsl = GlslTarget::Es300;
+#else
+constexpr GlslTarget kGlsl = GlslTarget::Desktop330;
+#endif
+
 GLuint Compile(GLenum kind, const char* body) {
-    const std::string source = ShaderSource(body, GlslTarget::Desktop330, kind == GL_FRAGMENT_SHADER);
+    const std::string source = ShaderSource(body, kGlsl, kind == GL_FRAGMENT_SHADER);
     const char* text = source.c_str();
     GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &text, nullptr);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "platform/window/Gl.h"
 
 #include "platform/render/RenderDevice.h"
 

@@ -20,7 +20,7 @@ void SdlInput::HandleEvent(const SDL_Event& e, glm::ivec2 windowSize, glm::ivec2
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
-            held_ = wentDown_ = true;
+            held_ = wentDown_ = touched_ = true;
             position_ = ToPixels({float(e.button.x), float(e.button.y)}, windowSize, drawableSize);
             return;
         case SDL_MOUSEBUTTONUP:
@@ -35,7 +35,7 @@ void SdlInput::HandleEvent(const SDL_Event& e, glm::ivec2 windowSize, glm::ivec2
             if (fingerDown_) return;  // only the first finger is the pointer
             fingerDown_ = true;
             finger_ = e.tfinger.fingerId;
-            held_ = wentDown_ = true;
+            held_ = wentDown_ = touched_ = true;
             position_ = {e.tfinger.x * float(drawableSize.x), (1.0f - e.tfinger.y) * float(drawableSize.y)};
             return;
         case SDL_FINGERMOTION:

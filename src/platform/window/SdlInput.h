@@ -18,6 +18,9 @@ public:
     void SetController(SDL_GameController* controller) { controller_ = controller; }
     // Lets go of the pointer (the window lost focus).
     void ReleasePointer() { held_ = false; }
+    // True once the player has pressed the mouse or touched the screen (a browser lets sound
+    // start only after that).
+    bool touched() const { return touched_; }
 
     void Sample(InputState& state, double time, long long frame) override;
 
@@ -31,6 +34,7 @@ private:
     glm::vec2 position_{0.0f};
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
+    bool touched_ = false;
     SDL_GameController* controller_ = nullptr;
 };
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include <epoxy/gl.h>
+#include "platform/window/Gl.h"
 
 namespace platform {
 
@@ -13,6 +13,9 @@ namespace {
 // Without a display SDL would fall back to a driver that shows nothing and spins; say so
 // instead. A video driver chosen on purpose (SDL_VIDEODRIVER) is left alone.
 void RequireDisplay() {
+#ifdef __EMSCRIPTEN__
+    return;  // the page's canvas is the display
+#endif
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (chosen && *chosen) return;
     const char* x11 = std::getenv("DISPLAY");
@@ -36,9 +39,15 @@ SdlWindow::SdlWindow(const std::string& title, glm::ivec2 size) {
         throw std::runtime_error(std::string("no display to open the window on (SDL has only the ") + driver +
                                  " driver); run with --headless, or under xvfb-run");
     }
+#ifdef __EMSCRIPTEN__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);  // WebGL 2
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
@@ -55,7 +64,9 @@ SdlWindow::SdlWindow(const std::string& title, glm::ivec2 size) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
         throw std::runtime_error("no OpenGL 3.3 core context: " + why);
     }
-    SDL_GL_SetSwapInterval(1);
+#ifndef __EMSCRIPTEN__
+    SDL_GL_SetSwapInterval(1);  // the browser paces frames itself
+#endif
     for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i) OpenController(i);
 }
 
@@ -110,6 +121,12 @@ glm::ivec2 SdlWindow::drawableSize() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     return {w, h};
+}
+
+void SdlWindow::Resize(glm::ivec2 size) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w != size.x || h != size.y) SDL_SetWindowSize(window_, size.x, size.y);
 }
 
 void SdlWindow::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }

@@ -31,6 +31,9 @@ public:
     // True from losing the input focus (or being minimised) until it comes back.
     bool focusLost() const { return focusLost_; }
     glm::ivec2 drawableSize() const;
+    // Sets the window's size in points (the browser build follows the viewport); nothing when
+    // it has that size already.
+    void Resize(glm::ivec2 size);
     void SwapBuffers();
 
     SdlInput& input() { return input_; }

@@ -1,0 +1,328 @@
+// The browser build's entry point: the game in the page's canvas, one frame per animation
+// callback of the browser (no loop of its own).
+//   - The page's address holds what the command line holds on the desktop:
+//       ?input=tools/core_loop_input.txt&frames=N&seed=S   (also seconds, scene, ads, autoplay, demo)
+//     A run with frames or seconds ends by itself: the store is saved and its dump (what
+//     --dump-store prints) goes into <pre id="store">, errors into <pre id="log">, and the
+//     page's figures (first frame, frame times) into <pre id="timing">; <body data-done> then
+//     holds the exit status. ?store reads the saved store back into <pre id="store">.
+//   - The progress store lives in /data, kept in the browser's IndexedDB: loaded before the
+//     game starts, saved in the background after the store's writer has committed.
+//   - Mouse and touch drive the joystick; sound starts on the first tap; the canvas fills a
+//     portrait viewport (a 9:16 column in a landscape one).
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <nlohmann/json.hpp>
+
+#include "app/GameSession.h"
+#include "app/HeadlessRunner.h"
+#include "platform/log/SystemLog.h"
+#include "platform/render/Font.h"
+#include "platform/render/RenderBatcher.h"
+#include "platform/render/UiBatcher.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/store/ProgressStore.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/web/PersistentFolder.h"
+#include "platform/web/WebAudio.h"
+#include "platform/web/WebHaptics.h"
+#include "platform/web/WebPage.h"
+#include "platform/window/GlRenderDevice.h"
+#include "platform/window/SdlWindow.h"
+#include "platform/world/World.h"
+
+namespace game {
+namespace {
+
+constexpr char kDataDir[] = "/data";
+constexpr char kAssetsDir[] = "/assets";
+constexpr glm::ivec2 kStartSize{540, 960};
+constexpr int kSaveEveryFrames = 30;  // how often the saved folder is brought up to date
+constexpr int kFirstLevelIndex = 2;
+
+// A path the page may name: relative, inside the packed files, no way up.
+bool SafePackedPath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos) return false;
+    return std::all_of(path.begin(), path.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == '/';
+    });
+}
+
+struct PageRequest {
+    std::vector<std::string> args;  // the command line the address stands for
+    bool readStore = false;         // ?store: only read the saved store back
+    std::string fault;              // a bad parameter, one line
+};
+
+// Turns the page's query parameters into scraper's command line.
+PageRequest RequestFromPage() {
+    PageRequest r;
+    r.args = {"--data-dir", kDataDir, "--assets", kAssetsDir};
+    bool ends = false;
+    for (const auto& [name, value] : platform::web::QueryParameters()) {
+        if (name == "store") {
+            r.readStore = true;
+        } else if (name == "input") {
+            if (!SafePackedPath(value)) {
+                r.fault = "page parameter input: " + value + " is not a packed file (e.g. tools/core_loop_input.txt)";
+                return r;
+            }
+            r.args.insert(r.args.end(), {"--input", "/" + value});
+        } else if (name == "frames" || name == "seconds" || name == "seed" || name == "scene" || name == "ads") {
+            r.args.insert(r.args.end(), {"--" + name, value});
+            ends = ends || name == "frames" || name == "seconds";
+        } else if (name == "autoplay" || name == "demo") {
+            r.args.push_back("--" + name);
+        } else {
+            r.fault = "page parameter " + name + " is not known (input, frames, seconds, seed, scene, ads, autoplay, "
+                      "demo, store)";
+            return r;
+        }
+    }
+    if (ends) r.args.push_back("--dump-store");
+    return r;
+}
+
+// What the page reports about its frames.
+struct FrameFigures {
+    double startMs = 0;       // page time when the game began to build
+    double firstFrameMs = -1; // page time at the end of the first drawn frame
+    std::vector<double> levelWorkMs;      // per frame of the first level: the frame's own work
+    std::vector<double> levelIntervalMs;  // per frame of the first level: time since the last one
+    double lastFrameMs = 0;
+
+    nlohmann::json ToJson() const {
+        auto mean = [](const std::vector<double>& v) {
+            return v.empty() ? 0.0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+        };
+        auto p95 = [](std::vector<double> v) {
+            if (v.empty()) return 0.0;
+            std::sort(v.begin(), v.end());
+            return v[std::min(v.size() - 1, size_t(double(v.size()) * 0.95))];
+        };
+        return {{"gameStartMs", startMs},
+                {"firstFrameMs", firstFrameMs},
+                {"levelFrames", levelWorkMs.size()},
+                {"levelFrameWorkMeanMs", mean(levelWorkMs)},
+                {"levelFrameWorkP95Ms", p95(levelWorkMs)},
+                {"levelFrameIntervalMeanMs", mean(levelIntervalMs)}};
+    }
+};
+
+// The window, the backends and the game, as the desktop window has them.
+struct WebSession {
+    const CommandLine& line;
+    std::unique_ptr<platform::Font> font;
+    std::unique_ptr<platform::SdlWindow> window;
+    std::unique_ptr<platform::WebAudio> audio;
+    platform::WebHaptics haptics;
+    std::unique_ptr<platform::GlRenderDevice> device;
+    platform::RenderBatcher batcher;
+    std::unique_ptr<platform::UiBatcher> uiBatcher;
+    platform::RenderFrame frame;
+    std::unique_ptr<GameSession> game;  // last: its world goes before the window and sound it uses
+    platform::World* world = nullptr;
+
+    explicit WebSession(const CommandLine& l) : line(l) {
+        auto session = std::make_unique<GameSession>(line);
+        font = platform::Font::Load();
+        window = std::make_unique<platform::SdlWindow>("Scraper", kStartSize);
+        audio = std::make_unique<platform::WebAudio>(line.assetsDir + "/sounds", session->log());
+        device = std::make_unique<platform::GlRenderDevice>(line.assetsDir + "/sprites", font.get(), session->log());
+        uiBatcher = std::make_unique<platform::UiBatcher>(font.get());
+        game = std::move(session);
+        game->StartWorld(&window->input(), *audio, haptics,
+                         game->scripted() ? platform::FrameClock::Fixed : platform::FrameClock::Real);
+        world = &game->world();
+        world->SetRenderHook([this] { Render(); });
+    }
+
+    void Render() {
+        frame.screenSize = window->drawableSize();
+        frame.uiScreenSize = world->ui().screenSize();
+        batcher.Build(*world, frame);
+        uiBatcher->Build(*world, frame);
+        device->Draw(frame);
+    }
+
+    // The canvas fills the viewport's height and at most a 9:16 column of its width; a
+    // scripted run keeps the 1080 x 1920 UI, so its pointer positions mean what they do headless.
+    void FitViewport() {
+        const glm::ivec2 view = platform::web::ViewportSize();
+        const glm::ivec2 size{std::max(1, std::min(view.x, view.y * 9 / 16)), std::max(1, view.y)};
+        window->Resize(size);
+        if (!game->scripted()) world->ui().SetScreenSize(glm::vec2(window->drawableSize()));
+    }
+};
+
+enum class Phase { LoadingStore, Playing, Saving, Done };
+
+struct WebApp {
+    PageRequest request;
+    CommandLine line;
+    std::unique_ptr<platform::web::PersistentFolder> data;
+    std::unique_ptr<WebSession> session;
+    Phase phase = Phase::LoadingStore;
+    long long frame = 0;
+    long long frames = -1;  // -1: plays until the page closes
+    int status = kExitOk;
+    bool hidden = false;
+    bool resumed = false;  // visible again: the next frame takes the fixed frame time, no jump
+    bool finalSaveStarted = false;
+    std::ostringstream out;
+    std::ostringstream err;
+    FrameFigures figures;
+};
+
+void Finish(WebApp& app) {
+    platform::web::SetElementText("store", app.out.str());
+    platform::web::SetElementText("log", app.err.str());
+    platform::web::SetElementText("timing", app.figures.ToJson().dump(2));
+    platform::web::SetBodyAttribute("data-done", std::to_string(app.status));
+    app.phase = Phase::Done;
+    emscripten_cancel_main_loop();
+}
+
+void Fail(WebApp& app, int status, const std::string& message) {
+    app.err << "scraper: " << message << std::endl;
+    app.status = status;
+    Finish(app);
+}
+
+// ?store: the store as it was saved, read back through the same code the game opens it with.
+void ReadStoreBack(WebApp& app) {
+    platform::SystemLog log(platform::SystemLog::Options{});
+    try {
+        std::unique_ptr<platform::ProgressStore> store = platform::OpenSqliteStore(kDataDir, log);
+        app.out << store->ToJson().dump(2) << std::endl;
+    } catch (const std::exception& e) {
+        return Fail(app, kExitBadSetup, e.what());
+    }
+    Finish(app);
+}
+
+void StartGame(WebApp& app) {
+    try {
+        app.line = ParseCommandLine(app.request.args, {kDataDir, kAssetsDir});
+        app.session = std::make_unique<WebSession>(app.line);
+    } catch (const std::exception& e) {
+        app.session.reset();
+        return Fail(app, kExitBadSetup, e.what());
+    }
+    if (app.line.frames || app.line.seconds) app.frames = FramesToRun(app.line);
+    app.phase = Phase::Playing;
+}
+
+// The page going to the background is the phone's pause. The browser stops the animation
+// callbacks then, so this runs from the page's event: the store commits at once, and timers
+// (which a hidden page still runs, slowly) bring IndexedDB up to date after the writer.
+constexpr int kHiddenSaveMs = 1000;
+
+void SaveWhileHidden(void* arg) {
+    WebApp& app = *static_cast<WebApp*>(arg);
+    if (!app.hidden || app.phase != Phase::Playing) return;
+    app.data->Save();  // nothing while a save runs; the next timer tries again
+    emscripten_async_call(&SaveWhileHidden, &app, kHiddenSaveMs);
+}
+
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void* arg) {
+    WebApp& app = *static_cast<WebApp*>(arg);
+    const bool wasHidden = app.hidden;
+    app.hidden = event->hidden;
+    if (wasHidden && !app.hidden) app.resumed = true;
+    if (!app.hidden || wasHidden || app.phase != Phase::Playing) return EM_FALSE;
+    app.session->game->store().Commit();
+    emscripten_async_call(&SaveWhileHidden, &app, kHiddenSaveMs);
+    return EM_FALSE;
+}
+
+void PlayFrame(WebApp& app) {
+    WebSession& s = *app.session;
+    s.window->PollEvents();
+    if (!s.audio->started() && s.window->input().touched()) s.audio->Start();
+    s.FitViewport();
+    const double begin = platform::web::PageTimeMs();
+    float dt = platform::GameTime::kFixedFrameTime;
+    if (!s.game->scripted() && app.frame > 0 && !app.resumed)
+        dt = float(std::clamp((begin - app.figures.lastFrameMs) / 1000.0, 0.0, 0.1));
+    app.resumed = false;
+    try {
+        s.world->Frame(dt);
+    } catch (const std::exception& e) {
+        app.err << "scraper: " << e.what() << std::endl;
+        app.status = kExitRunFailed;
+        app.frames = app.frame;  // ends the run
+    }
+    const double end = platform::web::PageTimeMs();
+    if (app.figures.firstFrameMs < 0) app.figures.firstFrameMs = end;
+    if (s.world->scenes().GetActiveSceneIndex() == kFirstLevelIndex) {
+        app.figures.levelWorkMs.push_back(end - begin);
+        if (app.frame > 0) app.figures.levelIntervalMs.push_back(begin - app.figures.lastFrameMs);
+    }
+    app.figures.lastFrameMs = begin;
+    ++app.frame;
+    platform::web::SetPageNumber("scraperFrame", double(app.frame));
+    if (app.frame % kSaveEveryFrames == 0) app.data->Save();
+    if (app.frames >= 0 && app.frame >= app.frames) {
+        app.status = s.game->Finish(app.out, app.status);
+        app.session.reset();
+        app.phase = Phase::Saving;
+    }
+}
+
+// The last save to IndexedDB, after any background one still running; then the results.
+void SaveAndFinish(WebApp& app) {
+    if (app.data->busy()) return;
+    if (!app.finalSaveStarted) {
+        app.data->Save();
+        app.finalSaveStarted = true;
+        return;
+    }
+    if (const std::string fault = app.data->fault(); !fault.empty()) {
+        app.err << "scraper: the progress is not kept in the browser: " << fault << std::endl;
+        if (app.status == kExitOk) app.status = kExitSaveFailed;
+    }
+    Finish(app);
+}
+
+void Tick(void* arg) {
+    WebApp& app = *static_cast<WebApp*>(arg);
+    switch (app.phase) {
+        case Phase::LoadingStore:
+            if (app.data->busy()) return;
+            if (const std::string fault = app.data->fault(); !fault.empty())
+                app.err << "scraper: the saved progress cannot be read (" << fault << "); starting fresh" << std::endl;
+            if (app.request.readStore) return ReadStoreBack(app);
+            app.figures.startMs = platform::web::PageTimeMs();
+            return StartGame(app);
+        case Phase::Playing: return PlayFrame(app);
+        case Phase::Saving: return SaveAndFinish(app);
+        case Phase::Done: return;
+    }
+}
+
+}  // namespace
+}  // namespace game
+
+int main() {
+    auto* app = new game::WebApp;  // lives as long as the page
+    app->request = game::RequestFromPage();
+    app->data = std::make_unique<platform::web::PersistentFolder>(game::kDataDir);
+    if (!app->request.fault.empty()) {
+        game::Fail(*app, game::kExitBadSetup, app->request.fault);
+        return 0;
+    }
+    app->data->Load();
+    emscripten_set_visibilitychange_callback(app, EM_FALSE, &game::OnVisibilityChange);
+    emscripten_set_main_loop_arg(&game::Tick, app, 0, 0);
+    return 0;
+}

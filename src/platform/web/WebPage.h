@@ -1,0 +1,26 @@
+#pragma once
+// WebPage: what the browser build asks of its page: the address's query parameters, text put
+// into elements (results a test reads back), the page clock and the viewport. Main thread only.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace platform::web {
+
+// The query parameters of the page's address (?a=1&b=x), decoded, in order.
+std::vector<std::pair<std::string, std::string>> QueryParameters();
+// Sets the text of the element with `id`, a <pre> added to the body when there is none.
+void SetElementText(const std::string& id, const std::string& text);
+// Sets attribute `name` of the page's <body> (data-done tells a test the run is over).
+void SetBodyAttribute(const std::string& name, const std::string& value);
+// Sets window[name] to `value` (the frame count a test waits for).
+void SetPageNumber(const std::string& name, double value);
+// Milliseconds since the page began to load (performance.now()).
+double PageTimeMs();
+// The browser's viewport in CSS pixels.
+glm::ivec2 ViewportSize();
+
+}  // namespace platform::web
