@@ -1,9 +1,12 @@
 #include "platform/scenes/QuickJson.h"
 
+#include "platform/core/NumberText.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace platform {
 
@@ -233,8 +236,14 @@ private:
     template <class T>
     static bool Convert(const char* from, const char* to, json& out) {
         T value{};
-        const auto [at, fault] = std::from_chars(from, to, value);
-        if (fault != std::errc() || at != to) return false;  // out of range: the full parser's rules
+        if constexpr (std::is_floating_point_v<T>) {
+            // Through ParseDouble: the browser build's library has no floating-point from_chars.
+            if (!ParseDouble(std::string_view(from, std::size_t(to - from)), value) || !std::isfinite(value))
+                return false;  // out of range: the full parser's rules
+        } else {
+            const auto [at, fault] = std::from_chars(from, to, value);
+            if (fault != std::errc() || at != to) return false;  // out of range: the full parser's rules
+        }
         out = value;
         return true;
     }

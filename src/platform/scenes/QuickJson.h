@@ -1,7 +1,7 @@
 #pragma once
 // A quick reader of JSON text into nlohmann::json, for scene files: numbers are read with
-// std::from_chars, which is several times faster than the C library's strtod that the full
-// parser uses, and a level is mostly long lists of numbers. It gives the same document as
+// ParseDouble (std::from_chars on the desktop, several times faster than the C library's strtod that the
+// full parser uses), and a level is mostly long lists of numbers. It gives the same document as
 // nlohmann::json::parse, or declines.
 
 #include <string_view>
