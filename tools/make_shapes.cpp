@@ -12,11 +12,7 @@
 #include <functional>
 #include <vector>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "PngWrite.h"
 
 namespace {
 
