@@ -16,7 +16,9 @@ set_target_properties(scraper_web PROPERTIES OUTPUT_NAME index SUFFIX .js
   LINK_DEPENDS "${WEB_ASSETS};${WEB_INPUTS};${CMAKE_SOURCE_DIR}/cmake/web-library-funcs.txt")
 add_custom_command(TARGET scraper_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_PAGE} ${SCRAPER_WEB_OUT}/index.html)
+# assets/levels holds the pictures the level tool cuts floors from: the game never reads them.
 set(WEB_PACKED "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+               "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/levels"
                "SHELL:--preload-file ${SCRAPER_WEB_FONT}@${WEB_FONT_PATH}")
 foreach(input ${WEB_INPUTS})
   get_filename_component(name ${input} NAME)

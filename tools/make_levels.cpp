@@ -921,8 +921,10 @@ void AddSurroundings(SceneWriter& s) {
     };
     for (float z = z0 - 27; z <= z1 + 49; z += 5.5f)
         for (float x = x0 - 30; x <= x1 + 30; x += 5.5f) {
-            const float px = x + 3 * (next() - 0.5f), pz = z + 3 * (next() - 0.5f);
-            const float size = 1.6f + 1.4f * next();
+            // Centimetres are fine enough for a tree and keep the scene file short.
+            const auto cm = [](float v) { return std::round(v * 100.0f) / 100.0f; };
+            const float px = cm(x + 3 * (next() - 0.5f)), pz = cm(z + 3 * (next() - 0.5f));
+            const float size = cm(1.6f + 1.4f * next());
             const float pick = next();
             if (px > x0 - 2.5f && px < x1 + 2.5f && pz > z0 - 11 && pz < z1 + 3) continue;  // the yard, and the strip under the camera
             if (pick < 0.15f) {
