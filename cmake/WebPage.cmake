@@ -9,7 +9,7 @@ file(GLOB WEB_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*_input.txt)
 file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set(WEB_PAGE ${CMAKE_SOURCE_DIR}/src/app/web/index.html)
 
-add_executable(scraper_web src/app/web/WebMain.cpp)
+add_executable(scraper_web src/app/web/WebMain.cpp src/app/window/ScreenRenderer.cpp)
 target_link_libraries(scraper_web PRIVATE app_lib platform_window)
 set_target_properties(scraper_web PROPERTIES OUTPUT_NAME index SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${SCRAPER_WEB_OUT}

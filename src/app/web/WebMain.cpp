@@ -25,10 +25,9 @@
 
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
+#include "app/window/ScreenRenderer.h"
 #include "platform/log/SystemLog.h"
 #include "platform/render/Font.h"
-#include "platform/render/RenderBatcher.h"
-#include "platform/render/UiBatcher.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/UiSystem.h"
@@ -36,7 +35,6 @@
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebHaptics.h"
 #include "platform/web/WebPage.h"
-#include "platform/window/GlRenderDevice.h"
 #include "platform/window/SdlWindow.h"
 #include "platform/world/World.h"
 
@@ -125,10 +123,7 @@ struct WebSession {
     std::unique_ptr<platform::SdlWindow> window;
     std::unique_ptr<platform::WebAudio> audio;
     platform::WebHaptics haptics;
-    std::unique_ptr<platform::GlRenderDevice> device;
-    platform::RenderBatcher batcher;
-    std::unique_ptr<platform::UiBatcher> uiBatcher;
-    platform::RenderFrame frame;
+    std::unique_ptr<ScreenRenderer> renderer;
     std::unique_ptr<GameSession> game;  // last: its world goes before the window and sound it uses
     platform::World* world = nullptr;
 
@@ -137,21 +132,12 @@ struct WebSession {
         font = platform::Font::Load();
         window = std::make_unique<platform::SdlWindow>("Scraper", kStartSize);
         audio = std::make_unique<platform::WebAudio>(line.assetsDir + "/sounds", session->log());
-        device = std::make_unique<platform::GlRenderDevice>(line.assetsDir + "/sprites", font.get(), session->log());
-        uiBatcher = std::make_unique<platform::UiBatcher>(font.get());
+        renderer = std::make_unique<ScreenRenderer>(line.assetsDir + "/sprites", font.get(), session->log());
         game = std::move(session);
         game->StartWorld(&window->input(), *audio, haptics,
                          game->scripted() ? platform::FrameClock::Fixed : platform::FrameClock::Real);
         world = &game->world();
-        world->SetRenderHook([this] { Render(); });
-    }
-
-    void Render() {
-        frame.screenSize = window->drawableSize();
-        frame.uiScreenSize = world->ui().screenSize();
-        batcher.Build(*world, frame);
-        uiBatcher->Build(*world, frame);
-        device->Draw(frame);
+        world->SetRenderHook([this] { renderer->Draw(*world, window->drawableSize()); });
     }
 
     // The canvas fills the viewport's height and at most a 9:16 column of its width; a

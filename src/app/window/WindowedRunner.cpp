@@ -6,14 +6,12 @@
 
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
+#include "app/window/ScreenRenderer.h"
 #include "platform/world/World.h"
 #include "platform/render/Font.h"
-#include "platform/render/RenderBatcher.h"
 #include "platform/render/Screenshot.h"
-#include "platform/render/UiBatcher.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/window/GlRenderDevice.h"
 #include "platform/window/SdlAudio.h"
 #include "platform/window/SdlHaptics.h"
 #include "platform/window/SdlWindow.h"
@@ -31,10 +29,7 @@ struct WindowSession {
     std::unique_ptr<platform::SdlWindow> window;
     std::unique_ptr<platform::SdlAudio> audio;
     std::unique_ptr<platform::SdlHaptics> haptics;
-    std::unique_ptr<platform::GlRenderDevice> device;
-    platform::RenderBatcher batcher;
-    std::unique_ptr<platform::UiBatcher> uiBatcher;
-    platform::RenderFrame frame;
+    std::unique_ptr<ScreenRenderer> renderer;
     std::unique_ptr<GameSession> game;  // last: its world goes before the window and sound it uses
     platform::World* world = nullptr;
 
@@ -44,22 +39,13 @@ struct WindowSession {
         window = std::make_unique<platform::SdlWindow>("Scraper", kWindowSize);
         audio = std::make_unique<platform::SdlAudio>(line.assetsDir + "/sounds", session->log());
         haptics = std::make_unique<platform::SdlHaptics>(*window);
-        device = std::make_unique<platform::GlRenderDevice>(line.assetsDir + "/sprites", font.get(), session->log());
-        uiBatcher = std::make_unique<platform::UiBatcher>(font.get());
+        renderer = std::make_unique<ScreenRenderer>(line.assetsDir + "/sprites", font.get(), session->log());
         game = std::move(session);
         game->StartWorld(&window->input(), *audio, *haptics,
                          scripted() ? platform::FrameClock::Fixed : platform::FrameClock::Real);
         world = &game->world();
         UpdateUiScreen();
-        world->SetRenderHook([this] { Render(); });
-    }
-
-    void Render() {
-        frame.screenSize = window->drawableSize();
-        frame.uiScreenSize = world->ui().screenSize();
-        batcher.Build(*world, frame);
-        uiBatcher->Build(*world, frame);
-        device->Draw(frame);
+        world->SetRenderHook([this] { renderer->Draw(*world, window->drawableSize()); });
     }
 
     // The UI is laid out for the window's pixels; a scripted run keeps the headless screen
@@ -131,7 +117,7 @@ int RunWindowed(const CommandLine& line, std::ostream& out, std::ostream& err) {
         Play(*session);
         if (!line.screenshot.empty()) {
             const glm::ivec2 size = session->window->drawableSize();
-            platform::WritePng(line.screenshot, size.x, size.y, session->device->ReadPixels(size.x, size.y), true);
+            platform::WritePng(line.screenshot, size.x, size.y, session->renderer->device().ReadPixels(size.x, size.y), true);
         }
     } catch (const std::exception& e) {
         err << "scraper: " << e.what() << std::endl;
