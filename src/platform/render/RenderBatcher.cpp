@@ -184,7 +184,7 @@ void RenderBatcher::Place(RenderFrame& frame, MeshRenderer& r) {
     if (r.batch_ < 0) {
         std::vector<MeshRenderer*>& owners = slots_[static_cast<size_t>(slot)].owners;
         r.batch_ = slot;
-        r.batchIndex_ = owners.size();
+        r.batchIndex_ = static_cast<std::uint32_t>(owners.size());
         owners.push_back(&r);
         instances.emplace_back();
     }
@@ -200,7 +200,7 @@ void RenderBatcher::Unplace(RenderFrame& frame, MeshRenderer& r) {
     const size_t i = r.batchIndex_;
     if (i + 1 != owners.size()) {
         owners[i] = owners.back();
-        owners[i]->batchIndex_ = i;
+        owners[i]->batchIndex_ = static_cast<std::uint32_t>(i);
         instances[i] = instances.back();
         MarkChanged(r.batch_, i, i + 1);
     }
@@ -224,7 +224,7 @@ void RenderBatcher::CloseHoles(RenderFrame& frame, int batch) {
         trim();
         if (hole >= slot.owners.size()) break;
         slot.owners[hole] = slot.owners.back();
-        slot.owners[hole]->batchIndex_ = hole;
+        slot.owners[hole]->batchIndex_ = static_cast<std::uint32_t>(hole);
         instances[hole] = instances.back();
         slot.owners.pop_back();
         instances.pop_back();
