@@ -27,9 +27,9 @@ void ParticleArrowManager::CopyList(const std::vector<platform::Ref<platform::Ga
         const size_t slot = particles.size();
         if (piece) {
             Slots& entry = FindOrAdd(piece.Get());
-            if (entry.first == kNone) entry.first = slot;
+            if (entry.first == kNoSlot) entry.first = static_cast<std::uint32_t>(slot);
             else next[entry.last] = slot;
-            entry.last = slot;
+            entry.last = static_cast<std::uint32_t>(slot);
         }
         particles.push_back(piece);
         removed.push_back(false);
@@ -40,7 +40,7 @@ void ParticleArrowManager::CopyList(const std::vector<platform::Ref<platform::Ga
 
 void ParticleArrowManager::DestroyFromList(const platform::GameObject& _object) {
     Slots* entry = Find(&_object);
-    if (!entry || entry->first == kNone) return;
+    if (!entry || entry->first == kNoSlot) return;
     size_t at = entry->first;
     // Entries of a piece since destroyed (whose address `_object` now reuses) are not it.
     while (at != kNone && particles[at].Get() != &_object) at = next[at];
@@ -50,8 +50,8 @@ void ParticleArrowManager::DestroyFromList(const platform::GameObject& _object) 
         count -= 1;
         at = next[at];
     }
-    entry->first = at;
-    if (at == kNone) entry->last = kNone;
+    entry->first = at == kNone ? kNoSlot : static_cast<std::uint32_t>(at);
+    if (at == kNone) entry->last = kNoSlot;
     // Packed once the removed outnumber the rest: the list stays at most twice its length.
     if (particles.size() > 2 * count + 1) Pack();
 }
@@ -82,10 +82,10 @@ ParticleArrowManager::Slots& ParticleArrowManager::FindOrAdd(const platform::Gam
     return slots[i];
 }
 
-// Room for `pieces` entries with the table at most half full; entries move to the new table.
+// Room for `pieces` entries with the table at most four fifths full; entries move to the new table.
 void ParticleArrowManager::Grow(size_t pieces) {
     size_t size = 16;
-    while (size < 2 * pieces) size *= 2;
+    while (size * 4 < pieces * 5) size *= 2;
     if (size <= slots.size()) return;
     std::vector<Slots> old = std::move(slots);
     slots.assign(size, Slots{});

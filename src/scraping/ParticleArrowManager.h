@@ -3,6 +3,7 @@
 // piece still lying in the level, once fewer than 50 are left and while the roller has room
 // (`isEnable`). Runs after all frame updates, so it sees this frame's movement.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -47,14 +48,15 @@ private:
     // in order. The pieces are found by address in an open-addressed table made in one piece
     // (a big floor costs one allocation, not one a piece).
     static constexpr size_t kNone = static_cast<size_t>(-1);
+    static constexpr std::uint32_t kNoSlot = static_cast<std::uint32_t>(-1);
     struct Slots {
         const platform::GameObject* piece = nullptr;  // null: a free entry
-        size_t first = kNone, last = kNone;
+        std::uint32_t first = kNoSlot, last = kNoSlot;
     };
     Slots* Find(const platform::GameObject* piece);
     Slots& FindOrAdd(const platform::GameObject* piece);
     void Grow(size_t pieces);
-    std::vector<Slots> slots;  // a power of two long, at most half full
+    std::vector<Slots> slots;  // a power of two long, at most four fifths full
     size_t slotsUsed = 0;
     std::vector<size_t> next;
 };
