@@ -1,6 +1,7 @@
 #include "scraping/ParticleArrowManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "platform/core/ComponentRegistry.h"
@@ -18,14 +19,17 @@ void ParticleArrowManager::LateUpdate() {
 }
 
 void ParticleArrowManager::CopyList(const std::vector<platform::Ref<platform::GameObject>>& _list) {
+    Grow(slotsUsed + _list.size());
+    particles.reserve(particles.size() + _list.size());
+    removed.reserve(removed.size() + _list.size());
+    next.reserve(next.size() + _list.size());
     for (const auto& piece : _list) {
         const size_t slot = particles.size();
         if (piece) {
-            auto [it, fresh] = slots.try_emplace(piece.Get(), Slots{slot, slot});
-            if (!fresh) {
-                next[it->second.last] = slot;
-                it->second.last = slot;
-            }
+            Slots& entry = FindOrAdd(piece.Get());
+            if (entry.first == kNoSlot) entry.first = static_cast<std::uint32_t>(slot);
+            else next[entry.last] = slot;
+            entry.last = static_cast<std::uint32_t>(slot);
         }
         particles.push_back(piece);
         removed.push_back(false);
@@ -35,9 +39,9 @@ void ParticleArrowManager::CopyList(const std::vector<platform::Ref<platform::Ga
 }
 
 void ParticleArrowManager::DestroyFromList(const platform::GameObject& _object) {
-    auto it = slots.find(&_object);
-    if (it == slots.end()) return;
-    size_t at = it->second.first;
+    Slots* entry = Find(&_object);
+    if (!entry || entry->first == kNoSlot) return;
+    size_t at = entry->first;
     // Entries of a piece since destroyed (whose address `_object` now reuses) are not it.
     while (at != kNone && particles[at].Get() != &_object) at = next[at];
     if (at != kNone) {
@@ -46,10 +50,48 @@ void ParticleArrowManager::DestroyFromList(const platform::GameObject& _object) 
         count -= 1;
         at = next[at];
     }
-    if (at == kNone) slots.erase(it);
-    else it->second.first = at;
+    entry->first = at == kNone ? kNoSlot : static_cast<std::uint32_t>(at);
+    if (at == kNone) entry->last = kNoSlot;
     // Packed once the removed outnumber the rest: the list stays at most twice its length.
     if (particles.size() > 2 * count + 1) Pack();
+}
+
+namespace {
+size_t HashOf(const platform::GameObject* piece) {
+    return static_cast<size_t>((reinterpret_cast<std::uintptr_t>(piece) >> 4) * 0x9E3779B97F4A7C15ull);
+}
+}  // namespace
+
+ParticleArrowManager::Slots* ParticleArrowManager::Find(const platform::GameObject* piece) {
+    if (slots.empty()) return nullptr;
+    const size_t mask = slots.size() - 1;
+    for (size_t i = HashOf(piece) & mask;; i = (i + 1) & mask) {
+        if (slots[i].piece == piece) return &slots[i];
+        if (!slots[i].piece) return nullptr;
+    }
+}
+
+ParticleArrowManager::Slots& ParticleArrowManager::FindOrAdd(const platform::GameObject* piece) {
+    const size_t mask = slots.size() - 1;
+    size_t i = HashOf(piece) & mask;
+    while (slots[i].piece && slots[i].piece != piece) i = (i + 1) & mask;
+    if (!slots[i].piece) {
+        slots[i].piece = piece;
+        slotsUsed += 1;
+    }
+    return slots[i];
+}
+
+// Room for `pieces` entries with the table at most four fifths full; entries move to the new table.
+void ParticleArrowManager::Grow(size_t pieces) {
+    size_t size = 16;
+    while (size * 4 < pieces * 5) size *= 2;
+    if (size <= slots.size()) return;
+    std::vector<Slots> old = std::move(slots);
+    slots.assign(size, Slots{});
+    slotsUsed = 0;
+    for (const Slots& e : old)
+        if (e.piece) FindOrAdd(e.piece) = e;
 }
 
 std::vector<platform::Ref<platform::GameObject>> ParticleArrowManager::list() const {
@@ -66,6 +108,7 @@ void ParticleArrowManager::Pack() {
     removed.clear();
     next.clear();
     slots.clear();
+    slotsUsed = 0;
     count = 0;
     CopyList(kept);
 }

@@ -3,7 +3,7 @@
 // piece still lying in the level, once fewer than 50 are left and while the roller has room
 // (`isEnable`). Runs after all frame updates, so it sees this frame's movement.
 
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -44,12 +44,20 @@ private:
     std::vector<platform::Ref<platform::GameObject>> particles;
     std::vector<bool> removed;
     size_t count = 0;  // entries not removed (pieces destroyed without leaving still count)
-    // Each piece's first and last slot; `next` chains a piece's slots in order.
-    struct Slots {
-        size_t first, last;
-    };
+    // Each piece's first and last slot (first kNone: none left); `next` chains a piece's slots
+    // in order. The pieces are found by address in an open-addressed table made in one piece
+    // (a big floor costs one allocation, not one a piece).
     static constexpr size_t kNone = static_cast<size_t>(-1);
-    std::unordered_map<const platform::GameObject*, Slots> slots;
+    static constexpr std::uint32_t kNoSlot = static_cast<std::uint32_t>(-1);
+    struct Slots {
+        const platform::GameObject* piece = nullptr;  // null: a free entry
+        std::uint32_t first = kNoSlot, last = kNoSlot;
+    };
+    Slots* Find(const platform::GameObject* piece);
+    Slots& FindOrAdd(const platform::GameObject* piece);
+    void Grow(size_t pieces);
+    std::vector<Slots> slots;  // a power of two long, at most four fifths full
+    size_t slotsUsed = 0;
     std::vector<size_t> next;
 };
 

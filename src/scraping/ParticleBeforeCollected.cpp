@@ -21,12 +21,17 @@ constexpr int kTopPower = 13;
 }  // namespace
 
 void ParticleBeforeCollected::Awake() {
-    _name = keys::DestroyedPieceKey(scene().buildIndex(), transform().GetSiblingIndex());
+    sceneIndex_ = scene().buildIndex();
+    siblingIndex_ = transform().GetSiblingIndex();
+}
+
+platform::Key<std::string> ParticleBeforeCollected::Mark() const {
+    return keys::DestroyedPieceKey(sceneIndex_, siblingIndex_);
 }
 
 void ParticleBeforeCollected::Start() {
     const platform::ProgressStore& store = world().store();
-    if (store.HasKey(_name))
+    if (store.HasKey(Mark()))
         if (ScrapeFloorsManager* manager = Manager()) manager->DestroyCount(gameObject());
     if (ScrapeFloorsManager* manager = Manager()) playerSpeed = manager->Vehicle();
     levelCheck = LevelNumber(scene().buildIndex());
@@ -52,7 +57,7 @@ void ParticleBeforeCollected::CheckIfIsHard() {
     isLowPower = power < levelCheck + 1 && (power < kTopPower || levelCheck < kTopPowerLevel);
 }
 
-void ParticleBeforeCollected::Destroyed() { world().store().Set(_name, keys::kDestroyedMark); }
+void ParticleBeforeCollected::Destroyed() { world().store().Set(Mark(), keys::kDestroyedMark); }
 
 ScrapeFloorsManager* ParticleBeforeCollected::Manager() const {
     platform::Transform* parent = transform().parent();

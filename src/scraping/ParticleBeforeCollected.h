@@ -23,7 +23,7 @@ class ParticleBeforeCollected : public platform::Component {
 public:
     bool isHardSide = false;
 
-    // Completes the mark's key from the scene index and this piece's sibling index.
+    // Keeps this piece's sibling index, which with the scene index makes the mark's key.
     void Awake() override;
     // A marked piece leaves at once; then reads the level and the power.
     void Start() override;
@@ -36,13 +36,17 @@ public:
     // Saves this piece as gone.
     void Destroyed();
 
-    const std::string& markKey() const { return _name.name; }
+    // The destroyed-piece mark's key, made when asked for (most pieces ask once, at start).
+    std::string markKey() const { return Mark().name; }
+    int siblingIndex() const { return siblingIndex_; }
     bool lowPower() const { return isLowPower; }
 
 private:
     ScrapeFloorsManager* Manager() const;
+    platform::Key<std::string> Mark() const;
 
-    platform::Key<std::string> _name{" "};
+    int sceneIndex_ = 0;    // at creation
+    int siblingIndex_ = 0;  // at creation
     int levelCheck = 0;
     int power = 0;
     bool isLowPower = false;

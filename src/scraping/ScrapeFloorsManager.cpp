@@ -1,6 +1,5 @@
 #include "scraping/ScrapeFloorsManager.h"
 
-#include <algorithm>
 #include <string>
 
 #include "exchange/MoneySpawn.h"
@@ -22,28 +21,52 @@ constexpr float kFinishDelaySeconds = 1.0f;
 }  // namespace
 
 void ScrapeFloorsManager::Awake() {
-    for (platform::Transform* child : transform().children()) particles.emplace_back(&child->gameObject());
+    const auto& children = transform().children();
+    particles.reserve(particles.size() + children.size());
+    for (platform::Transform* child : children) particles.emplace_back(&child->gameObject());
+    gone.resize(particles.size(), false);
+    count = particles.size();
     SetText(LevelNumber(scene().buildIndex()));
-    SetParticle(static_cast<int>(particles.size()));
+    SetParticle(static_cast<int>(children.size()));
     if (particleArrow) particleArrow->CopyList(particles);
 }
 
 void ScrapeFloorsManager::DestroyCount(platform::GameObject& _object) {
-    auto it = std::find_if(particles.begin(), particles.end(),
-                           [&](const platform::Ref<platform::GameObject>& p) { return p.Get() == &_object; });
-    if (it == particles.end()) return;  // counted once only
+    const size_t slot = SlotOf(_object);
+    if (slot == kNone) return;  // counted once only
     if (auto* piece = _object.GetComponent<ParticleBeforeCollected>()) piece->Destroyed();
-    particles.erase(it);
+    particles[slot].Reset();
+    gone[slot] = true;
+    count -= 1;
     if (particleArrow) particleArrow->DestroyFromList(_object);
     scene().Destroy(_object);
     AddToBar();
-    if (particles.empty()) StartRoutine(CallToFinish());
+    if (count == 0) StartRoutine(CallToFinish());
+}
+
+size_t ScrapeFloorsManager::SlotOf(const platform::GameObject& _object) const {
+    // A piece's sibling index at creation is its slot, unless the floor changed before then.
+    if (const auto* piece = _object.GetComponent<ParticleBeforeCollected>()) {
+        const size_t hint = static_cast<size_t>(piece->siblingIndex());
+        if (hint < particles.size() && !gone[hint] && particles[hint].Get() == &_object) return hint;
+    }
+    for (size_t i = 0; i < particles.size(); ++i)
+        if (!gone[i] && particles[i].Get() == &_object) return i;
+    return kNone;
+}
+
+std::vector<platform::Ref<platform::GameObject>> ScrapeFloorsManager::pieces() const {
+    std::vector<platform::Ref<platform::GameObject>> out;
+    out.reserve(count);
+    for (size_t i = 0; i < particles.size(); ++i)
+        if (!gone[i]) out.push_back(particles[i]);
+    return out;
 }
 
 void ScrapeFloorsManager::ChangePower() {
-    for (const auto& p : particles)
-        if (p)
-            if (auto* piece = p->GetComponent<ParticleBeforeCollected>()) piece->ChangePower();
+    for (size_t i = 0; i < particles.size(); ++i)
+        if (!gone[i] && particles[i])
+            if (auto* piece = particles[i]->GetComponent<ParticleBeforeCollected>()) piece->ChangePower();
 }
 
 void ScrapeFloorsManager::AddToBar() {

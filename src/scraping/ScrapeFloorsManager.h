@@ -43,13 +43,23 @@ public:
 
     // The vehicle's movement (the object tagged "Player"), looked up once for all pieces.
     PlayerMove* Vehicle();
-    const std::vector<platform::Ref<platform::GameObject>>& pieces() const { return particles; }
+    // The pieces still in the level, in order.
+    std::vector<platform::Ref<platform::GameObject>> pieces() const;
+    size_t pieceCount() const { return count; }
     float fillPerPiece() const { return addBar; }
 
 private:
+    // The slot of `_object` among the pieces not yet counted, or kNone.
+    size_t SlotOf(const platform::GameObject& _object) const;
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
     float allParticle = 0.0f;
     float addBar = 0.0f;
+    // In child order; a counted piece leaves an empty slot (`gone` set), so every piece keeps
+    // its slot (its sibling index at creation) and is found without a search.
     std::vector<platform::Ref<platform::GameObject>> particles;
+    std::vector<bool> gone;
+    size_t count = 0;  // slots not gone
     platform::Ref<PlayerMove> vehicle_;
     bool vehicleSearched_ = false;
 };

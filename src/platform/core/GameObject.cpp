@@ -1,5 +1,7 @@
 #include "platform/core/GameObject.h"
 
+#include <utility>
+
 #include "platform/core/Scene.h"
 
 namespace platform {
@@ -39,7 +41,8 @@ void GameObject::RefreshActive(bool parentActive) {
 void GameObject::ReplaceTransform(std::unique_ptr<Transform> fresh) {
     Transform* parent = transform_->parent();
     transform_->DetachFromParent();
-    fresh->observers_ = std::move(transform_->observers_);
+    fresh->observers_ = std::exchange(transform_->observers_, {});
+    fresh->moreObservers_ = std::move(transform_->moreObservers_);
     transform_ = std::move(fresh);
     transform_->SetParent(parent, false);
 }

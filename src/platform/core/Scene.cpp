@@ -43,7 +43,7 @@ void Scene::LinkLoaded(GameObject& object, GameObject* parent) {
     if (parent) {
         parent->transform().AppendChild(t);
     } else {
-        t.siblingIndex_ = roots_.size();
+        t.siblingIndex_ = static_cast<std::uint32_t>(roots_.size());
         roots_.push_back(&object);
     }
     t.MarkDirty();

@@ -81,7 +81,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent) {
         parent->AppendChild(*this);
     } else {
-        siblingIndex_ = scene.roots_.size();
+        siblingIndex_ = static_cast<std::uint32_t>(scene.roots_.size());
         scene.roots_.push_back(gameObject_);
     }
     if (worldPositionStays) {
@@ -104,12 +104,12 @@ int Transform::GetSiblingIndex() const {
     const auto& roots = gameObject_->scene().roots();
     if (siblingIndex_ < roots.size() && roots[siblingIndex_] == gameObject_) return static_cast<int>(siblingIndex_);
     auto it = std::find(roots.begin(), roots.end(), gameObject_);
-    siblingIndex_ = static_cast<size_t>(it - roots.begin());
+    siblingIndex_ = static_cast<std::uint32_t>(it - roots.begin());
     return static_cast<int>(siblingIndex_);
 }
 
 void Transform::AppendChild(Transform& child) {
-    child.siblingIndex_ = children_.size();
+    child.siblingIndex_ = static_cast<std::uint32_t>(children_.size());
     children_.push_back(&child);
 }
 
@@ -117,7 +117,7 @@ void Transform::PackChildren() const {
     size_t at = 0;
     for (Transform* c : children_) {
         if (!c) continue;
-        c->siblingIndex_ = at;
+        c->siblingIndex_ = static_cast<std::uint32_t>(at);
         children_[at++] = c;
     }
     children_.resize(at);
@@ -144,19 +144,41 @@ void Transform::CopyLocalFrom(const Transform& other) {
 }
 
 void Transform::AddObserver(TransformObserver& observer) {
-    // Room for two at once (a piece's collider and renderer): the smallest block holds them.
-    if (observers_.capacity() == 0) observers_.reserve(2);
-    if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end()) observers_.push_back(&observer);
+    for (TransformObserver*& o : observers_) {
+        if (o == &observer) return;
+        if (!o) {
+            o = &observer;
+            return;
+        }
+    }
+    if (!moreObservers_) moreObservers_ = std::make_unique<std::vector<TransformObserver*>>();
+    if (std::find(moreObservers_->begin(), moreObservers_->end(), &observer) == moreObservers_->end())
+        moreObservers_->push_back(&observer);
 }
 
 void Transform::RemoveObserver(TransformObserver& observer) {
-    observers_.erase(std::remove(observers_.begin(), observers_.end(), &observer), observers_.end());
+    if (moreObservers_)
+        moreObservers_->erase(std::remove(moreObservers_->begin(), moreObservers_->end(), &observer), moreObservers_->end());
+    for (size_t i = 0; i < observers_.size(); ++i) {
+        if (observers_[i] != &observer) continue;
+        // The later ones move up, so the order they came in holds.
+        for (size_t j = i; j + 1 < observers_.size(); ++j) observers_[j] = observers_[j + 1];
+        observers_.back() = nullptr;
+        if (moreObservers_ && !moreObservers_->empty()) {
+            observers_.back() = moreObservers_->front();
+            moreObservers_->erase(moreObservers_->begin());
+        }
+        return;
+    }
 }
 
 void Transform::MarkDirty() {
     if (dirty_) return;  // a dirty transform's descendants are dirty already
     dirty_ = true;
-    for (TransformObserver* o : observers_) o->OnTransformChanged(*this);
+    for (TransformObserver* o : observers_)
+        if (o) o->OnTransformChanged(*this);
+    if (moreObservers_)
+        for (TransformObserver* o : *moreObservers_) o->OnTransformChanged(*this);
     for (Transform* c : children_)
         if (c) c->MarkDirty();
 }
@@ -165,7 +187,7 @@ void Transform::DetachFromParent() {
     if (parent_) {
         auto& siblings = parent_->children_;
         if (siblingIndex_ >= siblings.size() || siblings[siblingIndex_] != this)
-            siblingIndex_ = static_cast<size_t>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+            siblingIndex_ = static_cast<std::uint32_t>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
         if (siblingIndex_ + 1 == siblings.size()) {
             siblings.pop_back();  // the last child (a copy re-made as another kind) leaves no hole
         } else if (siblingIndex_ < siblings.size()) {

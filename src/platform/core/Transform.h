@@ -3,6 +3,8 @@
 // Children are ordered; the sibling index is the position among the parent's children
 // (or among the scene's root objects), as laid out in the scene.
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -102,14 +104,17 @@ private:
     // In order; a child that left is a null slot until the list is next read (so that taking
     // one piece out of a floor of 100,000 costs the same as out of 1,000).
     mutable std::vector<Transform*> children_;
-    mutable size_t childHoles_ = 0;
-    mutable size_t siblingIndex_ = 0;  // its slot in the parent's list (or the roots) when last placed
+    mutable std::uint32_t childHoles_ = 0;
+    mutable std::uint32_t siblingIndex_ = 0;  // its slot in the parent's list (or the roots) when last placed
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
     mutable bool dirty_ = true;
-    std::vector<TransformObserver*> observers_;
+    // Told when it moves, in the order they came: the first two in place (a piece's collider
+    // and renderer), any more out of line.
+    std::array<TransformObserver*, 2> observers_{};
+    std::unique_ptr<std::vector<TransformObserver*>> moreObservers_;
 };
 
 }  // namespace platform

@@ -62,11 +62,10 @@ SharedMaterial& MeshRenderer::Slot(size_t index) {
         warned_ = true;
         materials.resize(index + 1);
     }
-    if (ownCopy_.size() < materials.size()) ownCopy_.resize(materials.size(), false);
     SharedMaterial& slot = materials[index];
     if (!slot) {
         slot = std::make_shared<Material>();
-        ownCopy_[index] = true;  // nobody else can hold a material made here
+        SetOwnCopy(index, true);  // nobody else can hold a material made here
     }
     return slot;
 }
@@ -74,9 +73,9 @@ SharedMaterial& MeshRenderer::Slot(size_t index) {
 Material& MeshRenderer::material(size_t index) {
     MarkChanged();  // the caller is about to change it
     SharedMaterial& slot = Slot(index);
-    if (!ownCopy_[index]) {
+    if (!OwnCopy(index)) {
         slot = std::make_shared<Material>(*slot);
-        ownCopy_[index] = true;
+        SetOwnCopy(index, true);
     }
     return *slot;
 }
@@ -88,13 +87,28 @@ const Material& MeshRenderer::sharedMaterial(size_t index) const {
 
 void MeshRenderer::SetSharedMaterial(size_t index, SharedMaterial m) {
     if (materials.size() <= index) materials.resize(index + 1);
-    if (ownCopy_.size() < materials.size()) ownCopy_.resize(materials.size(), false);
     materials[index] = std::move(m);
-    ownCopy_[index] = false;
+    SetOwnCopy(index, false);
     MarkChanged();
 }
 
-bool MeshRenderer::hasOwnCopy(size_t index) const { return index < ownCopy_.size() && ownCopy_[index]; }
+bool MeshRenderer::hasOwnCopy(size_t index) const { return index < materials.size() && OwnCopy(index); }
+
+bool MeshRenderer::OwnCopy(size_t index) const {
+    if (index < 64) return (ownCopy_ >> index) & 1u;
+    return moreOwnCopies_ && index - 64 < moreOwnCopies_->size() && (*moreOwnCopies_)[index - 64];
+}
+
+void MeshRenderer::SetOwnCopy(size_t index, bool own) {
+    if (index < 64) {
+        const std::uint64_t bit = std::uint64_t{1} << index;
+        ownCopy_ = own ? ownCopy_ | bit : ownCopy_ & ~bit;
+        return;
+    }
+    if (!moreOwnCopies_) moreOwnCopies_ = std::make_unique<std::vector<bool>>();
+    if (moreOwnCopies_->size() <= index - 64) moreOwnCopies_->resize(index - 63, false);
+    (*moreOwnCopies_)[index - 64] = own;
+}
 
 void RegisterMeshRenderer(ComponentRegistry& r) {
     r.Register<MeshRenderer>("MeshRenderer")

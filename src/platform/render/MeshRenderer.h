@@ -8,6 +8,8 @@
 // values of a shared material, needs a MarkChanged() on the renderers that show it.
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,20 +63,24 @@ public:
 private:
     friend class RenderList;
     friend class RenderBatcher;
-    static constexpr size_t kNotQueued = static_cast<size_t>(-1);
+    static constexpr std::uint32_t kNotQueued = static_cast<std::uint32_t>(-1);
 
     void OnTransformChanged(Transform& changed) override;
     void StopDrawing();
     SharedMaterial& Slot(size_t index);
-    std::vector<bool> ownCopy_;  // per slot: the material there was copied for this renderer
-    bool warned_ = false;
+    bool OwnCopy(size_t index) const;
+    void SetOwnCopy(size_t index, bool own);
     // Kept by the RenderList and the batcher while the renderer draws.
-    RenderList* list_ = nullptr;       // the list it is in; null: not drawing
-    bool watching_ = false;            // observes its transform
-    size_t liveIndex_ = 0;             // position in the list
-    size_t changedIndex_ = kNotQueued; // position in the list's changes
-    int batch_ = -1;                   // the batch it is drawn in; -1: none yet
-    size_t batchIndex_ = 0;            // its instance in that batch
+    RenderList* list_ = nullptr;              // the list it is in; null: not drawing
+    std::uint32_t liveIndex_ = 0;             // position in the list
+    std::uint32_t changedIndex_ = kNotQueued; // position in the list's changes
+    int batch_ = -1;                          // the batch it is drawn in; -1: none yet
+    std::uint32_t batchIndex_ = 0;            // its instance in that batch
+    bool watching_ = false;                   // observes its transform
+    bool warned_ = false;
+    // Per slot: the material there was copied for this renderer; slots past 64 out of line.
+    std::uint64_t ownCopy_ = 0;
+    std::unique_ptr<std::vector<bool>> moreOwnCopies_;
 };
 
 void RegisterMeshRenderer(ComponentRegistry& r);

@@ -131,7 +131,7 @@ void RenderBatcher::Build(const World& world, RenderFrame& frame) {
     } else {
         for (size_t b = 0; b < slots_.size(); ++b) {
             frame.batches[b].instances.resize(slots_[b].owners.size());  // last frame's particles go
-            slots_[b].changedBegin = slots_[b].changedEnd = 0;
+            slots_[b].changed.clear();
         }
     }
     SetUpView(world, frame.screenSize, frame.view);
@@ -151,10 +151,10 @@ void RenderBatcher::Build(const World& world, RenderFrame& frame) {
     AddParticles(world, frame);
     for (size_t b = 0; b < slots_.size(); ++b) {
         DrawBatch& batch = frame.batches[b];
-        const Slot& slot = slots_[b];
-        batch.changedBegin = slot.changedBegin;
-        batch.changedEnd = slot.changedEnd;
-        if (slot.changedEnd == slot.changedBegin) continue;
+        Slot& slot = slots_[b];
+        MergeChanged(slot.changed, batch.instances.size(), kMaxChangedRanges);
+        batch.changed = slot.changed;
+        if (slot.changed.empty()) continue;
         batch.previousRevision = batch.revision;
         batch.revision = ++revision_;
     }
@@ -184,7 +184,7 @@ void RenderBatcher::Place(RenderFrame& frame, MeshRenderer& r) {
     if (r.batch_ < 0) {
         std::vector<MeshRenderer*>& owners = slots_[static_cast<size_t>(slot)].owners;
         r.batch_ = slot;
-        r.batchIndex_ = owners.size();
+        r.batchIndex_ = static_cast<std::uint32_t>(owners.size());
         owners.push_back(&r);
         instances.emplace_back();
     }
@@ -200,7 +200,7 @@ void RenderBatcher::Unplace(RenderFrame& frame, MeshRenderer& r) {
     const size_t i = r.batchIndex_;
     if (i + 1 != owners.size()) {
         owners[i] = owners.back();
-        owners[i]->batchIndex_ = i;
+        owners[i]->batchIndex_ = static_cast<std::uint32_t>(i);
         instances[i] = instances.back();
         MarkChanged(r.batch_, i, i + 1);
     }
@@ -224,7 +224,7 @@ void RenderBatcher::CloseHoles(RenderFrame& frame, int batch) {
         trim();
         if (hole >= slot.owners.size()) break;
         slot.owners[hole] = slot.owners.back();
-        slot.owners[hole]->batchIndex_ = hole;
+        slot.owners[hole]->batchIndex_ = static_cast<std::uint32_t>(hole);
         instances[hole] = instances.back();
         slot.owners.pop_back();
         instances.pop_back();
@@ -234,16 +234,40 @@ void RenderBatcher::CloseHoles(RenderFrame& frame, int batch) {
     slot.holes.clear();
 }
 
+// Ranges that touch the last one grow it (a batch written in order stays one range); a long
+// list is merged as it goes, so a frame of scattered changes keeps a short one.
 void RenderBatcher::MarkChanged(int batch, size_t begin, size_t end) {
     if (end <= begin) return;
-    Slot& slot = slots_[static_cast<size_t>(batch)];
-    if (slot.changedEnd == slot.changedBegin) {
-        slot.changedBegin = begin;
-        slot.changedEnd = end;
+    constexpr size_t kMergeAt = 64;
+    std::vector<InstanceRange>& changed = slots_[static_cast<size_t>(batch)].changed;
+    if (!changed.empty() && begin <= changed.back().end && end >= changed.back().begin) {
+        changed.back().begin = std::min(changed.back().begin, begin);
+        changed.back().end = std::max(changed.back().end, end);
         return;
     }
-    slot.changedBegin = std::min(slot.changedBegin, begin);
-    slot.changedEnd = std::max(slot.changedEnd, end);
+    changed.push_back({begin, end});
+    if (changed.size() >= kMergeAt) MergeChanged(changed, static_cast<size_t>(-1), kMergeAt / 2);
+}
+
+void RenderBatcher::MergeChanged(std::vector<InstanceRange>& changed, size_t count, size_t most) {
+    for (InstanceRange& r : changed) r.end = std::min(r.end, count);
+    changed.erase(std::remove_if(changed.begin(), changed.end(), [](const InstanceRange& r) { return r.end <= r.begin; }),
+                  changed.end());
+    std::sort(changed.begin(), changed.end(), [](const InstanceRange& a, const InstanceRange& b) { return a.begin < b.begin; });
+    size_t kept = 0;
+    for (const InstanceRange& r : changed) {
+        if (kept > 0 && r.begin <= changed[kept - 1].end) changed[kept - 1].end = std::max(changed[kept - 1].end, r.end);
+        else changed[kept++] = r;
+    }
+    changed.resize(kept);
+    // Too many: the two neighbours with the smallest gap become one, until few enough are left.
+    while (changed.size() > most) {
+        size_t at = 0;
+        for (size_t i = 1; i + 1 < changed.size(); ++i)
+            if (changed[i + 1].begin - changed[i].end < changed[at + 1].begin - changed[at].end) at = i;
+        changed[at].end = changed[at + 1].end;
+        changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+    }
 }
 
 // Particles are small glowing cubes flying out from the effect and shrinking away; they
@@ -281,10 +305,13 @@ RenderStats CountFrame(const RenderFrame& frame) {
             s.drawCalls += 1;
             if (frame.view.shadows && b.castShadows) s.shadowDrawCalls += 1;
             s.instances += static_cast<long long>(b.instances.size());
-            const size_t end = std::min(b.changedEnd, b.instances.size());
-            if (end <= b.changedBegin) continue;
+            long long uploaded = 0;
+            for (const InstanceRange& r : b.changed)
+                if (r.begin < std::min(r.end, b.instances.size()))
+                    uploaded += static_cast<long long>(std::min(r.end, b.instances.size()) - r.begin);
+            if (uploaded == 0) continue;
             s.instanceUploads += 1;
-            s.uploadedInstances += static_cast<long long>(end - b.changedBegin);
+            s.uploadedInstances += uploaded;
         }
     }
     for (const UiBatch& b : frame.ui) {

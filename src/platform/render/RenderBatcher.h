@@ -31,7 +31,7 @@ private:
     struct Slot {
         std::vector<MeshRenderer*> owners;  // owners[i] drew instance i; null: left this frame
         std::vector<size_t> holes;          // indices of renderers that left, to fill
-        size_t changedBegin = 0, changedEnd = 0;
+        std::vector<InstanceRange> changed;  // this frame's writes, in the order they came
     };
 
     void Restart(RenderList& list, RenderFrame& frame);
@@ -40,6 +40,8 @@ private:
     void Unplace(RenderFrame& frame, MeshRenderer& r);
     void CloseHoles(RenderFrame& frame, int batch);
     void MarkChanged(int batch, size_t begin, size_t end);
+    // Sorts and merges a slot's changed ranges within `count` instances, down to `most` ranges.
+    static void MergeChanged(std::vector<InstanceRange>& changed, size_t count, size_t most);
     void AddParticles(const World& world, RenderFrame& frame);
 
     std::map<std::tuple<int, std::string, bool>, int> slotOf_;  // (mesh, texture, casts) -> index in frame.batches

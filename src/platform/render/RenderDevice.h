@@ -24,7 +24,7 @@ struct RenderStats {
 };
 
 // Counts what a frame would cost on the GL device: mirrors its rules (empty batches skipped,
-// no 3D without a camera, only the changed range of a batch uploaded), for a device that drew
+// no 3D without a camera, only the changed ranges of a batch uploaded), for a device that drew
 // the frame built before this one.
 RenderStats CountFrame(const RenderFrame& frame);
 

@@ -25,18 +25,26 @@ struct InstanceData {
     glm::vec4 texOffset{0.0f};  // xy: texture offset in repeats; z: colour variation (0..1)
 };
 
+// Instances [begin, end) of a batch.
+struct InstanceRange {
+    size_t begin = 0;
+    size_t end = 0;
+};
+
+// A frame's changed ranges of a batch are merged down to this many uploads at most.
+inline constexpr size_t kMaxChangedRanges = 8;
+
 struct DrawBatch {
     PrimitiveMesh mesh = PrimitiveMesh::Cube;
     std::string texture;  // sprite name under assets/sprites; empty: untextured
     bool castShadows = true;  // drawn into the shadow map too
     std::vector<InstanceData> instances;
     // The batch's data is kept between frames. `revision` changes whenever some instance did;
-    // against `previousRevision` only instances [changedBegin, changedEnd) differ, so a device
-    // holding that revision uploads just the range, any other device the whole batch.
+    // against `previousRevision` only the instances in `changed` differ, so a device holding
+    // that revision uploads just those ranges, any other device the whole batch.
     std::uint64_t revision = 0;
     std::uint64_t previousRevision = 0;
-    size_t changedBegin = 0;
-    size_t changedEnd = 0;
+    std::vector<InstanceRange> changed;  // ascending, disjoint, at most kMaxChangedRanges
 };
 
 struct ViewSetup {

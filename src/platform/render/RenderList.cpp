@@ -11,7 +11,7 @@ RenderList::~RenderList() {
 void RenderList::Add(MeshRenderer& r) {
     if (r.list_) return;
     r.list_ = this;
-    r.liveIndex_ = live_.size();
+    r.liveIndex_ = static_cast<std::uint32_t>(live_.size());
     r.batch_ = -1;
     live_.push_back(&r);
     MarkChanged(r);
@@ -31,7 +31,7 @@ void RenderList::Remove(MeshRenderer& r) {
 
 void RenderList::MarkChanged(MeshRenderer& r) {
     if (r.list_ != this || r.changedIndex_ != MeshRenderer::kNotQueued) return;
-    r.changedIndex_ = changed_.size();
+    r.changedIndex_ = static_cast<std::uint32_t>(changed_.size());
     changed_.push_back(&r);
 }
 

@@ -145,7 +145,7 @@ GlRenderDevice::BatchBuffers& GlRenderDevice::BuffersFor(size_t index, Primitive
 }
 
 // Brings the batch's buffer to the batch's revision: nothing when it is there already, the
-// changed range when it holds the revision before, else everything (growing the buffer).
+// changed ranges when it holds the revision before, else everything (growing the buffer).
 void GlRenderDevice::UploadInstances(BatchBuffers& b, const DrawBatch& batch) {
     if (b.revision != 0 && b.revision == batch.revision) return;
     const size_t count = batch.instances.size();
@@ -155,17 +155,22 @@ void GlRenderDevice::UploadInstances(BatchBuffers& b, const DrawBatch& batch) {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.capacity * sizeof(InstanceData)), nullptr, GL_DYNAMIC_DRAW);
         b.revision = 0;
     }
-    size_t begin = 0, end = count;
-    if (b.revision != 0 && b.revision == batch.previousRevision) {
-        begin = std::min(batch.changedBegin, count);
-        end = std::min(batch.changedEnd, count);
-    }
-    if (end > begin)
+    const bool partial = b.revision != 0 && b.revision == batch.previousRevision;
+    long long uploaded = 0;
+    auto upload = [&](size_t begin, size_t end) {
+        end = std::min(end, count);
+        if (end <= begin) return;
         glBufferSubData(GL_ARRAY_BUFFER, GLintptr(begin * sizeof(InstanceData)),
                         GLsizeiptr((end - begin) * sizeof(InstanceData)), batch.instances.data() + begin);
+        uploaded += static_cast<long long>(end - begin);
+    };
+    if (partial)
+        for (const InstanceRange& r : batch.changed) upload(r.begin, r.end);
+    else
+        upload(0, count);
     b.revision = batch.revision;
     stats_.instanceUploads += 1;
-    stats_.uploadedInstances += static_cast<long long>(end - begin);
+    stats_.uploadedInstances += uploaded;
 }
 
 void GlRenderDevice::CreateUi() {

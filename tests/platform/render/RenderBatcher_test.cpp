@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -233,6 +234,56 @@ TEST_F(RenderBatcherChangesTest, AMovedOrRecolouredPieceRewritesOnlyItsInstance)
     EXPECT_EQ(s.uploadedInstances, 1);
     EXPECT_EQ(Batch(PrimitiveMesh::Cube)->instances[3].color, glm::vec4(0, 1, 0, 1));
     EXPECT_EQ(Batch(PrimitiveMesh::Cube)->instances[2].color, glm::vec4(0.5f, 0.5f, 0.5f, 1));
+}
+
+// A hole near the start of a big batch and a moving piece at its end are two small uploads,
+// not the whole span between them; many scattered changes merge into a few ranges.
+TEST(RenderBatcherChanges, ScatteredChangesUploadOnlyWhatChanged) {
+    BatcherScene t;
+    auto grey = Material({0.5f, 0.5f, 0.5f, 1});
+    std::vector<MeshRenderer*> pieces;
+    for (int i = 0; i < 1000; ++i) pieces.push_back(&t.Add(PrimitiveMesh::Cube, grey, {float(i), 0, 0}));
+    t.Count();
+    // What a device holds after uploading only the changed ranges must be the whole batch.
+    std::vector<platform::InstanceData> held = t.Batch(PrimitiveMesh::Cube)->instances;
+    auto expectHeldMatches = [&] {
+        const platform::DrawBatch& b = *t.Batch(PrimitiveMesh::Cube);
+        held.resize(b.instances.size());
+        for (const platform::InstanceRange& r : b.changed)
+            std::copy(b.instances.begin() + long(r.begin), b.instances.begin() + long(r.end), held.begin() + long(r.begin));
+        for (size_t i = 0; i < held.size(); ++i)
+            ASSERT_EQ(held[i].model, b.instances[i].model) << "instance " << i;
+    };
+
+    t.tw.scene().Destroy(pieces[3]->gameObject());
+    t.tw.Step();
+    pieces[998]->transform().SetLocalPosition({-1, 2, 0});
+    platform::RenderStats s = t.Count();
+    EXPECT_EQ(s.drawCalls, 1);
+    EXPECT_EQ(s.instanceUploads, 1);
+    EXPECT_LE(s.uploadedInstances, 2);
+    expectHeldMatches();
+    const platform::DrawBatch& batch = *t.Batch(PrimitiveMesh::Cube);
+    ASSERT_EQ(batch.instances.size(), 999u);
+    for (size_t i = 0; i + 1 < batch.changed.size(); ++i)
+        EXPECT_LT(batch.changed[i].end, batch.changed[i + 1].begin) << "ascending and apart";
+
+    for (int i = 0; i < 100; ++i) {
+        pieces[10 * i + 5]->SetColor({0, 1, 0, 1});
+        pieces[10 * i + 6]->transform().SetLocalPosition({float(10 * i + 6), 1, 0});
+    }
+    s = t.Count();
+    EXPECT_LE(t.Batch(PrimitiveMesh::Cube)->changed.size(), platform::kMaxChangedRanges);
+    EXPECT_GE(s.uploadedInstances, 200);
+    EXPECT_LT(s.uploadedInstances, 999);
+    expectHeldMatches();
+    int green = 0;
+    for (const auto& inst : t.Batch(PrimitiveMesh::Cube)->instances)
+        if (inst.color == glm::vec4(0, 1, 0, 1)) {
+            EXPECT_EQ(int(inst.model[3].x) % 10, 5);
+            ++green;
+        }
+    EXPECT_EQ(green, 100);
 }
 
 TEST_F(RenderBatcherChangesTest, ANewTextureMovesThePieceToItsBatch) {
