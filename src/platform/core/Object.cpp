@@ -18,8 +18,8 @@ namespace {
 #endif
 
 #if !defined(PLATFORM_PLAIN_HEAP)
-// Blocks in sizes of 8, 16, ... 256 bytes, carved from chunks that are never given back (a
-// freed block waits for the next object of its size). Each thread keeps its own lists of free
+// Liveness tokens: blocks in sizes of 8, 16, ... 256 bytes, carved from chunks that are never
+// given back (a freed block waits for the next one of its size). Each thread keeps its own lists of free
 // blocks (a block freed on another thread than it was taken on joins that thread's list); only
 // taking a new chunk locks.
 constexpr size_t kGrain = 8;
@@ -57,7 +57,7 @@ struct Pools {
         if (freshLeft < bytes) {
             Chunks& chunks = AllChunks();
             std::lock_guard<std::mutex> hold(chunks.lock);
-            chunks.all.push_back(std::make_unique<std::byte[]>(kChunkBytes));
+            chunks.all.push_back(std::make_unique_for_overwrite<std::byte[]>(kChunkBytes));
             fresh = chunks.all.back().get();
             freshLeft = kChunkBytes;
         }
@@ -101,10 +101,6 @@ void Liveness::Free(Liveness* token) {
     token->~Liveness();
     GiveBlock(token, sizeof(Liveness));
 }
-
-void* Object::operator new(std::size_t size) { return TakeBlock(size); }
-
-void Object::operator delete(void* p, std::size_t size) { GiveBlock(p, size); }
 
 Object::Object() = default;
 

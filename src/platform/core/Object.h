@@ -2,15 +2,13 @@
 // Base of everything a Ref can point at: game objects, transforms and components.
 
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
-#include <new>
 
 namespace platform {
 
 // Shared between an object and the Refs that point at it; cleared when the object dies. The
 // object and each Ref hold one count; the last to let go returns the token. Tokens are 8-byte
-// blocks from the objects' pools (a floor of 100,000 pieces that Refs point at makes 100,000).
+// blocks from a pool (a floor of 100,000 pieces that Refs point at makes 100,000 of them).
 class Liveness {
 public:
     // A live token held once (by its object).
@@ -36,15 +34,6 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-
-    // Objects come from pools of blocks by size (a piece of a big floor is six objects, and
-    // the general heap adds a header and rounding to each). Over-aligned kinds use the heap.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p, std::size_t size);
-    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-    static void operator delete(void* p, std::size_t size, std::align_val_t align) {
-        ::operator delete(p, size, align);
-    }
 
     // Returns the token that Refs hold to learn whether this object still exists. It is made
     // when first asked for: most objects of a big level (a floor piece's transform and most
