@@ -12,13 +12,13 @@ namespace platform {
 Collider::Collider() = default;
 
 Collider::~Collider() {
-    if (body_) body_->world->Unregister(*this);
+    if (body_) world().physics().Unregister(*this);
 }
 
 void Collider::OnEnable() { world().physics().Register(*this); }
 
 void Collider::OnDisable() {
-    if (body_) body_->world->Unregister(*this);
+    if (body_) world().physics().Unregister(*this);
 }
 
 void RegisterColliders(ComponentRegistry& r) {

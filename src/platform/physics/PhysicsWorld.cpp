@@ -10,6 +10,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include "platform/core/GameObject.h"
+#include "platform/world/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/detail/Bullet.h"
 
@@ -227,7 +228,6 @@ void PhysicsWorld::Register(Collider& c) {
     c.generation_ += 1;
     c.body_ = std::make_unique<PhysicsBody>();
     PhysicsBody& body = *c.body_;
-    body.world = this;
     body.collider = &c;
     c.transform().AddObserver(body);
     body.bodyIndex = static_cast<std::uint32_t>(bodies_.size());
@@ -262,7 +262,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     c.body_.reset();
 }
 
-void PhysicsBody::OnTransformChanged(Transform&) { world->BodyMoved(*this); }
+void PhysicsBody::OnTransformChanged(Transform&) { collider->world().physics().BodyMoved(*this); }
 
 void PhysicsWorld::BodyMoved(PhysicsBody& body) {
     // Placing a collider before its first step is not moving it.

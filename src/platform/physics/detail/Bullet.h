@@ -24,7 +24,6 @@ struct PhysicsBody : TransformObserver {
     ~PhysicsBody();
     void OnTransformChanged(Transform& changed) override;
 
-    PhysicsWorld* world = nullptr;
     Collider* collider = nullptr;
     std::shared_ptr<btCollisionShape> shape;  // shared by static colliders of one shape
     std::unique_ptr<btCollisionObject> object;
