@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -10,29 +11,26 @@ namespace platform {
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-#define PLATFORM_PLAIN_HEAP 1
+#define PLATFORM_PLAIN_LIVENESS 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define PLATFORM_PLAIN_HEAP 1
+#define PLATFORM_PLAIN_LIVENESS 1
 #endif
 #endif
 
-#if !defined(PLATFORM_PLAIN_HEAP)
-// Liveness tokens: blocks in sizes of 8, 16, ... 256 bytes, carved from chunks that are never
-// given back (a freed block waits for the next one of its size). Each thread keeps its own lists of free
-// blocks (a block freed on another thread than it was taken on joins that thread's list); only
-// taking a new chunk locks.
-constexpr size_t kGrain = 8;
-constexpr size_t kLargestPooled = 256;
-constexpr size_t kChunkBytes = 64 * 1024;
-
-struct FreeBlock {
-    FreeBlock* next;
+#if !defined(PLATFORM_PLAIN_LIVENESS)
+// One token a block, carved from chunks that are never given back (a freed block waits for the
+// next token). Each thread keeps its own list of free blocks (a token let go on another thread
+// than it was made on joins that thread's list); only taking a new chunk locks.
+union Block {
+    Block* next;
+    alignas(Liveness) unsigned char bytes[sizeof(Liveness)];
 };
+constexpr size_t kChunkBlocks = 8192;
 
 struct Chunks {
     std::mutex lock;
-    std::vector<std::unique_ptr<std::byte[]>> all;
+    std::vector<std::unique_ptr<Block[]>> all;
 };
 
 Chunks& AllChunks() {
@@ -40,66 +38,50 @@ Chunks& AllChunks() {
     return *chunks;
 }
 
-struct Pools {
-    FreeBlock* free[kLargestPooled / kGrain] = {};
-    std::byte* fresh = nullptr;  // the untouched rest of this thread's newest chunk
+struct FreeBlocks {
+    Block* free = nullptr;
+    Block* fresh = nullptr;  // the untouched rest of this thread's newest chunk
     size_t freshLeft = 0;
 
-    static size_t ClassOf(size_t size) { return (size + kGrain - 1) / kGrain - 1; }
-
-    void* Take(size_t size) {
-        const size_t c = ClassOf(size);
-        if (FreeBlock* b = free[c]) {
-            free[c] = b->next;
-            return b;
-        }
-        const size_t bytes = (c + 1) * kGrain;
-        if (freshLeft < bytes) {
+    void* Take() {
+        if (free) return std::exchange(free, free->next);
+        if (freshLeft == 0) {
             Chunks& chunks = AllChunks();
             std::lock_guard<std::mutex> hold(chunks.lock);
-            chunks.all.push_back(std::make_unique_for_overwrite<std::byte[]>(kChunkBytes));
+            chunks.all.push_back(std::make_unique_for_overwrite<Block[]>(kChunkBlocks));
             fresh = chunks.all.back().get();
-            freshLeft = kChunkBytes;
+            freshLeft = kChunkBlocks;
         }
-        freshLeft -= bytes;
-        return std::exchange(fresh, fresh + bytes);
+        --freshLeft;
+        return fresh++;
     }
-    void Give(void* p, size_t size) {
-        const size_t c = ClassOf(size);
-        auto* b = static_cast<FreeBlock*>(p);
-        b->next = free[c];
-        free[c] = b;
+    void Give(void* p) {
+        auto* b = static_cast<Block*>(p);
+        b->next = free;
+        free = b;
     }
 };
 
-thread_local Pools pools;
+thread_local FreeBlocks blocks;
 #endif
-
-void* TakeBlock(size_t size) {
-#if defined(PLATFORM_PLAIN_HEAP)
-    return ::operator new(size);  // one allocation each, so the sanitizer sees every use after free
-#else
-    if (size == 0 || size > kLargestPooled) return ::operator new(size);
-    return pools.Take(size);
-#endif
-}
-
-void GiveBlock(void* p, size_t size) {
-#if defined(PLATFORM_PLAIN_HEAP)
-    ::operator delete(p, size);
-#else
-    if (size == 0 || size > kLargestPooled) return ::operator delete(p, size);
-    pools.Give(p, size);
-#endif
-}
 
 }  // namespace
 
-Liveness* Liveness::Make() { return new (TakeBlock(sizeof(Liveness))) Liveness; }
+Liveness* Liveness::Make() {
+#if defined(PLATFORM_PLAIN_LIVENESS)
+    return new Liveness;  // one allocation each, so the sanitizer sees every use after free
+#else
+    return new (blocks.Take()) Liveness;
+#endif
+}
 
 void Liveness::Free(Liveness* token) {
+#if defined(PLATFORM_PLAIN_LIVENESS)
+    delete token;
+#else
     token->~Liveness();
-    GiveBlock(token, sizeof(Liveness));
+    blocks.Give(token);
+#endif
 }
 
 Object::Object() = default;
