@@ -1,5 +1,8 @@
 #include "platform/core/GameObject.h"
 
+#include <array>
+#include <mutex>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/core/Scene.h"
@@ -7,7 +10,31 @@
 namespace platform {
 
 GameObject::GameObject(Scene& scene, std::string name)
-    : scene_(&scene), name_(std::move(name)), transform_(std::make_unique<Transform>(*this)) {}
+    : scene_(&scene), name_(&Interned(std::move(name))), tag_(&Untagged()),
+      transform_(std::make_unique<Transform>(*this)) {}
+
+const std::string& GameObject::Untagged() {
+    static const std::string& untagged = Interned("Untagged");
+    return untagged;
+}
+
+const std::string& GameObject::Interned(std::string text) {
+    // The last few texts this thread asked for: a level's pieces repeat the same two.
+    thread_local std::array<const std::string*, 4> recent{};
+    thread_local size_t next = 0;
+    for (const std::string* r : recent)
+        if (r && *r == text) return *r;
+    static std::mutex lock;
+    static auto* texts = new std::unordered_set<std::string>;  // lives to the end of the program
+    const std::string* kept;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        kept = &*texts->insert(std::move(text)).first;
+    }
+    recent[next] = kept;
+    next = (next + 1) % recent.size();
+    return *kept;
+}
 
 GameObject::~GameObject() = default;
 
@@ -42,7 +69,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> fresh) {
     Transform* parent = transform_->parent();
     transform_->DetachFromParent();
     fresh->observers_ = std::exchange(transform_->observers_, {});
-    fresh->moreObservers_ = std::move(transform_->moreObservers_);
+    fresh->extras_ = std::move(transform_->extras_);  // no children: only the extra observers
     transform_ = std::move(fresh);
     transform_->SetParent(parent, false);
 }

@@ -24,11 +24,11 @@ public:
     GameObject(Scene& scene, std::string name);
     ~GameObject() override;
 
-    const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
-    const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
-    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    const std::string& name() const { return *name_; }
+    void SetName(std::string name) { name_ = &Interned(std::move(name)); }
+    const std::string& tag() const { return *tag_; }
+    void SetTag(std::string tag) { tag_ = &Interned(std::move(tag)); }
+    bool CompareTag(std::string_view tag) const { return *tag_ == tag; }
 
     Transform& transform() const { return *transform_; }
     Scene& scene() const { return *scene_; }
@@ -76,6 +76,10 @@ private:
     friend class Transform;
     friend class Component;
 
+    // The program's one copy of `text`: names and tags are kept once (a floor repeats one name
+    // and one tag 100,000 times) and live to the end of the program.
+    static const std::string& Interned(std::string text);
+    static const std::string& Untagged();
     Component& Attach(std::unique_ptr<Component> component, const ComponentType& type);
     template <class T>
     static T* AsComponent(Component* c);  // dynamic_cast<T*>
@@ -83,8 +87,8 @@ private:
     void ReplaceTransform(std::unique_ptr<Transform> fresh);  // only while it has no children
 
     Scene* scene_;
-    std::string name_;
-    std::string tag_ = "Untagged";
+    const std::string* name_;  // interned
+    const std::string* tag_;   // interned
     std::unique_ptr<Transform> transform_;
     std::vector<std::unique_ptr<Component>> components_;
     size_t sceneSlot_ = 0;     // its slot in the scene's object list

@@ -1,14 +1,31 @@
 #pragma once
 // Base of everything a Ref can point at: game objects, transforms and components.
 
-#include <memory>
-#include <string>
+#include <atomic>
+#include <cstdint>
 
 namespace platform {
 
-// Shared between an object and the Refs that point at it; cleared when the object dies.
-struct Liveness {
+// Shared between an object and the Refs that point at it; cleared when the object dies. The
+// object and each Ref hold one count; the last to let go returns the token. Tokens are 8-byte
+// blocks from a pool (a floor of 100,000 pieces that Refs point at makes 100,000 of them).
+class Liveness {
+public:
+    // A live token held once (by its object).
+    static Liveness* Make();
+
+    void Hold() { holders_.fetch_add(1, std::memory_order_relaxed); }
+    void Release() {
+        if (holders_.fetch_sub(1, std::memory_order_acq_rel) == 1) Free(this);
+    }
+
     bool alive = true;
+
+private:
+    Liveness() = default;
+    static void Free(Liveness* token);
+
+    std::atomic<std::uint32_t> holders_{1};
 };
 
 class Object {
@@ -21,10 +38,10 @@ public:
     // Returns the token that Refs hold to learn whether this object still exists. It is made
     // when first asked for: most objects of a big level (a floor piece's transform and most
     // of its components) are never pointed at and never pay for one.
-    const std::shared_ptr<Liveness>& GetLiveness() const;
+    Liveness* GetLiveness() const;
 
 private:
-    mutable std::shared_ptr<Liveness> liveness_;
+    mutable Liveness* liveness_ = nullptr;
 };
 
 }  // namespace platform

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "platform/core/Object.h"
 
@@ -20,6 +20,19 @@ public:
     Ref(T* target) { Reset(target); }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) { Reset(other.Get()); }
+    Ref(const Ref& other) : liveness_(other.liveness_), target_(other.target_) {
+        if (liveness_) liveness_->Hold();
+    }
+    Ref(Ref&& other) noexcept
+        : liveness_(std::exchange(other.liveness_, nullptr)), target_(std::exchange(other.target_, nullptr)) {}
+    Ref& operator=(Ref other) noexcept {
+        std::swap(liveness_, other.liveness_);
+        std::swap(target_, other.target_);
+        return *this;
+    }
+    ~Ref() {
+        if (liveness_) liveness_->Release();
+    }
 
     // Returns the target, or null when it was never set or has been destroyed.
     T* Get() const { return liveness_ && liveness_->alive ? target_ : nullptr; }
@@ -29,8 +42,11 @@ public:
     T& operator*() const { return *Checked(); }
 
     void Reset(T* target = nullptr) {
+        Liveness* fresh = target ? static_cast<const Object*>(target)->GetLiveness() : nullptr;
+        if (fresh) fresh->Hold();
+        if (liveness_) liveness_->Release();
+        liveness_ = fresh;
         target_ = target;
-        liveness_ = target ? static_cast<const Object*>(target)->GetLiveness() : nullptr;
     }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
@@ -47,7 +63,7 @@ private:
         return t;
     }
 
-    std::shared_ptr<Liveness> liveness_;
+    Liveness* liveness_ = nullptr;  // held while set
     T* target_ = nullptr;
 };
 

@@ -108,20 +108,34 @@ int Transform::GetSiblingIndex() const {
     return static_cast<int>(siblingIndex_);
 }
 
+const std::vector<Transform*>& Transform::children() const {
+    static const std::vector<Transform*> none;
+    if (!extras_) return none;
+    if (extras_->childHoles > 0) PackChildren();
+    return extras_->children;
+}
+
+Transform::Extras& Transform::MakeExtras() {
+    if (!extras_) extras_ = std::make_unique<Extras>();
+    return *extras_;
+}
+
 void Transform::AppendChild(Transform& child) {
-    child.siblingIndex_ = static_cast<std::uint32_t>(children_.size());
-    children_.push_back(&child);
+    std::vector<Transform*>& children = MakeExtras().children;
+    child.siblingIndex_ = static_cast<std::uint32_t>(children.size());
+    children.push_back(&child);
 }
 
 void Transform::PackChildren() const {
+    std::vector<Transform*>& children = extras_->children;
     size_t at = 0;
-    for (Transform* c : children_) {
+    for (Transform* c : children) {
         if (!c) continue;
         c->siblingIndex_ = static_cast<std::uint32_t>(at);
-        children_[at++] = c;
+        children[at++] = c;
     }
-    children_.resize(at);
-    childHoles_ = 0;
+    children.resize(at);
+    extras_->childHoles = 0;
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
@@ -151,22 +165,21 @@ void Transform::AddObserver(TransformObserver& observer) {
             return;
         }
     }
-    if (!moreObservers_) moreObservers_ = std::make_unique<std::vector<TransformObserver*>>();
-    if (std::find(moreObservers_->begin(), moreObservers_->end(), &observer) == moreObservers_->end())
-        moreObservers_->push_back(&observer);
+    std::vector<TransformObserver*>& more = MakeExtras().moreObservers;
+    if (std::find(more.begin(), more.end(), &observer) == more.end()) more.push_back(&observer);
 }
 
 void Transform::RemoveObserver(TransformObserver& observer) {
-    if (moreObservers_)
-        moreObservers_->erase(std::remove(moreObservers_->begin(), moreObservers_->end(), &observer), moreObservers_->end());
+    std::vector<TransformObserver*>* more = extras_ ? &extras_->moreObservers : nullptr;
+    if (more) more->erase(std::remove(more->begin(), more->end(), &observer), more->end());
     for (size_t i = 0; i < observers_.size(); ++i) {
         if (observers_[i] != &observer) continue;
         // The later ones move up, so the order they came in holds.
         for (size_t j = i; j + 1 < observers_.size(); ++j) observers_[j] = observers_[j + 1];
         observers_.back() = nullptr;
-        if (moreObservers_ && !moreObservers_->empty()) {
-            observers_.back() = moreObservers_->front();
-            moreObservers_->erase(moreObservers_->begin());
+        if (more && !more->empty()) {
+            observers_.back() = more->front();
+            more->erase(more->begin());
         }
         return;
     }
@@ -177,22 +190,22 @@ void Transform::MarkDirty() {
     dirty_ = true;
     for (TransformObserver* o : observers_)
         if (o) o->OnTransformChanged(*this);
-    if (moreObservers_)
-        for (TransformObserver* o : *moreObservers_) o->OnTransformChanged(*this);
-    for (Transform* c : children_)
+    if (!extras_) return;
+    for (TransformObserver* o : extras_->moreObservers) o->OnTransformChanged(*this);
+    for (Transform* c : extras_->children)
         if (c) c->MarkDirty();
 }
 
 void Transform::DetachFromParent() {
     if (parent_) {
-        auto& siblings = parent_->children_;
+        auto& siblings = parent_->extras_->children;  // it has some: this one
         if (siblingIndex_ >= siblings.size() || siblings[siblingIndex_] != this)
             siblingIndex_ = static_cast<std::uint32_t>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
         if (siblingIndex_ + 1 == siblings.size()) {
             siblings.pop_back();  // the last child (a copy re-made as another kind) leaves no hole
         } else if (siblingIndex_ < siblings.size()) {
             siblings[siblingIndex_] = nullptr;
-            parent_->childHoles_ += 1;
+            parent_->extras_->childHoles += 1;
         }
     } else {
         auto& roots = gameObject_->scene().roots_;

@@ -72,10 +72,7 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(children().size()); }
     Transform* GetChild(int index) const { return children().at(static_cast<size_t>(index)); }
-    const std::vector<Transform*>& children() const {
-        if (childHoles_ > 0) PackChildren();
-        return children_;
-    }
+    const std::vector<Transform*>& children() const;
     // Position among the parent's children (or the scene's roots); constant time while the
     // list has not changed since it was last read.
     int GetSiblingIndex() const;
@@ -99,22 +96,29 @@ private:
     void AppendChild(Transform& child);
     void PackChildren() const;
 
+    // What few transforms have (a floor piece has neither): children, and observers past the
+    // first two. Made when first needed.
+    struct Extras {
+        // In order; a child that left is a null slot until the list is next read (so that taking
+        // one piece out of a floor of 100,000 costs the same as out of 1,000).
+        std::vector<Transform*> children;
+        std::uint32_t childHoles = 0;
+        std::vector<TransformObserver*> moreObservers;
+    };
+    Extras& MakeExtras();
+
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
-    // In order; a child that left is a null slot until the list is next read (so that taking
-    // one piece out of a floor of 100,000 costs the same as out of 1,000).
-    mutable std::vector<Transform*> children_;
-    mutable std::uint32_t childHoles_ = 0;
+    mutable std::unique_ptr<Extras> extras_;  // null: no children, at most two observers
     mutable std::uint32_t siblingIndex_ = 0;  // its slot in the parent's list (or the roots) when last placed
+    mutable bool dirty_ = true;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
-    mutable bool dirty_ = true;
     // Told when it moves, in the order they came: the first two in place (a piece's collider
-    // and renderer), any more out of line.
+    // and renderer), any more in the extras.
     std::array<TransformObserver*, 2> observers_{};
-    std::unique_ptr<std::vector<TransformObserver*>> moreObservers_;
 };
 
 }  // namespace platform

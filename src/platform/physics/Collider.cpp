@@ -12,13 +12,13 @@ namespace platform {
 Collider::Collider() = default;
 
 Collider::~Collider() {
-    if (physics_) physics_->Unregister(*this);
+    if (body_) world().physics().Unregister(*this);
 }
 
 void Collider::OnEnable() { world().physics().Register(*this); }
 
 void Collider::OnDisable() {
-    if (physics_) physics_->Unregister(*this);
+    if (body_) world().physics().Unregister(*this);
 }
 
 void RegisterColliders(ComponentRegistry& r) {

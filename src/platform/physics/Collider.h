@@ -51,8 +51,7 @@ public:
 private:
     friend class PhysicsWorld;
 
-    PhysicsWorld* physics_ = nullptr;  // set while registered
-    std::unique_ptr<PhysicsBody> body_;  // managed by the physics world
+    std::unique_ptr<PhysicsBody> body_;  // managed by the physics world; set while registered
     std::uint64_t serial_ = 0;         // creation order in the physics world (0: never registered)
     std::uint32_t generation_ = 0;     // bumped on every registration
     bool moving_ = false;              // its transform moved once: tested against static colliders

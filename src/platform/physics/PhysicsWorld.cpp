@@ -10,6 +10,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include "platform/core/GameObject.h"
+#include "platform/world/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/detail/Bullet.h"
 
@@ -225,13 +226,10 @@ void PhysicsWorld::Register(Collider& c) {
     if (c.body_) return;
     if (c.serial_ == 0) c.serial_ = nextSerial_++;
     c.generation_ += 1;
-    c.physics_ = this;
     c.body_ = std::make_unique<PhysicsBody>();
     PhysicsBody& body = *c.body_;
-    body.world = this;
     body.collider = &c;
-    body.transform = &c.transform();
-    body.transform->AddObserver(body);
+    c.transform().AddObserver(body);
     body.bodyIndex = static_cast<std::uint32_t>(bodies_.size());
     bodies_.push_back(&body);
     bodyCount_ += 1;
@@ -248,7 +246,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (body->boxed) UnboxStatic(*body);
     else if (body->inWorld) bullet_->collision.removeCollisionObject(body->object.get());
     if (body->queued) syncList_[body->syncIndex] = nullptr;
-    body->transform->RemoveObserver(*body);
+    c.transform().RemoveObserver(*body);
     bodies_[body->bodyIndex] = bodies_.back();
     bodies_[body->bodyIndex]->bodyIndex = body->bodyIndex;
     bodies_.pop_back();
@@ -262,10 +260,9 @@ void PhysicsWorld::Unregister(Collider& c) {
         RemoveMovingBody(*body);
     }
     c.body_.reset();
-    c.physics_ = nullptr;
 }
 
-void PhysicsBody::OnTransformChanged(Transform&) { world->BodyMoved(*this); }
+void PhysicsBody::OnTransformChanged(Transform&) { collider->world().physics().BodyMoved(*this); }
 
 void PhysicsWorld::BodyMoved(PhysicsBody& body) {
     // Placing a collider before its first step is not moving it.
@@ -276,7 +273,7 @@ void PhysicsWorld::BodyMoved(PhysicsBody& body) {
 void PhysicsWorld::Queue(PhysicsBody& body) {
     if (body.queued) return;
     body.queued = true;
-    body.syncIndex = syncList_.size();
+    body.syncIndex = static_cast<std::uint32_t>(syncList_.size());
     syncList_.push_back(&body);
 }
 
@@ -442,7 +439,7 @@ void PhysicsWorld::BoxStatics(std::vector<PhysicsBody*>& joining) {
     glm::vec3 lastHalf{-1.0f};
     for (PhysicsBody* body : joining) {
         Collider& c = *body->collider;
-        Transform& t = *body->transform;
+        Transform& t = body->collider->transform();
         const glm::vec3 scale = glm::abs(t.lossyScale());
         const ColliderShape shape = c.ShapeAt(scale);
         if (!c.isTrigger || shape.kind != ColliderShape::Kind::Box || !SquareToAxes(t.rotation())) {
@@ -556,7 +553,7 @@ void PhysicsWorld::JoinStatic(std::vector<PhysicsBody*>& joining) {
 
 void PhysicsWorld::PrepareObject(PhysicsBody& body, bool shareShape) {
     Collider& c = *body.collider;
-    Transform& t = *body.transform;
+    Transform& t = body.collider->transform();
     if (!body.object) {
         body.object = std::make_unique<btCollisionObject>();
         body.object->setUserPointer(&body);
@@ -577,7 +574,7 @@ void PhysicsWorld::PrepareObject(PhysicsBody& body, bool shareShape) {
 
 void PhysicsWorld::SyncBody(PhysicsBody& body) {
     Collider& c = *body.collider;
-    Transform& t = *body.transform;
+    Transform& t = body.collider->transform();
     const glm::vec3 scale = glm::abs(t.lossyScale());
     const glm::vec4 key = c.ShapeKey();
     const bool reshape = !body.shape || key != body.shapeKey || scale != body.shapeScale;

@@ -95,19 +95,19 @@ void MeshRenderer::SetSharedMaterial(size_t index, SharedMaterial m) {
 bool MeshRenderer::hasOwnCopy(size_t index) const { return index < materials.size() && OwnCopy(index); }
 
 bool MeshRenderer::OwnCopy(size_t index) const {
-    if (index < 64) return (ownCopy_ >> index) & 1u;
-    return moreOwnCopies_ && index - 64 < moreOwnCopies_->size() && (*moreOwnCopies_)[index - 64];
+    if (index < kInPlaceSlots) return (ownCopy_ >> index) & 1u;
+    return moreOwnCopies_ && index - kInPlaceSlots < moreOwnCopies_->size() && (*moreOwnCopies_)[index - kInPlaceSlots];
 }
 
 void MeshRenderer::SetOwnCopy(size_t index, bool own) {
-    if (index < 64) {
-        const std::uint64_t bit = std::uint64_t{1} << index;
+    if (index < kInPlaceSlots) {
+        const std::uint32_t bit = std::uint32_t{1} << index;
         ownCopy_ = own ? ownCopy_ | bit : ownCopy_ & ~bit;
         return;
     }
     if (!moreOwnCopies_) moreOwnCopies_ = std::make_unique<std::vector<bool>>();
-    if (moreOwnCopies_->size() <= index - 64) moreOwnCopies_->resize(index - 63, false);
-    (*moreOwnCopies_)[index - 64] = own;
+    if (moreOwnCopies_->size() <= index - kInPlaceSlots) moreOwnCopies_->resize(index - kInPlaceSlots + 1, false);
+    (*moreOwnCopies_)[index - kInPlaceSlots] = own;
 }
 
 void RegisterMeshRenderer(ComponentRegistry& r) {

@@ -64,6 +64,7 @@ private:
     friend class RenderList;
     friend class RenderBatcher;
     static constexpr std::uint32_t kNotQueued = static_cast<std::uint32_t>(-1);
+    static constexpr size_t kInPlaceSlots = 32;  // bits of ownCopy_
 
     void OnTransformChanged(Transform& changed) override;
     void StopDrawing();
@@ -76,10 +77,10 @@ private:
     std::uint32_t changedIndex_ = kNotQueued; // position in the list's changes
     int batch_ = -1;                          // the batch it is drawn in; -1: none yet
     std::uint32_t batchIndex_ = 0;            // its instance in that batch
+    // Per slot: the material there was copied for this renderer; slots past 32 out of line.
+    std::uint32_t ownCopy_ = 0;
     bool watching_ = false;                   // observes its transform
     bool warned_ = false;
-    // Per slot: the material there was copied for this renderer; slots past 64 out of line.
-    std::uint64_t ownCopy_ = 0;
     std::unique_ptr<std::vector<bool>> moreOwnCopies_;
 };
 

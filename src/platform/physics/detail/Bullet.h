@@ -24,9 +24,7 @@ struct PhysicsBody : TransformObserver {
     ~PhysicsBody();
     void OnTransformChanged(Transform& changed) override;
 
-    PhysicsWorld* world = nullptr;
     Collider* collider = nullptr;
-    Transform* transform = nullptr;
     std::shared_ptr<btCollisionShape> shape;  // shared by static colliders of one shape
     std::unique_ptr<btCollisionObject> object;
     glm::vec4 shapeKey{-1.0f};
@@ -38,7 +36,7 @@ struct PhysicsBody : TransformObserver {
     std::uint32_t boxIndex = 0;     // its place there
     std::uint32_t movingIndex = 0;  // its place in the list of moving bodies
     std::uint32_t bodyIndex = 0;    // its place in the world's list of bodies
-    size_t syncIndex = 0;
+    std::uint32_t syncIndex = 0;
 };
 
 // Static trigger boxes square to the axes (a level's floor pieces), kept out of Bullet: each
