@@ -76,6 +76,6 @@ int main(int argc, char** argv) {
     for (const auto& [n, ns] : nsPerStep)
         std::printf("step with %6d static triggers: %8.0f ns mean, %8.0f ns p99\n", n, ns, p99PerStep[n]);
     if (nsPerStep.count(1000) && nsPerStep.count(100000))
-        std::printf("ratio 100k / 1k: %.2f (target: at most 2)\n", nsPerStep[100000] / nsPerStep[1000]);
+        std::printf("ratio 100k / 1k: %.2f (target: at most 1.5)\n", nsPerStep[100000] / nsPerStep[1000]);
     return 0;
 }
