@@ -27,11 +27,10 @@ constexpr int kFirstLevel = 2;
 class CoreLoop : public ::testing::Test {
 protected:
     void Load(int index = kFirstLevel) {
-        tw.world().scenes().LoadSceneNow(index);
-        tw.StepSeconds(0.6);  // the vehicle has come down to the ground
+        tw.LoadLevel(index);
     }
     platform::Scene& S() { return tw.scene(); }
-    platform::GameObject& Player() { return *S().FindWithTag("Player"); }
+    platform::GameObject& Player() { return tw.Player(); }
     game::RollerCollectManager& Roller() { return *S().FindObjectOfType<game::RollerCollectManager>(); }
     game::ScrapeFloorsManager& Floor() { return *S().FindObjectOfType<game::ScrapeFloorsManager>(); }
     game::MoneySpawn& Stack() { return *S().FindObjectOfType<game::MoneySpawn>(); }

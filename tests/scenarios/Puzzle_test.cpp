@@ -36,14 +36,13 @@ constexpr int kRightButton = 1;  // "A house"
 class PuzzleScenario : public ::testing::Test {
 protected:
     void Load() {
-        tw.world().scenes().LoadSceneNow(kFirstLevel);
-        tw.StepSeconds(0.6);  // the vehicle has come down to the ground
+        tw.LoadLevel(kFirstLevel);
     }
     platform::Scene& S() { return tw.scene(); }
     game::PuzzleUIManager& Board() { return *S().FindObjectOfType<game::PuzzleUIManager>(); }
     game::PuzzleParticleSetup& PuzzleSet() { return *S().FindObjectOfType<game::PuzzleParticleSetup>(); }
     game::MoneyBankManager& Bank() { return *S().FindObjectOfType<game::MoneyBankManager>(); }
-    platform::GameObject& Player() { return *S().FindWithTag("Player"); }
+    platform::GameObject& Player() { return tw.Player(); }
     platform::GameObject* AnswerPanel() { return Board().answerPanel.Get(); }
     bool AnswerPanelOpen() { return AnswerPanel() && AnswerPanel()->activeSelf(); }
     platform::Button& AnswerButton(int i) {

@@ -32,11 +32,10 @@ constexpr int kFirstLevel = 2;
 class UpgradeZone : public ::testing::Test {
 protected:
     void Load(int index = kFirstLevel) {
-        tw.world().scenes().LoadSceneNow(index);
-        tw.StepSeconds(0.6);  // the vehicle has come down to the ground
+        tw.LoadLevel(index);
     }
     platform::Scene& S() { return tw.scene(); }
-    platform::GameObject& Player() { return *S().FindWithTag("Player"); }
+    platform::GameObject& Player() { return tw.Player(); }
     game::UpgradeOpen& Zone() { return *S().FindObjectOfType<game::UpgradeOpen>(); }
     platform::GameObject& Menu() { return *Zone().upgradeMenu; }
     std::vector<game::UpgradeStation*> Stations() { return {Zone().power.Get(), Zone().speed.Get(), Zone().capacity.Get()}; }

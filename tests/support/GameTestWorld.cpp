@@ -1,6 +1,9 @@
 #include "GameTestWorld.h"
 
 #include "game/GameRegistry.h"
+#include "game/Tags.h"
+#include "platform/core/Scene.h"
+#include "platform/scenes/SceneManager.h"
 
 namespace testing_support {
 
@@ -9,5 +12,12 @@ GameTestWorld::GameTestWorld(std::unique_ptr<platform::ProgressStore> store, uns
     : TestWorld(std::move(store), seed, ads, secondAdNetwork) {
     game::RegisterAllComponents();
 }
+
+void GameTestWorld::LoadLevel(int index) {
+    world().scenes().LoadSceneNow(index);
+    StepSeconds(0.6);
+}
+
+platform::GameObject& GameTestWorld::Player() { return *scene().FindWithTag(game::tags::kPlayer); }
 
 }  // namespace testing_support

@@ -11,6 +11,11 @@ public:
     // `store` null: a fresh in-memory store; `ads` / `secondAdNetwork` as for TestWorld.
     explicit GameTestWorld(std::unique_ptr<platform::ProgressStore> store = nullptr, unsigned long long seed = 1,
                            platform::AdMediationSdk* ads = nullptr, platform::SecondAdNetwork* secondAdNetwork = nullptr);
+
+    // Loads scene `index` at once and runs 0.6 s, so that the vehicle has come down to the ground.
+    void LoadLevel(int index);
+    // The vehicle of the running scene (the object tagged as the player).
+    platform::GameObject& Player();
 };
 
 }  // namespace testing_support
