@@ -48,7 +48,7 @@ struct FreeBlocks {
         if (freshLeft == 0) {
             Chunks& chunks = AllChunks();
             std::lock_guard<std::mutex> hold(chunks.lock);
-            chunks.all.push_back(std::make_unique_for_overwrite<Block[]>(kChunkBlocks));
+            chunks.all.push_back(std::unique_ptr<Block[]>(new Block[kChunkBlocks]));  // left uninitialised
             fresh = chunks.all.back().get();
             freshLeft = kChunkBlocks;
         }
