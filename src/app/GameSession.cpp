@@ -4,6 +4,8 @@
 #include <ostream>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "app/HeadlessRunner.h"
 #include "app/SceneStart.h"
 #include "game/GameRegistry.h"
