@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameRegistry.h"
 #include "app/HeadlessRunner.h"
 #include "app/SceneStart.h"
-#include "game/GameRegistry.h"
 #include "levels/SceneLoading.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/ads/LocalAdOverlay.h"
