@@ -67,9 +67,10 @@ void MoneySpawn::SpawnMoney(int loopCount) {
 }
 
 std::vector<platform::Ref<platform::GameObject>> MoneySpawn::HandOverAll() {
+    platform::StoreOperation payIn(world().store());  // the stack's count and the bank together
     std::vector<platform::Ref<platform::GameObject>> bills;
     bills.swap(moneys);  // oldest first
-    SaveCount();         // the stack is empty before the bank is paid
+    SaveCount();
     for (size_t i = 0; i < bills.size(); ++i) {
         RestartIndexAndPosition();
         AddMoney();
@@ -91,6 +92,8 @@ void MoneySpawn::RestartIndexAndPosition() { LayeredSlots(pos, posIndex, yPos).R
 void MoneySpawn::SetPositionIndexAndY() { LayeredSlots(pos, posIndex, yPos).LayerStep(); }
 
 void MoneySpawn::PayIn(size_t keep) {
+    if (moneys.size() <= keep) return;
+    platform::StoreOperation payIn(world().store());  // the stack's count and the bank together
     while (moneys.size() > keep) {
         platform::Ref<platform::GameObject> bill = moneys.back();
         moneys.pop_back();

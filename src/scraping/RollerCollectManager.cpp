@@ -89,12 +89,14 @@ void RollerCollectManager::Collect(platform::GameObject& _particle) {
 
 void RollerCollectManager::ToExchange(ShredderCollectManager& exchangeManager) {
     if (particleList.empty()) return;
+    // The piece's mark and its bill on the stack are saved together.
+    platform::StoreOperation handOver(world().store());
     if (sound) sound->PlaySend();
     platform::Ref<platform::GameObject> piece = particleList.back();
     RestartIndexAndPosition();
     particleList.pop_back();
     if (piece) {
-        // The piece is gone for good from here on: its mark is saved before its bill, so a quit
+        // The piece is gone for good from here on: its mark is saved with its bill, so a quit
         // during the jump cannot leave both the bill and the piece on the floor.
         if (auto* mark = piece->GetComponent<ParticleBeforeCollected>()) mark->Destroyed();
         platform::Transform& t = piece->transform();
