@@ -20,16 +20,9 @@ void MoneySpawn::Start() {
     moneyManager = scene().FindObjectOfType<MoneyBankManager>();
     playerMoney = scene().FindObjectOfType<PlayerMoneyManager>();
     countKey_ = keys::MoneyStackKey(spawnerName);
-    const platform::ProgressStore& store = world().store();
-    if (!store.HasKey(countKey_)) return;
-    const int saved = store.Get(countKey_);
-    if (saved > kMaxSavedBills) {
-        world().log().Warning("MoneySpawn on \"" + gameObject().name() + "\": ignoring the saved count \"" + countKey_.name +
-                              "\" = " + std::to_string(saved) + " (more than " + std::to_string(kMaxSavedBills) +
-                              " bills)");
-        return;
-    }
-    SpawnMoney(saved);
+    const std::optional<int> saved = keys::ReadSaved(world().store(), countKey_, 0, kMaxSavedBills, world().log(),
+                                                     "MoneySpawn on \"" + gameObject().name() + "\"");
+    if (saved) SpawnMoney(*saved);
 }
 
 void MoneySpawn::Update() {

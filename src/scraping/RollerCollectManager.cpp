@@ -1,6 +1,8 @@
 #include "scraping/RollerCollectManager.h"
 
 #include <algorithm>
+#include <limits>
+#include <string>
 
 #include "game/LayeredSlots.h"
 #include "exchange/ShredderCollectManager.h"
@@ -50,9 +52,12 @@ void RollerCollectManager::LoadSaved() {
     if (loaded_) return;
     loaded_ = true;
     const platform::ProgressStore& store = world().store();
-    if (store.HasKey(keys::kMaxCollect)) maxCollect = store.Get(keys::kMaxCollect);
-    if (store.HasKey(keys::kPower)) {
-        power = store.Get(keys::kPower);
+    const std::string who = "RollerCollectManager on \"" + gameObject().name() + "\"";
+    // The largest capacity an upgrade can leave: one step past the last capacity offered.
+    constexpr int kTopCapacity = kMaxCapacity - 1 + 50;
+    if (const auto saved = keys::ReadSaved(store, keys::kMaxCollect, 1, kTopCapacity, world().log(), who)) maxCollect = *saved;
+    if (const auto saved = keys::ReadSaved(store, keys::kPower, 0, std::numeric_limits<int>::max(), world().log(), who)) {
+        power = *saved;
         const size_t shown = std::min(powerObjects.size(), static_cast<size_t>(std::max(power, 0)));
         for (size_t i = 0; i < shown; ++i)
             if (powerObjects[i]) powerObjects[i]->SetActive(true);
