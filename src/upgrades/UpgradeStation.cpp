@@ -53,6 +53,8 @@ void UpgradeStation::ActionButton() {
 }
 
 void UpgradeStation::BuyButton() {
+    // The money, the price, the level and the stat of one purchase are saved together.
+    platform::StoreOperation purchase(world().store());
     if (price > 0 && money && money->CheckMoney(price) && CanGrow()) {
         platform::ProgressStore& store = world().store();
         const StationKeys keys = Keys();
@@ -76,6 +78,7 @@ void UpgradeStation::RewardedBTN() {
 }
 
 void UpgradeStation::Rewarded() {
+    platform::StoreOperation upgrade(world().store());  // the level and the stat together
     ++levelCount;
     world().store().Set(Keys().level, levelCount);
     Grow();
