@@ -152,68 +152,7 @@ bool TouchesBox(const btCollisionObject& object, glm::vec3 centre, glm::vec3 hal
 PhysicsBody::PhysicsBody() = default;
 PhysicsBody::~PhysicsBody() = default;
 
-std::unique_ptr<btCollisionShape> MakeBulletShape(const ColliderShape& shape) {
-    constexpr float kSmallest = 1e-4f;
-    switch (shape.kind) {
-        case ColliderShape::Kind::Box: {
-            const glm::vec3 half = glm::max(shape.halfExtents, glm::vec3(kSmallest));
-            return std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z));
-        }
-        case ColliderShape::Kind::Sphere: return std::make_unique<btSphereShape>(glm::max(shape.radius, kSmallest));
-        case ColliderShape::Kind::Capsule: break;
-    }
-    const float r = glm::max(shape.radius, kSmallest);
-    const float straight = glm::max(shape.height - 2.0f * r, 0.0f);  // the part between the caps
-    switch (shape.axis) {
-        case 0: return std::make_unique<btCapsuleShapeX>(r, straight);
-        case 2: return std::make_unique<btCapsuleShapeZ>(r, straight);
-        default: return std::make_unique<btCapsuleShape>(r, straight);
-    }
-}
-
-namespace {
-
-// Bullet's default pools hold 4,096 contact manifolds and algorithms, written over when the
-// world is made (some megabytes, at every scene load). Pairs here are what the few moving
-// colliders touch; past the pool Bullet takes memory from the heap.
-btDefaultCollisionConstructionInfo SmallPools() {
-    btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 256;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
-    return info;
-}
-
-}  // namespace
-
-PhysicsWorld::Bullet::Bullet()
-    : config(SmallPools()), dispatcher(&config), collision(&dispatcher, &broadphase, &config) {}
-
-std::shared_ptr<btCollisionShape> PhysicsWorld::Bullet::SharedShape(const ColliderShape& shape) {
-    const std::array<float, 7> key = {static_cast<float>(shape.kind), shape.halfExtents.x, shape.halfExtents.y,
-                                      shape.halfExtents.z, shape.radius, shape.height, static_cast<float>(shape.axis)};
-    std::weak_ptr<btCollisionShape>& entry = sharedShapes[key];
-    if (std::shared_ptr<btCollisionShape> existing = entry.lock()) return existing;
-    std::shared_ptr<btCollisionShape> made = MakeBulletShape(shape);
-    entry = made;
-    if (sharedShapes.size() >= sharedShapesPruneAt) {
-        std::erase_if(sharedShapes, [](const auto& e) { return e.second.expired(); });
-        sharedShapesPruneAt = 2 * sharedShapes.size() + 64;
-    }
-    return made;
-}
-
-PhysicsWorld::PhysicsWorld(World& world) : world_(world), bullet_(std::make_unique<Bullet>()) {
-    btDbvtBroadphase& broadphase = bullet_->broadphase;
-    // Keep the static tree out of per-step work: no per-step re-balancing passes over it,
-    // and every pair checked for separation on each step (pairs are few: only what moves).
-    broadphase.m_fupdates = 0;
-    broadphase.m_dupdates = 0;
-    broadphase.m_cupdates = 100;
-    // A moving collider's tree leaf stretches ahead of it by its half size, so that it goes
-    // back into the tree (a walk of the big static tree) every few steps, not on every one.
-    broadphase.m_prediction = 1.0f;
-    bullet_->collision.setForceUpdateAllAabbs(false);
-}
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), bullet_(std::make_unique<Bullet>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
     // Colliders still registered (a world torn down without unloading) let go of their bodies.
@@ -300,56 +239,8 @@ void PhysicsWorld::RemoveMovingBody(PhysicsBody& body) {
 
 namespace {
 
-// Interleaves the low 10 bits of x, y and z (a Morton code: near points get near codes).
-std::uint32_t Interleave(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
-    auto spread = [](std::uint32_t v) {
-        v &= 0x3ffu;
-        v = (v | (v << 16)) & 0x30000ffu;
-        v = (v | (v << 8)) & 0x300f00fu;
-        v = (v | (v << 4)) & 0x30c30c3u;
-        v = (v | (v << 2)) & 0x9249249u;
-        return v;
-    };
-    return spread(x) | (spread(y) << 1) | (spread(z) << 2);
-}
-
-// Smallest batch of static colliders built into the static tree in one go; fewer go in one by one.
+// Smallest batch of static colliders filed among the static boxes in one go; fewer go in one by one.
 constexpr size_t kBulkJoin = 64;
-
-btDbvtNode* NewNode(btDbvtNode* parent) {
-    auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();  // Bullet frees it so
-    node->parent = parent;
-    return node;
-}
-
-// A balanced tree over leaves[lo, hi) (in space-filling-curve order: halves are compact).
-btDbvtNode* BuildTree(const std::vector<btDbvtNode*>& leaves, size_t lo, size_t hi, btDbvtNode* parent) {
-    if (hi - lo == 1) {
-        leaves[lo]->parent = parent;
-        return leaves[lo];
-    }
-    btDbvtNode* node = NewNode(parent);
-    const size_t mid = lo + (hi - lo) / 2;
-    node->childs[0] = BuildTree(leaves, lo, mid, node);
-    node->childs[1] = BuildTree(leaves, mid, hi, node);
-    Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
-    return node;
-}
-
-// Adds the pairs of one moving proxy with the static leaves it overlaps.
-struct PairWithLeaves : btDbvt::ICollide {
-    btOverlappingPairCache* cache = nullptr;
-    btDbvtProxy* proxy = nullptr;
-    void Process(const btDbvtNode* leaf) override {
-        auto* other = static_cast<btDbvtProxy*>(leaf->data);
-        if (other != proxy) cache->addOverlappingPair(proxy, other);
-    }
-};
-
-struct EachLeaf : btDbvt::ICollide {
-    std::vector<btDbvtProxy*>* out = nullptr;
-    void Process(const btDbvtNode* leaf) override { out->push_back(static_cast<btDbvtProxy*>(leaf->data)); }
-};
 
 }  // namespace
 
@@ -360,7 +251,6 @@ void PhysicsWorld::Sync() {
     for (PhysicsBody* body : syncList_)
         if (body && !body->inWorld && !body->collider->moving_) joining.push_back(body);
     if (joining.size() >= kBulkJoin) BoxStatics(joining);
-    if (joining.size() >= kBulkJoin) JoinStatic(joining);
     for (size_t i = 0; i < syncList_.size(); ++i) {
         PhysicsBody* body = syncList_[i];
         if (!body || !body->queued) continue;  // joined in the batch
@@ -368,60 +258,6 @@ void PhysicsWorld::Sync() {
         SyncBody(*body);
     }
     syncList_.clear();
-}
-
-glm::ivec2 StaticBoxes::CellOf(float x, float z) const {
-    auto at = [&](float v) {
-        const float c = std::floor(v / cellSize_);
-        return static_cast<int>(std::clamp(c, -1.0e9f, 1.0e9f));
-    };
-    return {at(x), at(z)};
-}
-
-StaticBoxes::CellKey StaticBoxes::KeyOf(glm::ivec2 cell) {
-    return (static_cast<CellKey>(static_cast<std::uint32_t>(cell.x)) << 32) | static_cast<std::uint32_t>(cell.y);
-}
-
-void StaticBoxes::Reserve(size_t more) {
-    boxes_.reserve(boxes_.size() + more);
-    cells_.reserve(cells_.size() + more / 4);
-}
-
-void StaticBoxes::Add(PhysicsBody& body, glm::vec3 centre, glm::vec3 half) {
-    const float width = std::max(half.x, half.z);
-    if (cellSize_ <= 0.0f) cellSize_ = std::max(4.0f * width, 1e-3f);
-    reach_ = std::max(reach_, width);
-    std::uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(boxes_.size());
-        boxes_.emplace_back();
-    }
-    boxes_[index] = {centre, half, &body};
-    body.boxIndex = index;
-    cells_[KeyOf(CellOf(centre.x, centre.z))].push_back(index);
-}
-
-void StaticBoxes::Remove(PhysicsBody& body) {
-    Box& box = boxes_.at(body.boxIndex);
-    auto it = cells_.find(KeyOf(CellOf(box.centre.x, box.centre.z)));
-    if (it != cells_.end()) {
-        std::vector<std::uint32_t>& cell = it->second;
-        auto at = std::find(cell.begin(), cell.end(), body.boxIndex);
-        if (at != cell.end()) {
-            *at = cell.back();
-            cell.pop_back();
-        }
-        if (cell.empty()) cells_.erase(it);
-    }
-    box.body = nullptr;
-    free_.push_back(body.boxIndex);
-    if (free_.size() == boxes_.size()) {
-        boxes_.clear();
-        free_.clear();
-    }
 }
 
 namespace {
@@ -455,7 +291,7 @@ void PhysicsWorld::BoxStatics(std::vector<PhysicsBody*>& joining) {
         body->shapeScale = scale;
         body->object.reset();
         const btVector3 half = static_cast<const btBoxShape*>(body->shape.get())->getHalfExtentsWithMargin();
-        bullet_->statics.Add(*body, t.TransformPoint(c.center), ToGlm(half));
+        body->boxIndex = bullet_->statics.Add(*body, t.TransformPoint(c.center), ToGlm(half));
         body->boxed = true;
         body->filedMoving = false;
         body->inWorld = true;
@@ -465,93 +301,12 @@ void PhysicsWorld::BoxStatics(std::vector<PhysicsBody*>& joining) {
 }
 
 void PhysicsWorld::UnboxStatic(PhysicsBody& body) {
-    bullet_->statics.Remove(body);
+    bullet_->statics.Remove(body.boxIndex);
     body.boxed = false;
     body.inWorld = false;
 }
 
-void PhysicsWorld::JoinStatic(std::vector<PhysicsBody*>& joining) {
-    // Bullet's tree places each new leaf next to the nearest one and never re-balances: fed a
-    // floor row by row it grows about 2 sqrt(N) deep, and every later insert, remove and query
-    // walks it. So a big batch of static colliders is built straight into the static tree,
-    // balanced: sorted along a space-filling curve and split in halves.
-    btDbvtBroadphase& bp = bullet_->broadphase;
-    btCollisionWorld& world = bullet_->collision;
-    std::vector<btVector3> mins(joining.size()), maxs(joining.size());
-    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-lo);
-    for (size_t i = 0; i < joining.size(); ++i) {
-        PhysicsBody& body = *joining[i];
-        PrepareObject(body, true);
-        body.object->getCollisionShape()->getAabb(body.object->getWorldTransform(), mins[i], maxs[i]);
-        const btVector3 c = (mins[i] + maxs[i]) * 0.5f;
-        lo.setMin(c);
-        hi.setMax(c);
-    }
-    const btVector3 extent = hi - lo;
-    const glm::vec3 cells = 1023.0f / glm::max(ToGlm(extent), glm::vec3(1e-6f));
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> order(joining.size());  // code, index
-    for (size_t i = 0; i < joining.size(); ++i) {
-        const glm::uvec3 q = glm::uvec3(ToGlm((mins[i] + maxs[i]) * 0.5f - lo) * cells);
-        order[i] = {Interleave(q.x, q.y, q.z), static_cast<std::uint32_t>(i)};
-    }
-    std::sort(order.begin(), order.end());
-    std::vector<btDbvtNode*> leaves;
-    leaves.reserve(joining.size());
-    for (const auto& [code, i] : order) {
-        PhysicsBody& body = *joining[i];
-        btCollisionObject* object = body.object.get();
-        // What btCollisionWorld::addCollisionObject and btDbvtBroadphase::createProxy do, less
-        // the walk of the tree: the proxy goes straight to the static stage.
-        auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
-            btDbvtProxy(mins[i], maxs[i], object, kStaticGroup, kMovingGroup);
-        proxy->m_uniqueId = ++bp.m_gid;
-        proxy->stage = btDbvtBroadphase::STAGECOUNT;
-        btDbvtProxy*& list = bp.m_stageRoots[btDbvtBroadphase::STAGECOUNT];
-        proxy->links[0] = nullptr;
-        proxy->links[1] = list;
-        if (list) list->links[0] = proxy;
-        list = proxy;
-        btDbvtNode* leaf = NewNode(nullptr);
-        leaf->volume = btDbvtVolume::FromMM(mins[i], maxs[i]);
-        leaf->data = proxy;
-        leaf->childs[1] = nullptr;
-        proxy->leaf = leaf;
-        leaves.push_back(leaf);
-        object->setWorldArrayIndex(world.getCollisionObjectArray().size());
-        world.getCollisionObjectArray().push_back(object);
-        object->setBroadphaseHandle(proxy);
-        body.filedMoving = false;
-        body.inWorld = true;
-        body.queued = false;
-    }
-    btDbvt& fixed = bp.m_sets[1];
-    btDbvtNode* built = BuildTree(leaves, 0, leaves.size(), nullptr);
-    if (!fixed.m_root) {
-        fixed.m_root = built;
-    } else {
-        btDbvtNode* top = NewNode(nullptr);
-        top->childs[0] = fixed.m_root;
-        top->childs[1] = built;
-        fixed.m_root->parent = top;
-        built->parent = top;
-        Merge(top->childs[0]->volume, built->volume, top->volume);
-        fixed.m_root = top;
-    }
-    fixed.m_leaves += static_cast<int>(leaves.size());
-    // Pairs with what already moves there (a new leaf found them itself when inserted).
-    std::vector<btDbvtProxy*> moving;
-    EachLeaf each;
-    each.out = &moving;
-    if (bp.m_sets[0].m_root) btDbvt::enumLeaves(bp.m_sets[0].m_root, each);
-    PairWithLeaves pairs;
-    pairs.cache = bp.m_paircache;
-    for (btDbvtProxy* proxy : moving) {
-        pairs.proxy = proxy;
-        fixed.collideTV(built, proxy->leaf->volume, pairs);
-    }
-}
-
-void PhysicsWorld::PrepareObject(PhysicsBody& body, bool shareShape) {
+void PhysicsWorld::PrepareObject(PhysicsBody& body) {
     Collider& c = *body.collider;
     Transform& t = body.collider->transform();
     if (!body.object) {
@@ -563,7 +318,7 @@ void PhysicsWorld::PrepareObject(PhysicsBody& body, bool shareShape) {
     const glm::vec3 scale = glm::abs(t.lossyScale());
     const glm::vec4 key = c.ShapeKey();
     if (!body.shape || key != body.shapeKey || scale != body.shapeScale) {
-        body.shape = shareShape ? bullet_->SharedShape(c.ShapeAt(scale)) : MakeBulletShape(c.ShapeAt(scale));
+        body.shape = MakeBulletShape(c.ShapeAt(scale));
         body.shapeKey = key;
         body.shapeScale = scale;
         body.object->setCollisionShape(body.shape.get());
@@ -601,10 +356,7 @@ void PhysicsWorld::SyncBody(PhysicsBody& body) {
 void PhysicsWorld::Step() {
     stepCount_ += 1;
     Sync();
-    bullet_->broadphase.calculateOverlappingPairs(&bullet_->dispatcher);
-    // The static tree is built once, as colliders join; re-balancing it a leaf per step
-    // (Bullet's default after anything comes to rest) walks the whole big tree for nothing.
-    bullet_->broadphase.m_fixedleft = 0;
+    bullet_->FindPairs();
     FindOverlaps();
     Dispatch();
 }
@@ -662,8 +414,8 @@ void PhysicsWorld::MeetStaticBoxes() {
         const btCollisionObject& object = *body->object;
         btVector3 lo, hi;
         object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
-        bullet_->statics.Query(ToGlm(lo), ToGlm(hi), [&](const StaticBoxes::Box& box) {
-            Collider& s = *box.body->collider;
+        bullet_->statics.Query(ToGlm(lo), ToGlm(hi), [&](const StaticBoxes<PhysicsBody>::Box& box) {
+            Collider& s = *box.item->collider;
             if (&s == &m || (!m.isTrigger && !s.isTrigger) || s.gameObject().IsDestroying()) return;
             if (TouchesBox(object, box.centre, box.half)) Touch(m, s);
         });

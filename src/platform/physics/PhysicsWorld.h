@@ -81,18 +81,17 @@ private:
     void BodyMoved(PhysicsBody& body);  // its transform moved, turned or scaled
     void Queue(PhysicsBody& body);
     void SyncBody(PhysicsBody& body);
-    void JoinStatic(std::vector<PhysicsBody*>& joining);
     // Creates or updates the body's Bullet object from the collider (shape, placement).
-    void PrepareObject(PhysicsBody& body, bool shareShape = false);
+    void PrepareObject(PhysicsBody& body);
     void SetMoving(PhysicsBody& body);
     void AddMovingBody(PhysicsBody& body);
     void RemoveMovingBody(PhysicsBody& body);
-    // Files the unturned static trigger boxes of a batch among the StaticBoxes (leaving the
+    // Files the unturned static trigger boxes of a batch among the static boxes (leaving the
     // rest in `joining`).
     void BoxStatics(std::vector<PhysicsBody*>& joining);
     void UnboxStatic(PhysicsBody& body);
     void FindOverlaps();
-    // The moving colliders' overlaps with the StaticBoxes.
+    // The moving colliders' overlaps with the static boxes.
     void MeetStaticBoxes();
     // Records that the two colliders overlap on this step.
     void Touch(Collider& a, Collider& b);
