@@ -14,6 +14,10 @@
 // impression goes to the analytics service (EventAnalytics switch) and to the attribution
 // service (Attribution switch). Every step is logged through the publisher's logger.
 //
+// One full-screen ad at a time: from a show passed to the SDK until that ad closes or fails to
+// display, show requests of either format are turned down (their failed action runs) and
+// never reach the SDK.
+//
 // Everything runs on the game thread: the SDK's events reach the handlers through the world's
 // frame (AdMediationSdk::DeliverPending).
 
@@ -67,6 +71,8 @@ public:
     static double RetryDelay(int attempt);
     // False once the adapter has switched itself off (switch off, or no SDK in this run).
     bool active() const { return active_; }
+    // True from a full-screen show passed to the SDK until its close or display failure.
+    bool fullScreenAdOnScreen() const { return fullScreenAdOnScreen_; }
 
 private:
     using Handler = void (ApplovinManager::*)(const platform::AdEvent&);
@@ -81,6 +87,7 @@ private:
 
     platform::AdMediationSdk* sdk_ = nullptr;
     bool active_ = true;
+    bool fullScreenAdOnScreen_ = false;
     std::uint64_t rewardedShows_ = 0;       // ShowRewardedAd calls passed to the SDK
     std::uint64_t pendingRewardShow_ = 0;   // the show the pending reward action belongs to
 };

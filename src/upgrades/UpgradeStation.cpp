@@ -89,8 +89,9 @@ void UpgradeStation::Rewarded() {
 
 void UpgradeStation::ShowMoneyText() {
     platform::Text* label = LevelLabel();
-    if (!CanGrow()) {
-        isMax = true;
+    // Asked afresh at every draw: "MAX" is what the stat is, never what a refused press left.
+    isMax = !CanGrow();
+    if (isMax) {
         ShowButton(kBuyButton, false);
         ShowButton(kRewardedButton, false);
         SetLabel(label, kMaxLabel);

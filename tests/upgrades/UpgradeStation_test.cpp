@@ -404,6 +404,30 @@ TEST_F(Stations, APurchaseThatReachesTheLimitShowsMaxAndKeepsThePriceLabel) {
     EXPECT_EQ(bank->money, 1000 - 3 * 300);
 }
 
+// The limit is about the normal speed: the timed bonus (22 from a normal speed of 7.36 on) neither
+// refuses a purchase nor makes the station show "MAX", during the bonus or after it.
+TEST_F(Stations, TheSpeedBonusNeitherRefusesASpeedPurchaseNorLatchesMax) {
+    tw.store().Set(game::keys::kSpeed, 8.0f);
+    tw.store().Set(game::keys::kSpeedPrice, 300);
+    tw.store().Set(game::keys::kLevelSpeed, 4);
+    Build({.startMoney = 100000, .price = 100, .addPrice = 50});
+    move->ToggleExtraSpeed(true);
+    ASSERT_FLOAT_EQ(move->mSpeed, 22.0f);
+    StayInZone();
+    speed->ActionButton();
+    EXPECT_FALSE(speed->atMax());
+    EXPECT_FLOAT_EQ(move->normalSpeed(), 8.5f);
+    move->ToggleExtraSpeed(true);  // the bonus again, then its end
+    speed->ActionButton();
+    move->ToggleExtraSpeed(false);
+    StayInZone();
+    EXPECT_EQ(speed->level(), 6);
+    EXPECT_FLOAT_EQ(move->normalSpeed(), 9.0f);
+    EXPECT_EQ(LevelText(Kind::Speed).text, "Lvl.6");
+    EXPECT_TRUE(BuyShown(Kind::Speed));
+    EXPECT_EQ(bank->money, 100000 - 300 - 350);
+}
+
 // Buy, two rewarded upgrades, buy again: P0, then P0 + A twice (a rewarded upgrade keeps the
 // price), then P0 + 2A; the level counts every upgrade, the stat takes every step.
 TEST_F(Stations, RewardedUpgradesRaiseTheLevelAndTheStatButKeepThePrice) {
