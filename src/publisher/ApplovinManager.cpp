@@ -9,6 +9,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/world/World.h"
 #include "publisher/BrindleSDK.h"
+#include "publisher/PublisherStartup.h"
 
 namespace game {
 namespace {
@@ -62,7 +63,7 @@ void ApplovinManager::Start() {
     rewardedAdUnitId = s.applovinRewardedVideoAndroidAdUnit;
     bannerAdUnitId = s.applovinBannerAndroidAdUnit;
 
-    sdk_->SetHasUserConsent(true);
+    sdk_->SetHasUserConsent(HasUserConsent(world().store()));
     sdk_->SetIsAgeRestrictedUser(false);
     sdk_->SetDoNotSell(true);
     platform::Ref<ApplovinManager> self(this);
@@ -85,6 +86,10 @@ void ApplovinManager::Start() {
     RegisterHideBanner([self] {
         if (ApplovinManager* m = self.Get()) m->HideBanner();
     });
+}
+
+void ApplovinManager::ApplyConsent() {
+    if (active_ && sdk_) sdk_->SetHasUserConsent(HasUserConsent(world().store()));
 }
 
 void ApplovinManager::Subscribe(AdFormat format, AdEventKind kind, Handler handler) {

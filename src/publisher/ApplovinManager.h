@@ -3,8 +3,9 @@
 // belongs on the publisher SDK object, which lives across scene changes.
 //
 // Before its first frame it switches itself off when the settings' Applovin switch is off (it
-// then registers nothing and never touches the SDK); otherwise it sets the SDK's fixed privacy
-// flags, a fresh user id and the key, starts the SDK and registers its four show handlers. Once
+// then registers nothing and never touches the SDK); otherwise it sets the SDK's privacy flags
+// (consent as the player answered, see HasUserConsent; not age-restricted; do not sell), a
+// fresh user id and the key, starts the SDK and registers its four show handlers. Once
 // the SDK is initialised it loads an interstitial and a rewarded ad and creates the banner.
 //
 // Loads that fail are retried after 2, 4, 8, 16, 32 s, then every 64 s, without end; a loaded
@@ -33,6 +34,8 @@ namespace game {
 class ApplovinManager : public AdvertisementManager {
 public:
     void Start() override;
+    // Tells the SDK the player's consent answer as saved now (nothing before Start or when off).
+    void ApplyConsent();
 
     // Show handlers (registered with AdvertisementManager).
     void ShowInterstitial(Action s, Action f, Action x);
