@@ -8,6 +8,7 @@
 #include "platform/world/World.h"
 #include "platform/log/Log.h"
 #include "platform/store/ProgressStore.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progress/MoneyBankManager.h"
 
@@ -43,10 +44,26 @@ void UpgradeStation::CheckIfHaveMoney() {
         ShowButton(kRewardedButton, false);
         return;
     }
-    const bool buy = (money && money->CheckMoney(price)) || levelCount == 1;
-    ShowButton(kBuyButton, buy);
-    ShowButton(kRewardedButton, !buy);
-    isAdsButton = !buy;
+    const bool affordable = money && money->CheckMoney(price);
+    const bool rewarded = !affordable && levelCount != 1 && RewardedAdsOffered();
+    ShowButton(kBuyButton, !rewarded);
+    ShowButton(kRewardedButton, rewarded);
+    DimBuyButton(!affordable);
+    isAdsButton = rewarded;
+}
+
+bool UpgradeStation::RewardedAdsOffered() const { return adsManager && !adsManager->InGrace(); }
+
+void UpgradeStation::DimBuyButton(bool dimmed) {
+    if (!ButtonsUsable() || !buttonType[kBuyButton]) return;
+    platform::Image* image = buttonType[kBuyButton]->GetComponent<platform::Image>();
+    if (!image) return;
+    if (!buyColorKept_) {
+        buyColor_ = image->color;
+        buyColorKept_ = true;
+    }
+    constexpr float kDimmed = 0.5f;
+    image->SetColor(dimmed ? glm::vec4(glm::vec3(buyColor_) * kDimmed, buyColor_.w) : buyColor_);
 }
 
 void UpgradeStation::ActionButton() {
