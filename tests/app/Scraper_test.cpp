@@ -24,6 +24,7 @@ TEST(ScraperTest, BadSetupGivesOneErrorLineAndStatus2) {
     TempDir tmp;
     std::ofstream(tmp.path() / "bad-input.txt") << "0 hold 1 2\n1 fly\n";
     std::ofstream(tmp.path() / "file") << "x";
+    fs::create_directories(tmp.path() / "not-assets");
     const std::string d = " --data-dir '" + (tmp.path() / "data").string() + "'";
     const struct {
         std::string args;
@@ -38,6 +39,13 @@ TEST(ScraperTest, BadSetupGivesOneErrorLineAndStatus2) {
         {"--headless --frames 5 --input '" + tmp.path().string() + "'" + d, "is not a file"},
         {"--headless --seconds 1e300" + d, "--seconds allows at most"},
         {"--headless --seconds 1e17" + d, "--seconds allows at most"},
+        {"--headless --frames 5 --assets '" + (tmp.path() / "not-assets").string() + "'" + d,
+         "not-assets is not an assets directory: it has no scenes/list.json, resources/BrindleSDK/Settings.json"},
+        {"--headless --frames 5 --assets '" + (tmp.path() / "file").string() + "'" + d, "is a file, not a directory"},
+        {"--headless --frames 5 --assets '" + (tmp.path() / "none").string() + "'" + d, "none does not exist"},
+        // Checked before the window opens and the frames run (whatever display there is).
+        {"--frames 5 --screenshot /nonexistent/x.png" + d,
+         "cannot write the screenshot /nonexistent/x.png: the directory /nonexistent does not exist"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -47,6 +55,19 @@ TEST(ScraperTest, BadSetupGivesOneErrorLineAndStatus2) {
         EXPECT_NE(r.err.find(c.fragment), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty());
     }
+}
+
+// A DISPLAY with no X server behind it: one clear line, nothing from the libraries below.
+TEST(ScraperTest, ADisplayWithoutAnXServerGivesOneClearLine) {
+    TempDir tmp;
+    int unused = 4000;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(unused))) ++unused;
+    const ProcessResult r = testing_support::RunScraperProcess(
+        "--frames 5 --data-dir '" + (tmp.path() / "data").string() + "'", tmp,
+        "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:" + std::to_string(unused));
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("no X server answers on DISPLAY=:" + std::to_string(unused)), std::string::npos) << r.err;
 }
 
 TEST(ScraperTest, HeadlessRunDumpsTheStoreAsJson) {
