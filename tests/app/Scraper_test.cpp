@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -68,6 +69,35 @@ TEST(ScraperTest, ADisplayWithoutAnXServerGivesOneClearLine) {
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(Lines(r.err), 1) << r.err;
     EXPECT_NE(r.err.find("no X server answers on DISPLAY=:" + std::to_string(unused)), std::string::npos) << r.err;
+}
+
+// The installed game (bin/, share/scraper/) runs from any directory on its installed assets.
+TEST(ScraperTest, TheInstalledGameRunsFromAnyDirectoryOnItsInstalledAssets) {
+    TempDir tmp;
+    const fs::path prefix = tmp.path() / "prefix";
+    const std::string install = "cmake --install '" + std::string(SCRAPER_BINARY_DIR) + "' --prefix '" +
+                                prefix.string() + "' >'" + (tmp.path() / "install.log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(install.c_str()), 0) << Slurp(tmp.path() / "install.log");
+    const fs::path game = prefix / "bin/scraper";
+    ASSERT_TRUE(fs::is_regular_file(game));
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share/scraper/assets/scenes/list.json"));
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share/scraper/tools/core_loop_input.txt"));
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share/doc/scraper/README.md"));
+    const fs::path elsewhere = tmp.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    const std::string run = "cd '" + elsewhere.string() + "' && '" + game.string() +
+                            "' --headless --scene 2 --seconds 3 --data-dir data --dump-store --input '" +
+                            (prefix / "share/scraper/tools/core_loop_input.txt").string() + "'";
+    const std::string out = (tmp.path() / "out.json").string(), err = (tmp.path() / "err.txt").string();
+    ASSERT_EQ(std::system((run + " >'" + out + "' 2>'" + err + "'").c_str()), 0) << Slurp(err);
+    EXPECT_EQ(nlohmann::json::parse(Slurp(out))["Level"], 2);
+    EXPECT_TRUE(fs::is_regular_file(elsewhere / "data/progress.sqlite"));
+    // It read the installed assets, not the source tree's.
+    fs::remove(prefix / "share/scraper/assets/scenes/list.json");
+    ASSERT_NE(std::system((run + " >'" + out + "' 2>'" + err + "'").c_str()), 0);
+    EXPECT_NE(Slurp(err).find((prefix / "share/scraper/assets").string() + " is not an assets directory"),
+              std::string::npos)
+        << Slurp(err);
 }
 
 TEST(ScraperTest, HeadlessRunDumpsTheStoreAsJson) {
