@@ -26,7 +26,7 @@ void MoneyBonus::Start() { initialScale = button->transform().localScale(); }
 
 void MoneyBonus::Update() {
     if (isBonusOn || !adsManager) return;
-    ToggleBonus(InWindow(adsManager->GetInterstitialAdTime()));
+    ToggleBonus(!adsManager->InGrace() && InWindow(adsManager->GetInterstitialAdTime()));
 }
 
 void MoneyBonus::RewardMoney() {

@@ -32,6 +32,9 @@ inline const Key<int> kMaxCollectPrice{"MaxCollectPrice"};  // price of the next
 inline const Key<std::string> kVibrationStatus{"VibrationStatus"};  // kVibrationOn or kVibrationOff
 inline const Key<std::string> kGuide{"Guide"};              // kGuideDone once the tutorial was tapped
 inline const Key<int> kGDPR{"GDPR"};                        // 1 once the player agreed to consent
+// 1 once the player said no thanks on the consent panel (ads are then not personalised). Kept
+// apart from "GDPR", whose 0 means "not asked yet".
+inline const Key<int> kConsentRefused{"ConsentRefused"};
 
 // Values of the string keys.
 inline constexpr char kVibrationOn[] = "On";
