@@ -83,7 +83,8 @@ std::vector<fs::path> Recordings(const fs::path& dir) {
     return found;
 }
 
-// recordings/session-YYYYMMDD-HHMMSS-mmm.rec (UTC), with a number added if the name is taken.
+// recordings/session-YYYYMMDD-HHMMSS-mmm-NNN.rec (UTC; NNN counts sessions started in the same
+// millisecond), so that names sort as the sessions started.
 fs::path NewRecordingPath(const fs::path& dir) {
     using namespace std::chrono;
     const auto now = system_clock::now();
@@ -94,10 +95,12 @@ fs::path NewRecordingPath(const fs::path& dir) {
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-%03d", utc.tm_year + 1900, utc.tm_mon + 1,
                   utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
                   static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000));
-    fs::path path = dir / (std::string(kRecordingPrefix) + stamp + kRecordingSuffix);
-    for (int n = 2; fs::exists(path); ++n)
-        path = dir / (std::string(kRecordingPrefix) + stamp + "-" + std::to_string(n) + kRecordingSuffix);
-    return path;
+    for (int n = 1;; ++n) {
+        char count[16];
+        std::snprintf(count, sizeof count, "-%03d", n);
+        fs::path path = dir / (std::string(kRecordingPrefix) + stamp + count + kRecordingSuffix);
+        if (!fs::exists(path)) return path;
+    }
 }
 
 nlohmann::json Header(const CommandLine& line, const platform::ProgressStore& store, platform::FrameClock clock) {

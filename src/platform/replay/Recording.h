@@ -37,7 +37,11 @@ struct RecordedFrame {
     // start, in the order they were taken.
     std::vector<std::pair<OutsideChannel, std::uint32_t>> outside;
 
-    bool operator==(const RecordedFrame&) const = default;
+    bool operator==(const RecordedFrame& o) const {
+        return deltaTime == o.deltaTime && input.pointerHeld == o.input.pointerHeld &&
+               input.pointerPressed == o.input.pointerPressed && input.pointerPosition == o.input.pointerPosition &&
+               input.stickAxes == o.input.stickAxes && screenSize == o.screenSize && outside == o.outside;
+    }
 };
 
 // Turns frames into record bytes, one after another.
