@@ -1,8 +1,9 @@
 // hand_play: scraper in the real window, played by a hand: a thread moves the mouse, presses,
 // drags and lets go through SDL's event queue (the path a real mouse takes) on the wall clock,
-// and takes the focus away for a moment, while the game runs on its measured clock. The
-// arguments are scraper's. For the recording and replay test:
-//   xvfb-run -a -s "-screen 0 1080x1920x24" build/default/tests/hand_play --scene 1 --frames 400 --data-dir D
+// takes the focus away for a moment and at last closes the window, while the game runs on its
+// measured clock (six strokes, about seven seconds). The arguments are scraper's. For the
+// recording and replay test:
+//   xvfb-run -a -s "-screen 0 1080x1920x24" build/default/tests/hand_play --scene 1 --data-dir D
 
 #include <atomic>
 #include <chrono>
@@ -76,6 +77,10 @@ void Hand(const std::atomic<bool>& done) {
             Focus(true);
         }
     }
+    Sleep(300);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;  // the player closes the window
+    Push(quit);
 }
 
 }  // namespace
