@@ -1,9 +1,12 @@
 #include "app/GameSession.h"
 
+#include <chrono>
 #include <filesystem>
+#include <system_error>
 #include <ostream>
 #include <stdexcept>
 
+#include "app/BugReport.h"
 #include "app/HeadlessRunner.h"
 #include "app/SceneStart.h"
 #include "app/SessionRecording.h"
@@ -64,6 +67,7 @@ GameSession::GameSession(const CommandLine& line) : line_(line), log_(OpenLog(li
 }
 
 GameSession::~GameSession() {
+    if (bugReport_.valid()) bugReport_.wait();
     if (world_) world_->Shutdown();
     BrindleSDK::SetWorld(nullptr);
     world_.reset();
@@ -89,6 +93,7 @@ void GameSession::StartWorld(platform::InputSource* liveInput, platform::AudioBa
             s.outside = recorder_.get();
         }
     }
+    if (recordWanted_) s.bugReport = [this] { return StartBugReport(); };
     if (replay_) {
         s.input = replay_;
         s.outside = replay_;
@@ -126,6 +131,28 @@ int GameSession::Finish(std::ostream& out, int status) {
         if (status == 0) status = kExitSaveFailed;
     }
     return status;
+}
+
+std::string GameSession::StartBugReport() {
+    if (bugReport_.valid() && bugReport_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return "a report is being written";
+    const std::string path = NewBugReportPath(line_.dataDir);
+    if (recorder_) recorder_->HandOver();
+    log_->Info("writing the bug report " + path);
+    auto write = [this, path, store = store_->ToJson()] {
+        try {
+            if (recorder_) recorder_->WaitForFile();
+            WriteBugReport(line_.dataDir, path, &store);
+        } catch (const std::exception& e) {
+            log_->Error(e.what());
+        }
+    };
+    try {
+        bugReport_ = std::async(std::launch::async, write);
+    } catch (const std::system_error&) {
+        write();  // no thread to be had: written now
+    }
+    return "saved " + std::filesystem::path(path).filename().string();
 }
 
 void GameSession::AfterFrame() {

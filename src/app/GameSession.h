@@ -5,7 +5,9 @@
 
 #include <iosfwd>
 #include <fstream>
+#include <future>
 #include <memory>
+#include <string>
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
@@ -84,6 +86,10 @@ private:
     std::unique_ptr<platform::SessionRecorder> recorder_;  // outlives the world, which samples it
     platform::SessionReplay* replay_ = nullptr;
     bool recordWanted_ = false;
+    std::future<void> bugReport_;  // the settings panel's report being written
+
+    // The settings panel's button: packs a report in the background; the line it shows.
+    std::string StartBugReport();
     std::unique_ptr<platform::World> world_;
 };
 

@@ -4,6 +4,7 @@
 #include "feedback/Guide.h"
 #include "feedback/LookAtCamera.h"
 #include "feedback/SeaAnimation.h"
+#include "feedback/BugReportButton.h"
 #include "feedback/SettingsPanel.h"
 
 namespace game {
@@ -14,6 +15,7 @@ void RegisterAmbientComponents(platform::ComponentRegistry& r) {
     RegisterDestroyAfterStart(r);
     RegisterGuide(r);
     RegisterSettingsPanel(r);
+    RegisterBugReportButton(r);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
+#include "app/LevelWatch.h"
 #include "app/SessionRecording.h"
 #include "app/window/ScreenRenderer.h"
 #include "platform/replay/SessionReplay.h"
@@ -35,6 +36,7 @@ struct WindowSession {
     std::unique_ptr<ScreenRenderer> renderer;
     std::unique_ptr<GameSession> game;  // last: its world goes before the window and sound it uses
     platform::World* world = nullptr;
+    std::unique_ptr<LevelWatch> watch;  // --watch
 
     WindowSession(const CommandLine& l, ReplayStart* r) : line(l), replay(r) {
         auto session = std::make_unique<GameSession>(line);  // files and store first: no window on a bad setup
@@ -50,6 +52,7 @@ struct WindowSession {
                          replay ? replay->clock
                          : scripted() ? platform::FrameClock::Fixed : platform::FrameClock::Real);
         world = &game->world();
+        if (line.watch) watch = std::make_unique<LevelWatch>(*world);
         UpdateUiScreen();
         world->SetRenderHook([this] { renderer->Draw(*world, window->drawableSize()); });
     }
@@ -115,6 +118,7 @@ void Play(WindowSession& s) {
         s.world->Frame(dt);
         s.game->AfterFrame();
         if (s.replay) ReplayFocus(s);
+        if (s.watch) s.watch->AfterFrame();
         ++s.played;
         if (!s.line.screenshot.empty() && i + 1 == frames) break;  // keep the last frame in the back buffer
         s.window->SwapBuffers();

@@ -46,6 +46,13 @@ void SessionRecorder::AfterFrame() {
     file_.Pump();
 }
 
+void SessionRecorder::HandOver() {
+    file_.Append(std::move(pending_));
+    pending_.clear();
+}
+
+void SessionRecorder::WaitForFile() { file_.Flush(); }
+
 void SessionRecorder::Finish(const nlohmann::json& end) {
     if (finished_) return;
     finished_ = true;

@@ -32,6 +32,10 @@ public:
     // Between frames: hands the bytes to the file's writer (and writes them where there is no
     // writer thread).
     void AfterFrame();
+    // Hands the frames before the current one to the file's writer now, without waiting (a bug
+    // report is packed); WaitForFile, from any thread, waits until they are in the file.
+    void HandOver();
+    void WaitForFile();
     // Ends the recording with `end` (what the session ended with) and waits for the file.
     void Finish(const nlohmann::json& end);
 

@@ -55,6 +55,9 @@ struct WorldServices {
     // Real clock: decides the frames at which other threads' work enters the game (a recorded
     // session notes them, a replay repeats them); null: at the first frame boundary after.
     OutsideTiming* outside = nullptr;
+    // Packs a bug report in the background (the settings panel's button); returns the line the
+    // button shows. Empty: this run keeps no reports.
+    std::function<std::string()> bugReport;
 };
 
 class World : public SceneHost {
@@ -69,6 +72,7 @@ public:
     Random& random() { return random_; }
     FrameClock clock() const { return services_.clock; }
     OutsideTiming* outsideTiming() const { return services_.outside; }
+    const std::function<std::string()>& bugReport() const { return services_.bugReport; }
     const InputState& input() const { return input_; }
     ProgressStore& store() const { return *services_.store; }
     AudioBackend& audio() const { return *services_.audio; }
