@@ -142,6 +142,7 @@ std::string GameSession::StartBugReport() {
     auto write = [this, path, store = store_->ToJson()] {
         try {
             if (recorder_) recorder_->WaitForFile();
+            log_->Flush();
             WriteBugReport(line_.dataDir, path, &store);
         } catch (const std::exception& e) {
             log_->Error(e.what());
