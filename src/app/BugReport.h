@@ -19,7 +19,8 @@ namespace game {
 // packed or the file cannot be written.
 std::string WriteBugReport(const std::string& dataDir, const std::string& outPath, const nlohmann::json* storeNow);
 
-// Where the settings panel's button puts a report: bug-report-<time>.tar.gz in `dataDir`.
+// Where the settings panel's button puts a report: bug-report-<unix ms>.tar.gz in `dataDir` (the
+// log names it).
 std::string NewBugReportPath(const std::string& dataDir);
 
 // `scraper --bug-report OUT.tar.gz [--data-dir DIR]`.

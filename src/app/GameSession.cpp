@@ -135,10 +135,10 @@ int GameSession::Finish(std::ostream& out, int status) {
 
 std::string GameSession::StartBugReport() {
     if (bugReport_.valid() && bugReport_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        return "a report is being written";
+        return "WRITING THE LAST ONE";
     const std::string path = NewBugReportPath(line_.dataDir);
     if (recorder_) recorder_->HandOver();
-    log_->Info("writing the bug report " + path);
+    log_->Warning("bug report: writing " + path);
     auto write = [this, path, store = store_->ToJson()] {
         try {
             if (recorder_) recorder_->WaitForFile();
@@ -153,7 +153,7 @@ std::string GameSession::StartBugReport() {
     } catch (const std::system_error&) {
         write();  // no thread to be had: written now
     }
-    return "saved " + std::filesystem::path(path).filename().string();
+    return "REPORT SAVED";
 }
 
 void GameSession::AfterFrame() {

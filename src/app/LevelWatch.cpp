@@ -49,7 +49,7 @@ LevelWatch::LevelWatch(platform::World& world) : world_(world) {
     platform::RectTransform& label = AddRect(scene, "Label", &bar.gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0},
                                              {-40, 0});
     auto& text = label.gameObject().AddComponent<platform::Text>();
-    text.fontSize = 30;
+    text.fontSize = 24;
     text.alignment = platform::TextAlignment::MiddleLeft;
     banner_ = platform::Ref<platform::GameObject>(&bar.gameObject());
     text_ = platform::Ref<platform::Text>(&text);
@@ -103,8 +103,12 @@ void LevelWatch::Reload() {
     Show("");
 }
 
+// The screen is narrow: the line names the file without its folder.
 void LevelWatch::Show(const std::string& line) {
-    if (text_) text_->SetText(line);
+    std::string shown = line;
+    if (!path_.empty() && shown.rfind(path_, 0) == 0)
+        shown = std::filesystem::path(path_).filename().string() + shown.substr(path_.size());
+    if (text_) text_->SetText(shown);
     if (banner_) banner_->SetActive(!line.empty());
 }
 

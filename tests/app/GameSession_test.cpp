@@ -83,9 +83,12 @@ TEST(GameSessionTest, TheBugReportButtonPacksARecordedSessionsReport) {
         std::ostringstream out;
         session.Finish(out, game::kExitOk);
     }  // waits for the report
-    ASSERT_EQ(said.rfind("saved bug-report-", 0), 0u) << said;
-    const fs::path report = tmp.path() / "data" / said.substr(std::string("saved ").size());
-    ASSERT_TRUE(fs::exists(report)) << report;
+    EXPECT_EQ(said, "REPORT SAVED");
+    fs::path report;
+    for (const auto& e : fs::directory_iterator(tmp.path() / "data"))
+        if (e.path().filename().string().rfind("bug-report-", 0) == 0) report = e.path();
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report.extension(), ".gz");
     const fs::path unpacked = tmp.path() / "unpacked";
     fs::create_directories(unpacked);
     ASSERT_EQ(std::system(("tar -xzf '" + report.string() + "' -C '" + unpacked.string() + "'").c_str()), 0);
