@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "app/HeadlessRunner.h"
 #include "app/SessionRecording.h"
 #include "platform/log/SystemLog.h"
@@ -18,12 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The file's modification time in Unix seconds (stat: the browser toolchain's library has no
+// file_clock::to_sys).
 std::int64_t UnixTime(const fs::path& path) {
-    std::error_code ec;
-    const auto t = fs::last_write_time(path, ec);
-    if (ec) return 0;
-    using namespace std::chrono;
-    return duration_cast<seconds>(file_clock::to_sys(t).time_since_epoch()).count();
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_mtime) : 0;
 }
 
 // Adds `path` as `name` when it is there.
