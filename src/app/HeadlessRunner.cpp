@@ -4,7 +4,9 @@
 #include <memory>
 #include <ostream>
 
+#include "app/BugReport.h"
 #include "app/GameSession.h"
+#include "app/SessionRecording.h"
 #include "game/Tags.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
@@ -27,16 +29,6 @@ struct HeadlessSession {
     }
 };
 
-// Where the run left the vehicle, so that a scripted drive can be checked from the console.
-void ReportPlayer(const platform::World& world, std::ostream& err) {
-    const platform::GameObject* player = world.scene().FindWithTag(game::tags::kPlayer);
-    if (!player) return;
-    const glm::vec3 p = player->transform().position();
-    char line[128];
-    std::snprintf(line, sizeof line, "player at (%.3f, %.3f, %.3f)", p.x, p.y, p.z);
-    err << line << std::endl;
-}
-
 // An autoplay run without --frames or --seconds lasts until the bot is done.
 bool AutoplayUntilDone(const CommandLine& line) { return line.autoplay && !line.frames && !line.seconds; }
 
@@ -47,6 +39,14 @@ bool BotDone(const CommandLine& line, const Autoplay& bot) {
 }
 
 }  // namespace
+
+void ReportPlayer(const platform::World& world, std::ostream& err) {
+    const std::optional<glm::vec3> p = PlayerPosition(world);
+    if (!p) return;
+    char line[128];
+    std::snprintf(line, sizeof line, "player at (%.3f, %.3f, %.3f)", p->x, p->y, p->z);
+    err << line << std::endl;
+}
 
 int RunHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
     std::unique_ptr<HeadlessSession> session;
@@ -87,6 +87,8 @@ int RunScraper(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << Usage();
         return kExitOk;
     }
+    if (!line.bugReport.empty()) return RunBugReport(line, out, err);
+    if (!line.replayFile.empty() && (line.headless || !windowed)) return RunReplayHeadless(line, out, err);
     if (!line.headless && windowed) return windowed(line, out, err);
     if (!line.headless) err << "scraper: built without the window; running headless" << std::endl;
     return RunHeadless(line, out, err);

@@ -5,6 +5,7 @@
 #include "feedback/LookAtCamera.h"
 #include "feedback/Oscillator.h"
 #include "feedback/SeaAnimation.h"
+#include "feedback/BugReportButton.h"
 #include "feedback/SettingsPanel.h"
 #include "feedback/SoundPlay.h"
 #include "feedback/VibrationOnOff.h"
@@ -20,6 +21,7 @@ void RegisterFeedbackComponents(platform::ComponentRegistry& r) {
     RegisterDestroyAfterStart(r);
     RegisterGuide(r);
     RegisterSettingsPanel(r);
+    RegisterBugReportButton(r);
 }
 
 }  // namespace game

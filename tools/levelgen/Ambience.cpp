@@ -45,7 +45,7 @@ void AddAmbience(SceneWriter& s, const LevelPlan& plan) {
                {"rect", Rect(V2(0.5f, 0), V2(0.5f, 0), V2(0, 20), V2(600, 80))},
                {"components", json::array({{{"type", "Text"}, {"fields", {{"text", "drag to drive"}, {"fontSize", 60}}}}})}});
     }
-    // The settings panel holds the haptics toggle and a close button. It is written before the
+    // The settings panel holds the haptics toggle, the bug report button and a close button. It is written before the
     // gear, whose SettingsPanel closes it before the first frame: the toggle in it restores the
     // saved choice first.
     s.Add({{"id", "settings"}, {"name", "Settings Panel"}, {"parent", "canvas"},
@@ -65,6 +65,16 @@ void AddAmbience(SceneWriter& s, const LevelPlan& plan) {
                                        {{"type", "Button"},
                                         {"fields", {{"onClick", json::array({{{"target", Ref("haptics")}, {"component", "VibrationOnOff"},
                                                                                {"method", "VibrationStatusChange"}}})}}}}})}});
+    s.Add({{"id", "bugReport"}, {"name", "Bug Report Button"}, {"parent", "settings"},
+           {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(0, -95), V2(620, 72))},
+           {"components", json::array({{{"type", "Image"}, {"fields", {{"color", json::array({0.25f, 0.3f, 0.45f, 1})}}}},
+                                       {{"type", "BugReportButton"}, {"fields", {{"label", Ref("bugReportText")}}}},
+                                       {{"type", "Button"},
+                                        {"fields", {{"onClick", json::array({{{"target", Ref("bugReport")}, {"component", "BugReportButton"},
+                                                                               {"method", "Write"}}})}}}}})}});
+    s.Add({{"id", "bugReportText"}, {"name", "Label"}, {"parent", "bugReport"},
+           {"rect", Rect(V2(0, 0), V2(1, 1), V2(0, 0), V2(0, 0))},
+           {"components", json::array({{{"type", "Text"}, {"fields", {{"text", "BUG REPORT"}, {"fontSize", 40}}}}})}});
     s.Add({{"id", "settingsClose"}, {"name", "Close Button"}, {"parent", "settings"},
            {"rect", Rect(V2(0.5f, 0), V2(0.5f, 0), V2(0, 90), V2(320, 100))},
            {"components", json::array({{{"type", "Image"}, {"fields", {{"color", json::array({0.3f, 0.75f, 0.4f, 1})}}}},

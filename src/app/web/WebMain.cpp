@@ -5,7 +5,10 @@
 //     A run with frames or seconds ends by itself: the store is saved and its dump (what
 //     --dump-store prints) goes into <pre id="store">, errors into <pre id="log">, and the
 //     page's figures (first frame, frame times) into <pre id="timing">; <body data-done> then
-//     holds the exit status. ?store reads the saved store back into <pre id="store">.
+//     holds the exit status. ?store reads the saved store back into <pre id="store">, and
+//     ?recording the newest session recording (base64) into <pre id="recording">.
+//   - Every session is recorded into /data/recordings (app/SessionRecording.h); the page
+//     going to the background and coming back are its focus changes.
 //   - The progress store lives in /data, kept in the browser's IndexedDB: loaded before the
 //     game starts, saved in the background after the store's writer has committed.
 //   - Mouse and touch drive the joystick; sound starts on the first tap; the canvas fills a
@@ -13,6 +16,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <fstream>
 #include <memory>
 #include <numeric>
 #include <sstream>
@@ -25,6 +30,7 @@
 
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
+#include "app/SessionRecording.h"
 #include "app/window/ScreenRenderer.h"
 #include "game/Level.h"
 #include "platform/log/SystemLog.h"
@@ -58,6 +64,7 @@ bool SafePackedPath(const std::string& path) {
 struct PageRequest {
     std::vector<std::string> args;  // the command line the address stands for
     bool readStore = false;         // ?store: only read the saved store back
+    bool readRecording = false;     // ?recording: only read the newest recording back
     std::string fault;              // a bad parameter, one line
 };
 
@@ -69,6 +76,8 @@ PageRequest RequestFromPage() {
     for (const auto& [name, value] : platform::web::QueryParameters()) {
         if (name == "store") {
             r.readStore = true;
+        } else if (name == "recording") {
+            r.readRecording = true;
         } else if (name == "input") {
             if (!SafePackedPath(value)) {
                 r.fault = "page parameter input: " + value + " is not a packed file (e.g. tools/core_loop_input.txt)";
@@ -82,7 +91,7 @@ PageRequest RequestFromPage() {
             r.args.push_back("--" + name);
         } else {
             r.fault = "page parameter " + name + " is not known (input, frames, seconds, seed, scene, ads, autoplay, "
-                      "demo, store)";
+                      "demo, store, recording)";
             return r;
         }
     }
@@ -129,6 +138,7 @@ struct WebSession {
 
     explicit WebSession(const CommandLine& l) : line(l) {
         auto session = std::make_unique<GameSession>(line);
+        session->RecordSession();
         font = platform::Font::Load();
         window = std::make_unique<platform::SdlWindow>("Scraper", kStartSize);
         audio = std::make_unique<platform::WebAudio>(line.assetsDir + "/sounds", session->log());
@@ -196,6 +206,33 @@ void ReadStoreBack(WebApp& app) {
     Finish(app);
 }
 
+std::string Base64(const std::string& bytes) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t n = std::uint32_t(std::uint8_t(bytes[i])) << 16;
+        if (i + 1 < bytes.size()) n |= std::uint32_t(std::uint8_t(bytes[i + 1])) << 8;
+        if (i + 2 < bytes.size()) n |= std::uint8_t(bytes[i + 2]);
+        out += digits[(n >> 18) & 63];
+        out += digits[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? digits[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? digits[n & 63] : '=';
+    }
+    return out;
+}
+
+// ?recording: the newest session recording, for a replay on the desktop.
+void ReadRecordingBack(WebApp& app) {
+    const std::string path = NewestRecording(kDataDir);
+    if (path.empty()) return Fail(app, kExitBadSetup, "no session recording in the browser's storage");
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    platform::web::SetElementText("recording", Base64(bytes.str()));
+    app.out << path << std::endl;
+    Finish(app);
+}
+
 void StartGame(WebApp& app) {
     try {
         app.line = ParseCommandLine(app.request.args, {kDataDir, kAssetsDir});
@@ -225,8 +262,8 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, vo
     const bool wasHidden = app.hidden;
     app.hidden = event->hidden;
     if (wasHidden && !app.hidden) app.resumed = true;
+    if (app.phase == Phase::Playing && wasHidden != app.hidden) app.session->game->FocusChanged(app.hidden);
     if (!app.hidden || wasHidden || app.phase != Phase::Playing) return EM_FALSE;
-    app.session->game->store().Commit();
     emscripten_async_call(&SaveWhileHidden, &app, kHiddenSaveMs);
     return EM_FALSE;
 }
@@ -243,6 +280,7 @@ void PlayFrame(WebApp& app) {
     app.resumed = false;
     try {
         s.world->Frame(dt);
+        s.game->AfterFrame();
     } catch (const std::exception& e) {
         app.err << "scraper: " << e.what() << std::endl;
         app.status = kExitRunFailed;
@@ -288,6 +326,7 @@ void Tick(void* arg) {
             if (const std::string fault = app.data->fault(); !fault.empty())
                 app.err << "scraper: the saved progress cannot be read (" << fault << "); starting fresh" << std::endl;
             if (app.request.readStore) return ReadStoreBack(app);
+            if (app.request.readRecording) return ReadRecordingBack(app);
             app.figures.startMs = platform::web::PageTimeMs();
             return StartGame(app);
         case Phase::Playing: return PlayFrame(app);

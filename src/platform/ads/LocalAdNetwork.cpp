@@ -1,6 +1,10 @@
 #include "platform/ads/LocalAdNetwork.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "platform/time/OutsideTiming.h"
 
 namespace platform {
 
@@ -105,16 +109,42 @@ void LocalAdNetwork::DeliverPending(double now) {
         CloseAd();
     const std::uint64_t tick = ++ticks_;
     Post(MakeRequest(Op::Tick, AdFormat::Interstitial, {}, {}, now, tick));
-    std::vector<Delivery> batch;
-    {
-        std::unique_lock lock(mutex_);
-        if (settings_.waitForWorker) answered_.wait(lock, [&] { return answeredTick_ >= tick; });
-        batch.swap(outbox_);
-    }
+    std::vector<Delivery> batch = outside_ ? TakeAsDecided(tick) : TakeFinished(tick);
     for (const Delivery& d : batch) {
         Apply(d);
         Dispatch(d);
     }
+}
+
+std::vector<LocalAdNetwork::Delivery> LocalAdNetwork::TakeFinished(std::uint64_t tick) {
+    std::vector<Delivery> batch;
+    std::unique_lock lock(mutex_);
+    if (settings_.waitForWorker) answered_.wait(lock, [&] { return answeredTick_ >= tick; });
+    batch.swap(outbox_);
+    return batch;
+}
+
+// The worker's answers form one stream whatever its speed; only how much of it a frame takes
+// depends on timing. The outside timing decides that amount: what is finished now in play, the
+// recorded amount on replay (waited for; the stream never runs short unless the replay went
+// another way than the session).
+std::vector<LocalAdNetwork::Delivery> LocalAdNetwork::TakeAsDecided(std::uint64_t tick) {
+    std::size_t finished = 0;
+    {
+        std::unique_lock lock(mutex_);
+        if (settings_.waitForWorker) answered_.wait(lock, [&] { return answeredTick_ >= tick; });
+        finished = outbox_.size();
+    }
+    const std::size_t wanted = outside_->Take(OutsideChannel::AdEvents, static_cast<std::uint32_t>(finished));
+    std::unique_lock lock(mutex_);
+    answered_.wait(lock, [&] { return outbox_.size() >= wanted || answeredTick_ >= tick; });
+    if (outbox_.size() < wanted)
+        throw std::runtime_error("the ad network has " + std::to_string(outbox_.size()) + " events for this frame, not the " +
+                                 std::to_string(wanted) + " recorded: the replay went another way");
+    std::vector<Delivery> batch(std::make_move_iterator(outbox_.begin()),
+                                std::make_move_iterator(outbox_.begin() + static_cast<std::ptrdiff_t>(wanted)));
+    outbox_.erase(outbox_.begin(), outbox_.begin() + static_cast<std::ptrdiff_t>(wanted));
+    return batch;
 }
 
 LocalAdNetwork::Request LocalAdNetwork::MakeRequest(Op op, AdFormat format, std::string adUnitId,

@@ -42,6 +42,8 @@
 
 namespace platform {
 
+class OutsideTiming;
+
 class LocalAdNetwork : public AdMediationSdk {
 public:
     // The full-screen ad the player sees (or is about to see).
@@ -109,6 +111,11 @@ public:
     // Game time stamped on requests: the `now` of the last DeliverPending.
     double now() const { return now_; }
 
+    // Decides how many finished events each DeliverPending delivers (a recorded session notes
+    // it, a replay repeats it; see OutsideTiming.h); null: all that are finished. Set before
+    // the first frame.
+    void SetOutsideTiming(OutsideTiming* outside) { outside_ = outside; }
+
     // Runs on the worker before each request it takes (tests slow the worker down with it).
     // Set before the first operation.
     void SetWorkerHook(std::function<void()> hook) { workerHook_ = std::move(hook); }
@@ -145,6 +152,9 @@ private:
     static Request MakeRequest(Op op, AdFormat format, std::string adUnitId, std::string placement, double time,
                                std::uint64_t id = 0);
     void Post(Request request);
+    // The events DeliverPending hands over after posting tick `tick`.
+    std::vector<Delivery> TakeFinished(std::uint64_t tick);
+    std::vector<Delivery> TakeAsDecided(std::uint64_t tick);
     void Load(AdFormat format, const std::string& adUnitId);
     bool IsReady(AdFormat format, const std::string& adUnitId) const;
     void Show(AdFormat format, const std::string& adUnitId, const std::string& placement);
@@ -183,6 +193,7 @@ private:
     std::uint64_t ticks_ = 0;
     double now_ = 0.0;
     std::function<void()> workerHook_;
+    OutsideTiming* outside_ = nullptr;
 
     // Worker state (touched by the worker only).
     std::uint64_t rng_;

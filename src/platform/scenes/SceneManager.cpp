@@ -7,6 +7,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
+#include "platform/time/OutsideTiming.h"
 #include "platform/world/World.h"
 
 namespace platform {
@@ -140,6 +141,8 @@ void SceneManager::LoadSceneNow(int index) {
 void SceneManager::EndOfFrame() {
     if (world_.clock() == FrameClock::Fixed)
         for (Pending& p : pending_) CountFrameEnd(p);
+    else
+        MarkFinishedParses();
     for (size_t i = 0; i < pending_.size();) {
         Pending& p = pending_[i];
         if (!p.parsed && !ParseDue(p)) {
@@ -167,9 +170,23 @@ void SceneManager::CountFrameEnd(Pending& p) {
         p.load->progress = kParsedProgress * static_cast<float>(p.framesEnded) / kFixedClockLoadFrames;
 }
 
+void SceneManager::MarkFinishedParses() {
+    std::uint32_t ready = 0;
+    bool waiting = false;
+    for (size_t i = 0; i < pending_.size() && i < kMaxLoadsTakenAtOnce; ++i) {
+        const Pending& p = pending_[i];
+        if (p.parsed) continue;
+        waiting = true;
+        if (p.parsing.wait_for(std::chrono::seconds(0)) == std::future_status::ready) ready |= 1u << i;
+    }
+    if (!waiting) return;
+    if (OutsideTiming* outside = world_.outsideTiming()) ready = outside->Take(OutsideChannel::SceneLoads, ready);
+    for (size_t i = 0; i < pending_.size() && i < kMaxLoadsTakenAtOnce; ++i) pending_[i].due = (ready >> i) & 1u;
+}
+
 bool SceneManager::ParseDue(const Pending& p) const {
     if (world_.clock() == FrameClock::Fixed) return p.framesEnded >= kFixedClockLoadFrames;
-    return p.parsing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return p.due;
 }
 
 bool SceneManager::TakeParsed(size_t i) {

@@ -23,8 +23,10 @@ class World;
 // end of a frame once `allowSceneActivation` is true; `progress` is then 1 and `isDone` true.
 //
 // When the parse counts as done depends on the world's clock (docs/determinism.md):
-//   FrameClock::Real   at the first frame end after the worker has finished; `progress`
-//                      follows the worker (0..0.45 reading the file, 0.9 parsed).
+//   FrameClock::Real   at the first frame end after the worker has finished (a recorded
+//                      session notes that frame, and its replay takes the parse there, waiting
+//                      for the worker if need be; see OutsideTiming.h); `progress` follows the
+//                      worker (0..0.45 reading the file, 0.9 parsed).
 //   FrameClock::Fixed  at the end of the SceneManager::kFixedClockLoadFrames-th frame after
 //                      the request, never earlier or later: a worker that finished sooner is
 //                      held until then, a slower one is waited for there in real time.
@@ -93,10 +95,16 @@ private:
         std::future<SceneDocument> parsing;
         std::shared_ptr<const SceneDocument> parsed;  // set once the parse counts as done
         int framesEnded = 0;                           // fixed clock: frame ends since the request
+        bool due = false;                              // real clock: the parse is taken at this frame end
     };
+    // Real clock: how many of the first pending loads one frame end considers.
+    static constexpr size_t kMaxLoadsTakenAtOnce = 32;
 
     // Fixed clock: counts one more frame end for `p` and sets its progress from the count.
     static void CountFrameEnd(Pending& p);
+    // Real clock: marks the loads whose parse is taken at this frame end: those the worker has
+    // finished, as the world's OutsideTiming decides (a replay takes them at the recorded frame).
+    void MarkFinishedParses();
     // Whether `p`'s parse counts as done at this frame end (see AsyncLoad).
     bool ParseDue(const Pending& p) const;
     // Takes the worker's result (waiting for it if need be); false when the load failed, which

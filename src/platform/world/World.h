@@ -38,6 +38,7 @@ class UiSystem;
 class RenderList;
 class AdMediationSdk;
 class SecondAdNetwork;
+class OutsideTiming;
 
 // What a world runs on; every pointer must outlive the world.
 struct WorldServices {
@@ -51,6 +52,12 @@ struct WorldServices {
     std::string assetsDir;  // scenes, sounds, sprites and settings are read from here
     unsigned long long seed = 1;
     FrameClock clock = FrameClock::Fixed;  // Real only for the window played by hand
+    // Real clock: decides the frames at which other threads' work enters the game (a recorded
+    // session notes them, a replay repeats them); null: at the first frame boundary after.
+    OutsideTiming* outside = nullptr;
+    // Packs a bug report in the background (the settings panel's button); returns the line the
+    // button shows. Empty: this run keeps no reports.
+    std::function<std::string()> bugReport;
 };
 
 class World : public SceneHost {
@@ -64,6 +71,8 @@ public:
     const GameTime& time() const { return time_; }
     Random& random() { return random_; }
     FrameClock clock() const { return services_.clock; }
+    OutsideTiming* outsideTiming() const { return services_.outside; }
+    const std::function<std::string()>& bugReport() const { return services_.bugReport; }
     const InputState& input() const { return input_; }
     ProgressStore& store() const { return *services_.store; }
     AudioBackend& audio() const { return *services_.audio; }
