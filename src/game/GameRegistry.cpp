@@ -12,6 +12,7 @@
 #include "feedback/AmbientComponents.h"
 #include "feedback/Oscillator.h"
 #include "feedback/SoundPlay.h"
+#include "feedback/SoundOnOff.h"
 #include "feedback/VibrationOnOff.h"
 #include "levels/LevelComponents.h"
 #include "platform/core/ComponentRegistry.h"
@@ -37,6 +38,7 @@
 #include "upgrades/PowerUpgrade.h"
 #include "upgrades/SpeedUpgrade.h"
 #include "upgrades/UpgradeOpen.h"
+#include "vehicle/EngineSound.h"
 #include "vehicle/PlayerMove.h"
 #include "vehicle/PlayerRotate.h"
 
@@ -51,9 +53,11 @@ void RegisterAllComponents() {
     RegisterOscillator(r);
     RegisterSoundPlay(r);
     RegisterVibrationOnOff(r);
+    RegisterSoundOnOff(r);
     RegisterAmbientComponents(r);
     RegisterPlayerMove(r);
     RegisterPlayerRotate(r);
+    RegisterEngineSound(r);
     RegisterParticleArrowManager(r);
     RegisterGPS(r);
     RegisterLevelComponents(r);

@@ -26,11 +26,15 @@ inline const Key<int> kMaxCollectPrice{"MaxCollectPrice"};  // price of the next
 inline const Key<std::string> kVibrationStatus{"VibrationStatus"};  // kVibrationOn or kVibrationOff
 inline const Key<std::string> kGuide{"Guide"};              // kGuideDone once the tutorial was tapped
 inline const Key<int> kGDPR{"GDPR"};                        // 1 once the player agreed to consent
+inline const Key<std::string> kMusicStatus{"MusicStatus"};  // kSoundOn or kSoundOff; written only when switched
+inline const Key<std::string> kSoundStatus{"SoundStatus"};  // the effects: kSoundOn or kSoundOff, likewise
 
 // Values of the string keys.
 inline constexpr char kVibrationOn[] = "On";
 inline constexpr char kVibrationOff[] = "Off";
 inline constexpr char kGuideDone[] = "OK";
+inline constexpr char kSoundOn[] = "On";
+inline constexpr char kSoundOff[] = "Off";
 inline constexpr char kDestroyedMark[] = "Destroy";  // value of a destroyed-piece mark
 inline constexpr char kRevealedMark[] = "OK";        // value of a puzzle-piece mark
 
