@@ -17,9 +17,24 @@ void AddQuad(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, gl
     m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+// The cube is a rounded box: each face is a 3 x 3 grid whose outer rows are bent round the
+// edges and corners with radius kBevel, the normals following the bend, so that every box in
+// the world (a floor piece, a crate, a station's body) catches the light along its edges.
+constexpr float kBevel = 0.1f;
+
+// `p` lies on the unit cube's surface, so it is always kBevel or more from the inner box.
+MeshVertex RoundedBoxVertex(glm::vec3 p, glm::vec2 uv) {
+    const float inner = 0.5f - kBevel;
+    const glm::vec3 core = glm::clamp(p, glm::vec3(-inner), glm::vec3(inner));
+    const glm::vec3 n = glm::normalize(p - core);
+    return {core + n * kBevel, n, uv};
+}
+
 MeshData Cube() {
     MeshData m;
     const float h = 0.5f;
+    const float steps[] = {-h, -h + kBevel, h - kBevel, h};
+    constexpr int kPoints = 4;
     for (int axis = 0; axis < 3; ++axis) {
         for (float sign : {1.0f, -1.0f}) {
             glm::vec3 n(0.0f);
@@ -28,8 +43,16 @@ MeshData Cube() {
             u[(axis + 1) % 3] = 1.0f;
             v[(axis + 2) % 3] = 1.0f;
             if (sign < 0) u = -u;
-            const glm::vec3 c = n * h;
-            AddQuad(m, c - u * h - v * h, c + u * h - v * h, c + u * h + v * h, c - u * h + v * h, n);
+            const auto base = static_cast<std::uint32_t>(m.vertices.size());
+            for (int j = 0; j < kPoints; ++j)
+                for (int i = 0; i < kPoints; ++i)
+                    m.vertices.push_back(RoundedBoxVertex(n * h + u * steps[i] + v * steps[j], {steps[i] + h, steps[j] + h}));
+            for (int j = 0; j + 1 < kPoints; ++j)
+                for (int i = 0; i + 1 < kPoints; ++i) {
+                    const auto a = base + std::uint32_t(j * kPoints + i);
+                    const auto b = a + 1, c = a + 1 + kPoints, d = a + kPoints;
+                    m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+                }
         }
     }
     return m;

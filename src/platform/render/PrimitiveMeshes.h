@@ -1,6 +1,6 @@
 #pragma once
 // The primitive meshes, generated in code: unit-sized and centred on the origin like the
-// well-known engines' built-ins (cube 1x1x1, cylinder 1 across and 2 high, sphere 1 across,
+// well-known engines' built-ins (cube 1x1x1 with rounded edges, cylinder 1 across and 2 high, sphere 1 across,
 // plane 10x10 facing up, quad 1x1 facing -z).
 
 #include <cstdint>
