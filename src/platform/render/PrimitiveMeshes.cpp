@@ -17,9 +17,27 @@ void AddQuad(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, gl
     m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
-// The cube is a rounded box: each face is a 3 x 3 grid whose outer rows are bent round the
-// edges and corners with radius kBevel, the normals following the bend, so that every box in
-// the world (a floor piece, a crate, a station's body) catches the light along its edges.
+MeshData Cube() {
+    MeshData m;
+    const float h = 0.5f;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float sign : {1.0f, -1.0f}) {
+            glm::vec3 n(0.0f);
+            n[axis] = sign;
+            glm::vec3 u(0.0f), v(0.0f);
+            u[(axis + 1) % 3] = 1.0f;
+            v[(axis + 2) % 3] = 1.0f;
+            if (sign < 0) u = -u;
+            const glm::vec3 c = n * h;
+            AddQuad(m, c - u * h - v * h, c + u * h - v * h, c + u * h + v * h, c - u * h + v * h, n);
+        }
+    }
+    return m;
+}
+
+// The rounded cube: each face is a 3 x 3 grid whose outer rows are bent round the edges and
+// corners with radius kBevel (of the unit cube: a scaled box rounds in proportion), the
+// normals following the bend, so that its edges catch the light.
 constexpr float kBevel = 0.1f;
 
 // `p` lies on the unit cube's surface, so it is always kBevel or more from the inner box.
@@ -30,7 +48,7 @@ MeshVertex RoundedBoxVertex(glm::vec3 p, glm::vec2 uv) {
     return {core + n * kBevel, n, uv};
 }
 
-MeshData Cube() {
+MeshData RoundedCube() {
     MeshData m;
     const float h = 0.5f;
     const float steps[] = {-h, -h + kBevel, h - kBevel, h};
@@ -129,6 +147,7 @@ MeshData MakePrimitiveMesh(PrimitiveMesh mesh) {
         case PrimitiveMesh::Sphere: return Sphere();
         case PrimitiveMesh::Plane: return Plane();
         case PrimitiveMesh::Quad: return Quad();
+        case PrimitiveMesh::RoundedCube: return RoundedCube();
     }
     return Cube();
 }

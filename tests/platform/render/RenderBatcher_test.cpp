@@ -324,9 +324,9 @@ TEST(PrimitiveMeshTest, EveryMeshIsClosedIndexedTrianglesWithUnitNormals) {
         for (auto i : m.indices) ASSERT_LT(i, m.vertices.size());
         for (const auto& v : m.vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
     }
-    // The cube is a rounded box that still fills the unit cube: its faces touch +-0.5 and its
-    // corners are cut in.
-    const platform::MeshData cube = platform::MakePrimitiveMesh(PrimitiveMesh::Cube);
+    EXPECT_EQ(platform::MakePrimitiveMesh(PrimitiveMesh::Cube).indices.size(), 36u);
+    // The rounded cube still fills the unit cube: its faces touch +-0.5 and its corners are cut in.
+    const platform::MeshData cube = platform::MakePrimitiveMesh(PrimitiveMesh::RoundedCube);
     glm::vec3 lo(1.0f), hi(-1.0f);
     float farthest = 0.0f;
     for (const auto& v : cube.vertices) {
