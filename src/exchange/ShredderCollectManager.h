@@ -42,7 +42,8 @@ public:
     void OnDisable() override;
 
     void ToggleFreeSend(bool toggle);
-    // One bill on this station's stack.
+    // One bill on this station's stack (saved with the stack's count): what each piece handed
+    // over yields.
     void AddMoney();
 
     bool isWorking() const { return working_; }
