@@ -20,7 +20,9 @@ void AddWorld(SceneWriter& s) {
     s.Add({{"id", "sound"}, {"name", "Sound"},
            {"components", json::array({{{"type", "SoundPlay"},
                                         {"fields", {{"collectSound", "collect.wav"}, {"sendSound", "send.wav"},
-                                                    {"openSound", "open.wav"}, {"failSound", "fail.wav"}}}}})}});
+                                                    {"openSound", "open.wav"}, {"failSound", "fail.wav"},
+                                                    {"fanfareSound", "fanfare.wav"}, {"coinSound", "coin.wav"},
+                                                    {"tapSound", "tap.wav"}, {"music", "music.json"}}}}})}});
     // The ad facade: the banner, the per-frame interstitial request, rewarded ads on request.
     s.Add({{"id", "ads"}, {"name", "Ads"}, {"components", json::array({{{"type", "AdsManager"}}})}});
 }

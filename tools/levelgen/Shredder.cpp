@@ -16,7 +16,8 @@ void AddShredder(SceneWriter& s, const LevelPlan& plan) {
                                                     {"moneySpawn", CRef("stack", "MoneySpawn")},
                                                     {"oscillators", json::array({CRef("shredderRollA", "Oscillator"),
                                                                                  CRef("shredderRollB", "Oscillator")})},
-                                                    {"puffFX", Ref("shredderPuff")}}}}})}});
+                                                    {"puffFX", Ref("shredderPuff")},
+                                                    {"workSound", "shred.wav"}}}}})}});
     s.Add({{"id", "shredderBody"}, {"name", "Body"}, {"parent", "shredder"},
            {"transform", Xf(Vec(0, 0.75f, 0), Vec(0, 0, 0), Vec(2.4f, 1.5f, 2.4f))},
            // Solid: the vehicle slides along the body; the station's wider trigger zone still

@@ -22,7 +22,10 @@ void AddVehicle(SceneWriter& s) {
                          {{"type", "PlayerComeToScene"},
                           {"fields", {{"cams", json::array({Ref("finishCam"), Ref("playCam")})}, {"fadeOut", Ref("fade")}}}},
                          {{"type", "PlayerMoneyManager"},
-                          {"fields", {{"moneyParents", Ref("moneyPoint")}, {"sound", CRef("sound", "SoundPlay")}}}}})}});
+                          {"fields", {{"moneyParents", Ref("moneyPoint")}, {"sound", CRef("sound", "SoundPlay")}}}},
+                         {{"type", "EngineSound"},
+                          {"fields", {{"move", CRef("player", "PlayerMove")}, {"idleSound", "engine_idle.wav"},
+                                      {"driveSound", "engine_drive.wav"}, {"volume", 0.3f}}}}})}});
     s.Add({{"id", "body"}, {"name", "Body"}, {"parent", "player"},
            {"transform", Xf(Vec(0, 0.6f, 0), Vec(0, 0, 0), Vec(1.4f, 0.8f, 1.8f))},
            {"components", json::array({Mesh("cube", Mat("Vehicle", 1.0f, 0.75f, 0.1f)),
