@@ -45,20 +45,36 @@ void AddAmbience(SceneWriter& s, const LevelPlan& plan) {
                {"rect", Rect(V2(0.5f, 0), V2(0.5f, 0), V2(0, 20), V2(600, 80))},
                {"components", json::array({{{"type", "Text"}, {"fields", {{"text", "drag to drive"}, {"fontSize", 60}}}}})}});
     }
-    // The settings panel holds the haptics toggle and a close button. It is written before the
-    // gear, whose SettingsPanel closes it before the first frame: the toggle in it restores the
-    // saved choice first.
+    // The settings panel holds the music, sound and haptics toggles and a close button. It is
+    // written before the gear, whose SettingsPanel closes it before the first frame: the toggles
+    // in it restore the saved choices first.
     s.Add({{"id", "settings"}, {"name", "Settings Panel"}, {"parent", "canvas"},
-           {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(0, 100), V2(760, 560))},
-           {"components", json::array({{{"type", "Image"}, {"fields", {{"color", json::array({0.12f, 0.14f, 0.2f, 0.96f})}}}}})}});
+           {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(0, 100), V2(760, 840))},
+           {"components", json::array({{{"type", "Image"}, {"fields", {{"sprite", "rounded"}, {"border", 48},
+                                                                        {"color", json::array({0.12f, 0.14f, 0.2f, 0.96f})}}}}})}});
+    const auto soundToggle = [&](const std::string& id, const std::string& kind, const std::string& label, float y) {
+        s.Add({{"id", id + "Label"}, {"name", label + " Label"}, {"parent", "settings"},
+               {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(-130, y), V2(340, 80))},
+               {"components", json::array({{{"type", "Text"}, {"fields", {{"text", label}, {"fontSize", 60}, {"alignment", "MiddleLeft"}}}}})}});
+        s.Add({{"id", id}, {"name", label + " Button"}, {"parent", "settings"},
+               {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(180, y), V2(128, 128))},
+               {"components", json::array({{{"type", "Image"}, {"fields", {{"sprite", kind + "_on"}}}},
+                                           {{"type", "SoundOnOff"},
+                                            {"fields", {{"kind", kind}, {"statusSprites", json::array({kind + "_on", kind + "_off"})}}}},
+                                           {{"type", "Button"},
+                                            {"fields", {{"onClick", json::array({{{"target", Ref(id)}, {"component", "SoundOnOff"},
+                                                                                   {"method", "StatusChange"}}})}}}}})}});
+    };
+    soundToggle("music", "music", "Music", 190);
+    soundToggle("soundEffects", "sound", "Sound", 40);
     s.Add({{"id", "settingsTitle"}, {"name", "Title"}, {"parent", "settings"},
            {"rect", Rect(V2(0.5f, 1), V2(0.5f, 1), V2(0, -70), V2(600, 90))},
            {"components", json::array({{{"type", "Text"}, {"fields", {{"text", "SETTINGS"}, {"fontSize", 70}}}}})}});
     s.Add({{"id", "hapticsLabel"}, {"name", "Haptics Label"}, {"parent", "settings"},
-           {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(-130, 10), V2(340, 80))},
+           {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(-130, -110), V2(340, 80))},
            {"components", json::array({{{"type", "Text"}, {"fields", {{"text", "Haptics"}, {"fontSize", 60}, {"alignment", "MiddleLeft"}}}}})}});
     s.Add({{"id", "haptics"}, {"name", "Haptics Button"}, {"parent", "settings"},
-           {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(180, 10), V2(128, 128))},
+           {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(180, -110), V2(128, 128))},
            {"components", json::array({{{"type", "Image"}, {"fields", {{"sprite", "haptics_on"}}}},
                                        {{"type", "VibrationOnOff"},
                                         {"fields", {{"hapticStatusSprites", json::array({"haptics_on", "haptics_off"})}}}},
@@ -67,7 +83,8 @@ void AddAmbience(SceneWriter& s, const LevelPlan& plan) {
                                                                                {"method", "VibrationStatusChange"}}})}}}}})}});
     s.Add({{"id", "settingsClose"}, {"name", "Close Button"}, {"parent", "settings"},
            {"rect", Rect(V2(0.5f, 0), V2(0.5f, 0), V2(0, 90), V2(320, 100))},
-           {"components", json::array({{{"type", "Image"}, {"fields", {{"color", json::array({0.3f, 0.75f, 0.4f, 1})}}}},
+           {"components", json::array({{{"type", "Image"}, {"fields", {{"sprite", "rounded"}, {"border", 36},
+                                                                    {"color", json::array({0.3f, 0.75f, 0.4f, 1})}}}},
                                        {{"type", "Button"},
                                         {"fields", {{"onClick", json::array({{{"target", Ref("gear")}, {"component", "SettingsPanel"},
                                                                                {"method", "Close"}}})}}}}})}});
