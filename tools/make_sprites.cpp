@@ -12,7 +12,6 @@
 //   icons, station labels, title, studio logo)
 //   stripes.png grey bands along a drum's turn (the roller and the shredder's rolls)
 //   bill.png    a banknote's print: border, portrait disc, corner marks (tinted green)
-//   hud_coin.png a coin: disc with a rim and a raised centre (tinted gold)
 //   panel.png   a rounded panel (the HUD's backs, the level-complete banner)
 //   yard.png    concrete slabs (the level's ground)
 //   grass.png   mottled grass that tiles (the fields round the yard)
@@ -61,7 +60,7 @@ float RoundBox(float x, float y, float w, float h, float r, float pixel) {
     return Edge(std::hypot(qx, qy), r, pixel);
 }
 
-// The sprites of the game's finished look: drum stripes, bill print, coin, rounded panel.
+// The sprites of the game's finished look: drum stripes, bill print, rounded panel, ground.
 bool WriteLookSprites(const std::filesystem::path& dir) {
     bool ok = Write(dir / "stripes.png", 64, [&](float x, float, float& g, float&) {
         g = std::fmod(x + 1.0f, 0.5f) < 0.22f ? 0.45f : 0.9f;
@@ -74,13 +73,6 @@ bool WriteLookSprites(const std::filesystem::path& dir) {
         else if (border > 0.78f) g = 1.0f;
         if (disc < 0.42f) g = disc < 0.3f ? 1.0f : 0.55f;
         if (std::abs(std::abs(x) - 0.62f) < 0.07f && std::abs(std::abs(y) - 0.55f) < 0.12f) g = 0.5f;
-    });
-    ok = ok && Write(dir / "hud_coin.png", 128, [&](float x, float y, float& g, float& a) {
-        const float d = std::hypot(x, y), pixel = 2.0f / 128;
-        a = Edge(d, 0.96f, pixel);
-        g = d > 0.78f ? 0.78f : (d > 0.68f ? 1.0f : 0.9f);
-        if (std::abs(x) < 0.1f && std::abs(y) < 0.42f) g = 0.7f;  // the coin's mark
-        if (x < -0.3f && y > 0.3f && d < 0.68f) g = 1.0f;         // a shine
     });
     ok = ok && Write(dir / "panel.png", 128, [&](float x, float y, float& g, float& a) {
         a = RoundBox(x, y, 0.98f, 0.98f, 0.45f, 2.0f / 128);
@@ -336,6 +328,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_sprites: cannot write to %s\n", dir.c_str());
         return 1;
     }
-    std::printf("make_sprites: wrote %d sprites to %s\n", 20 + ambient, dir.c_str());
+    std::printf("make_sprites: wrote %d sprites to %s\n", 19 + ambient, dir.c_str());
     return 0;
 }
