@@ -107,10 +107,13 @@ void AddSurroundings(SceneWriter& s) {
     const float hx = 0.5f * float(ground["transform"]["scale"][0]), hz = 0.5f * float(ground["transform"]["scale"][2]);
     const float x0 = cx - hx, x1 = cx + hx, z0 = cz - hz, z1 = cz + hz;
     constexpr float kFar = 200.0f;  // the grass reaches this far every way, well into the fog
+    // Mottled grass, its picture repeated about every 6 m along the longer side of a field.
+    json grassLook = Tinted("Grass", 0.42f, 0.66f, 0.3f, "grass");
     const auto grass = [&](float ax, float az, float bx, float bz) {
+        grassLook["textureRepeat"] = std::round(std::max(bx - ax, bz - az) / 6.0f);
         s.Add({{"name", "Grass"}, {"transform", Xf(Vec(0.5f * (ax + bx), -0.12f, 0.5f * (az + bz)), Vec(0, 0, 0),
                                                    Vec(bx - ax, 0.1f, bz - az))},
-               {"components", json::array({FlatMesh("cube", Tinted("Grass", 0.42f, 0.66f, 0.3f))})}});
+               {"components", json::array({FlatMesh("cube", grassLook)})}});
     };
     grass(-kFar, -kFar, kFar, z0);  // behind the camera's side
     grass(-kFar, z1, kFar, kFar);   // beyond the far side

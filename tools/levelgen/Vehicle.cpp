@@ -28,7 +28,7 @@ void AddVehicle(SceneWriter& s) {
                                       {"driveSound", "engine_drive.wav"}, {"volume", 0.3f}}}}})}});
     s.Add({{"id", "body"}, {"name", "Body"}, {"parent", "player"},
            {"transform", Xf(Vec(0, 0.6f, 0), Vec(0, 0, 0), Vec(1.4f, 0.8f, 1.8f))},
-           {"components", json::array({Mesh("cube", Mat("Vehicle", 1.0f, 0.75f, 0.1f)),
+           {"components", json::array({Mesh("roundedCube", Mat("Vehicle", 1.0f, 0.75f, 0.1f)),
                                        {{"type", "Oscillator"}, {"enabled", false},
                                         {"fields", {{"movementVector", Vec(0, 0.05f, 0)}, {"positionPeriod", 0.4f}}}},
                                        {{"type", "Animator"}, {"enabled", false},
@@ -80,8 +80,8 @@ void DressVehicle(SceneWriter& s) {
              Vec(size.x / body.x, size.y / body.y, size.z / body.z));
     };
     const float yellow[] = {1.0f, 0.74f, 0.12f};
-    onBody("Cab", "cube", Tinted("Cab", yellow[0], yellow[1], yellow[2]), {0, 0.72f, 0.42f}, {1.2f, 0.75f, 0.8f});
-    onBody("Roof", "cube", Tinted("Roof", 0.95f, 0.95f, 0.92f), {0, 1.12f, 0.42f}, {1.28f, 0.08f, 0.9f});
+    onBody("Cab", "roundedCube", Tinted("Cab", yellow[0], yellow[1], yellow[2]), {0, 0.72f, 0.42f}, {1.2f, 0.75f, 0.8f});
+    onBody("Roof", "roundedCube", Tinted("Roof", 0.95f, 0.95f, 0.92f), {0, 1.12f, 0.42f}, {1.28f, 0.08f, 0.9f});
     onBody("Windscreen", "cube", Tinted("Glass", 0.2f, 0.35f, 0.5f), {0, 0.8f, 0.83f}, {1.0f, 0.42f, 0.04f});
     onBody("Side Window", "cube", Tinted("Glass", 0.2f, 0.35f, 0.5f), {0.61f, 0.8f, 0.42f}, {0.04f, 0.4f, 0.6f});
     onBody("Side Window", "cube", Tinted("Glass", 0.2f, 0.35f, 0.5f), {-0.61f, 0.8f, 0.42f}, {0.04f, 0.4f, 0.6f});
