@@ -29,8 +29,8 @@
 namespace {
 
 constexpr double kTau = 6.283185307179586;
-constexpr int kEffectRate = 22050;
-constexpr int kMusicRate = 16000;
+constexpr int kEffectRate = 16000;  // the page carries every clip: rates no higher than their tones need
+constexpr int kMusicRate = 11025;
 constexpr int kLoopRate = 11025;
 
 enum class Wave { Sine, Square, Bell, Brass, Pluck };
@@ -180,8 +180,8 @@ json Bar(const Chord& chord, int section, int seed) {
     const int bassPattern[] = {0, 0, 12, 0, 7, 0, 12, 7};
     for (int i = 0; i < 8; ++i) notes.push_back(NoteAt(i * 2, "bass", bassRoot + bassPattern[i], i % 2 ? 0.22 : 0.3));
     if (section >= 1) {
-        for (int tone : {chord.root, chord.third, chord.fifth}) notes.push_back(NoteAt(0, "pad", tone - 12, 0.09));
-        notes.push_back(NoteAt(8, "pad", chord.fifth - 12, 0.06));
+        for (int step : {0, 8})
+            for (int tone : {chord.root, chord.third, chord.fifth}) notes.push_back(NoteAt(step, "pad", tone - 12, step ? 0.07 : 0.09));
     }
     if (section == 1 || section == 2) {
         const int tones[] = {chord.root, chord.third, chord.fifth, chord.root + 12, chord.third + 12};
@@ -234,8 +234,8 @@ std::vector<Clip> Clips() {
         {"open.wav", Peaked(Render({{0.0, 0.18, 660, 660, 0.35}, {0.09, 0.2, 880, 880, 0.35}, {0.18, 0.35, 1320, 1320, 0.35}}, kEffectRate), 0.35), kEffectRate},
         {"fail.wav", Peaked(Render({{0.0, 0.35, 300, 140, 0.7, Wave::Square}}, kEffectRate), 0.35), kEffectRate},
         {"fanfare.wav", Peaked(Render({{0.0, 0.16, c5, c5, 0.5, Wave::Brass}, {0.15, 0.16, e5, e5, 0.5, Wave::Brass},
-                                        {0.30, 0.16, g5, g5, 0.5, Wave::Brass}, {0.45, 0.9, c6, c6, 0.5, Wave::Brass},
-                                        {0.45, 0.9, g5, g5, 0.35, Wave::Brass}, {0.45, 0.9, e5, e5, 0.3, Wave::Brass}},
+                                        {0.30, 0.16, g5, g5, 0.5, Wave::Brass}, {0.45, 0.65, c6, c6, 0.5, Wave::Brass},
+                                        {0.45, 0.65, g5, g5, 0.35, Wave::Brass}, {0.45, 0.65, e5, e5, 0.3, Wave::Brass}},
                                        kEffectRate), 0.5), kEffectRate},
         {"coin.wav", Peaked(Render({{0.0, 0.07, 1975.5, 1975.5, 0.5, Wave::Bell}, {0.06, 0.25, 2637, 2637, 0.5, Wave::Bell}}, kEffectRate), 0.35), kEffectRate},
         {"tap.wav", Peaked(Render({{0.0, 0.05, 900, 500, 0.5, Wave::Sine}}, kEffectRate), 0.3), kEffectRate},
@@ -247,7 +247,7 @@ std::vector<Clip> Clips() {
         {"music_hat.wav", Peaked(Drum(0.05, kMusicRate, 8000, 8000, 0.0, 1.0, 70), kPeak), kMusicRate},
         {"music_bass.wav", Peaked(Render({{0.0, 0.28, kSampleRoot, kSampleRoot, 1.0, Wave::Pluck}}, kMusicRate), kPeak), kMusicRate},
         {"music_lead.wav", Peaked(Render({{0.0, 0.35, kSampleRoot, kSampleRoot, 1.0, Wave::Bell}}, kMusicRate), kPeak), kMusicRate},
-        {"music_pad.wav", Peaked(Render({{0.0, 1.9, kSampleRoot, kSampleRoot, 1.0, Wave::Sine}, {0.0, 1.9, kSampleRoot * 2.003, kSampleRoot * 2.003, 0.3, Wave::Sine}}, kMusicRate), kPeak), kMusicRate},
+        {"music_pad.wav", Peaked(Render({{0.0, 1.0, kSampleRoot, kSampleRoot, 1.0, Wave::Sine}, {0.0, 1.0, kSampleRoot * 2.003, kSampleRoot * 2.003, 0.3, Wave::Sine}}, kMusicRate), kPeak), kMusicRate},
     };
 }
 

@@ -35,7 +35,7 @@ public:
     static constexpr float kEffectGap = 0.05f;  // seconds between two plays of one extra sound
     static constexpr float kEffectVolume = 1.0f;
     static constexpr float kTapVolume = 0.8f;
-    static constexpr float kMusicVolume = 0.5f;
+    static constexpr float kMusicVolume = 0.45f;
 
     // Applies the saved music and sound switches, then starts the music and the taps.
     void Start() override;
