@@ -3,7 +3,7 @@
 set(SCRAPER_WEB_OUT ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page is written")
 # The font goes where the game looks for it; scripts/web passes a copy cut to the characters
 # the UI bakes (32..255).
-set(WEB_FONT_PATH /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+set(WEB_FONT_PATH /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf)
 set(SCRAPER_WEB_FONT ${WEB_FONT_PATH} CACHE FILEPATH "The UI font to pack")
 file(GLOB WEB_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*_input.txt)
 file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)

@@ -1,8 +1,11 @@
 #include "app/HeadlessRunner.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <ostream>
+#include <set>
+#include <string>
 
 #include "app/BugReport.h"
 #include "app/GameSession.h"
@@ -28,6 +31,20 @@ struct HeadlessSession {
         game.StartWorld(&idle, audio, haptics, platform::FrameClock::Fixed);
     }
 };
+
+// What the run would have sounded, as one log line: every clip played with its count, and
+// every loop that started a clip ("sounds: collect.wav 12, send.wav 30; loops: music
+// music.json, ...").
+std::string SoundSummary(const platform::RecordingAudio& audio) {
+    std::map<std::string, int> counts;
+    for (const auto& play : audio.plays) counts[play.clip] += 1;
+    std::set<std::string> loops(audio.loopStarts.begin(), audio.loopStarts.end());
+    std::string text = "sounds:";
+    for (const auto& [clip, count] : counts) text += (text.back() == ':' ? " " : ", ") + clip + " " + std::to_string(count);
+    text += "; loops:";
+    for (const std::string& loop : loops) text += (text.back() == ':' ? " " : ", ") + loop;
+    return text;
+}
 
 // An autoplay run without --frames or --seconds lasts until the bot is done.
 bool AutoplayUntilDone(const CommandLine& line) { return line.autoplay && !line.frames && !line.seconds; }
@@ -72,6 +89,7 @@ int RunHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
         status = kExitRunFailed;
     }
     ReportPlayer(session->game.world(), err);
+    session->game.log().Info(SoundSummary(session->audio));
     return session->game.Finish(out, status);
 }
 

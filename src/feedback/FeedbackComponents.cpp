@@ -7,6 +7,7 @@
 #include "feedback/SeaAnimation.h"
 #include "feedback/BugReportButton.h"
 #include "feedback/SettingsPanel.h"
+#include "feedback/SoundOnOff.h"
 #include "feedback/SoundPlay.h"
 #include "feedback/VibrationOnOff.h"
 
@@ -16,6 +17,7 @@ void RegisterFeedbackComponents(platform::ComponentRegistry& r) {
     RegisterOscillator(r);
     RegisterSoundPlay(r);
     RegisterVibrationOnOff(r);
+    RegisterSoundOnOff(r);
     RegisterSeaAnimation(r);
     RegisterLookAtCamera(r);
     RegisterDestroyAfterStart(r);

@@ -14,7 +14,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kMeshNames = {"cube", "cylinder", "sphere", "plane", "quad"};
+constexpr std::array<std::string_view, 6> kMeshNames = {"cube", "cylinder", "sphere", "plane", "quad", "roundedCube"};
 
 const Material& DefaultMaterial() {
     static const Material m;
@@ -31,7 +31,7 @@ void FieldCodec<PrimitiveMesh>::Read(const nlohmann::json& j, PrimitiveMesh& out
         out = static_cast<PrimitiveMesh>(i);
         return;
     }
-    throw FieldError("unknown mesh '" + name + "' (cube, cylinder, sphere, plane or quad)");
+    throw FieldError("unknown mesh '" + name + "' (cube, cylinder, sphere, plane, quad or roundedCube)");
 }
 
 MeshRenderer::~MeshRenderer() { StopDrawing(); }

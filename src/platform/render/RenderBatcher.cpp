@@ -29,7 +29,7 @@ InstanceData InstanceOf(const MeshRenderer& renderer) {
     d.model = renderer.transform().localToWorldMatrix();
     d.color = m.color;
     d.emission = m.emission ? glm::vec4(glm::vec3(m.emissionColor), 0.0f) : glm::vec4(0.0f);
-    d.texOffset = glm::vec4(m.textureOffset, m.variation, 0.0f);
+    d.texOffset = glm::vec4(m.textureOffset, m.variation, m.textureRepeat);
     return d;
 }
 

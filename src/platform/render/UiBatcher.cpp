@@ -116,10 +116,38 @@ void UiBatcher::AddObject(const World& world, const GameObject& object, RenderFr
             if (bar->fill() <= 0.0f) continue;
         }
         if (HeldDown(world, object, rect)) q.color = glm::vec4(glm::vec3(q.color) * kPressedShade, q.color.w);
-        QuadsFor(frame, image->sprite).push_back(q);
+        const float canvasToScreen = rt->rect().size.y != 0.0f ? own.size.y / rt->rect().size.y : 1.0f;
+        const float border = image->border * std::abs(canvasToScreen);
+        if (border > 0.0f && angle == 0.0f && !FillingBar(object, *image) && !image->sprite.empty())
+            AddSliced(q, border, QuadsFor(frame, image->sprite));
+        else
+            QuadsFor(frame, image->sprite).push_back(q);
     }
     for (const Text* text : object.GetComponents<Text>())
         if (text->enabled() && font_ && !text->text.empty()) AddText(*text, object, frame);
+}
+
+// Nine quads: the corners `border` pixels square (at most half the rectangle) on the sprite's
+// outer quarters, the edges stretched one way, the middle both.
+void UiBatcher::AddSliced(const UiQuad& whole, float border, std::vector<UiQuad>& quads) {
+    constexpr float kCornerUv = 0.25f;
+    const glm::vec2 size = whole.max - whole.min;
+    const float b = std::min({border, size.x / 2, size.y / 2});
+    const float xs[] = {whole.min.x, whole.min.x + b, whole.max.x - b, whole.max.x};
+    const float ys[] = {whole.min.y, whole.min.y + b, whole.max.y - b, whole.max.y};
+    // uvMin is the lower left of the screen rectangle (sprites are stored top row first).
+    const float us[] = {whole.uvMin.x, whole.uvMin.x + kCornerUv, whole.uvMax.x - kCornerUv, whole.uvMax.x};
+    const float vs[] = {whole.uvMin.y, whole.uvMin.y - kCornerUv, whole.uvMax.y + kCornerUv, whole.uvMax.y};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            UiQuad q = whole;
+            q.min = {xs[i], ys[j]};
+            q.max = {xs[i + 1], ys[j + 1]};
+            q.uvMin = {us[i], vs[j]};
+            q.uvMax = {us[i + 1], vs[j + 1]};
+            quads.push_back(q);
+        }
 }
 
 void UiBatcher::AddText(const Text& text, const GameObject& object, RenderFrame& frame) {

@@ -27,6 +27,7 @@ public:
 private:
     void AddObject(const World& world, const GameObject& object, RenderFrame& frame);
     void AddText(const Text& text, const GameObject& object, RenderFrame& frame);
+    static void AddSliced(const UiQuad& whole, float border, std::vector<UiQuad>& quads);
     std::vector<UiQuad>& QuadsFor(RenderFrame& frame, const std::string& texture);
 
     const Font* font_;

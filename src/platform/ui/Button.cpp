@@ -1,6 +1,8 @@
 #include "platform/ui/Button.h"
 
+#include "platform/audio/Audio.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/world/World.h"
 
 namespace platform {
 
@@ -10,7 +12,13 @@ void Button::Press() {
     onClick.Invoke();
 }
 
-void Button::OnTap(const TapEvent&) { Press(); }
+void Button::OnTap(const TapEvent&) {
+    if (interactable && isActiveAndEnabled()) {
+        AudioBackend& audio = world().audio();
+        audio.PlayOneShot(audio.tapClip, audio.tapVolume);
+    }
+    Press();
+}
 
 void RegisterButton(ComponentRegistry& r) {
     r.Register<Button>("Button")

@@ -27,6 +27,7 @@ void RegisterImage(ComponentRegistry& r) {
         .Field("sprite", &Image::sprite)
         .Field("color", &Image::color)
         .Field("raycastTarget", &Image::raycastTarget)
+        .Field("border", &Image::border)
         .Method("SetSprite", &Image::SetSprite)
         .Method("SetNativeSize", &Image::SetNativeSize)
         .Method("SetEnabled", &Image::SetEnabled);
