@@ -180,7 +180,10 @@ std::string Usage() {
            "  --log LEVEL        least level of log entries shown on the terminal: info,\n"
            "                     warning (default) or error; every entry also goes to\n"
            "                     scraper.log in the data directory\n"
-           "  --help             this text\n";
+           "  --help             this text\n"
+           "\n"
+           "Exit status: 0 done; 1 an error while the game ran; 2 a bad argument, input file,\n"
+           "data directory or start scene; 3 the progress of the session could not be saved.\n";
 }
 
 }  // namespace game

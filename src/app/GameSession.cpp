@@ -4,6 +4,10 @@
 #include <ostream>
 #include <stdexcept>
 
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
 #include "app/GameRegistry.h"
 #include "app/HeadlessRunner.h"
 #include "app/SceneStart.h"
@@ -32,6 +36,37 @@ std::unique_ptr<platform::SystemLog> OpenLog(const CommandLine& line) {
     return std::make_unique<platform::SystemLog>(o);
 }
 
+// An assets directory holds at least the scene list and the publisher's settings record.
+void CheckAssetsDir(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(dir, ec)) throw std::runtime_error("assets directory " + dir.string() + " does not exist");
+    if (!fs::is_directory(dir, ec))
+        throw std::runtime_error("assets directory " + dir.string() + " is a file, not a directory");
+    std::string missing;
+    for (const fs::path& needed : {fs::path("scenes/list.json"), BrindleSDKSettingsFile("").relative_path()}) {
+        if (fs::is_regular_file(dir / needed, ec)) continue;
+        missing += (missing.empty() ? "" : ", ") + needed.string();
+    }
+    if (!missing.empty())
+        throw std::runtime_error(dir.string() + " is not an assets directory: it has no " + missing);
+}
+
+// A screenshot is written after the last frame: its place is checked before the first.
+void CheckScreenshotPath(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (!fs::is_directory(dir, ec))
+        throw std::runtime_error("cannot write the screenshot " + file.string() + ": the directory " + dir.string() +
+                                 " does not exist");
+    if (fs::is_directory(file, ec))
+        throw std::runtime_error("cannot write the screenshot " + file.string() + ": it is a directory");
+    if (::access(dir.c_str(), W_OK) != 0)
+        throw std::runtime_error("cannot write the screenshot " + file.string() + ": the directory " + dir.string() +
+                                 " is not writable");
+}
+
 // The process-wide publisher state starts fresh with every session.
 void ResetPublisherState() {
     AdvertisementManager::ResetStaticState();
@@ -42,8 +77,8 @@ void ResetPublisherState() {
 }  // namespace
 
 GameSession::GameSession(const CommandLine& line) : line_(line), log_(OpenLog(line)) {
-    if (line.assetsGiven && !std::filesystem::is_directory(line.assetsDir))
-        throw std::runtime_error("assets directory " + line.assetsDir + " does not exist");
+    CheckAssetsDir(line.assetsDir);
+    if (!line.screenshot.empty()) CheckScreenshotPath(line.screenshot);
     ResetPublisherState();
     InstallBrindleSDKSettings(LoadBrindleSDKSettings(BrindleSDKSettingsFile(line.assetsDir)));
     if (!line.inputFile.empty())

@@ -76,7 +76,8 @@ void RewardedBonusController::Deactivate() {
     HideTween().OnComplete([self] {
         if (!self) return;
         self->ToggleButton(true);
-        if (self->playAreaChecker && self->playAreaChecker->IsPlayerInside()) self->ShowTween(self->buttonInScreenX);
+        if (self->Offered() && self->playAreaChecker && self->playAreaChecker->IsPlayerInside())
+            self->ShowTween(self->buttonInScreenX);
     });
 }
 
@@ -92,8 +93,10 @@ void RewardedBonusController::UpdateTimerText() {
     if (timerText) timerText->SetText(FormatTime(timer));
 }
 
+bool RewardedBonusController::Offered() const { return adsManager && !adsManager->InGrace(); }
+
 void RewardedBonusController::HandlePlayerEnterPlayArea() {
-    if (!isUsed) ShowTween(buttonInScreenX);
+    if (!isUsed && Offered()) ShowTween(buttonInScreenX);
 }
 
 void RewardedBonusController::HandlePlayerExitPlayArea() {

@@ -20,16 +20,9 @@ void MoneySpawn::Start() {
     moneyManager = scene().FindObjectOfType<MoneyBankManager>();
     playerMoney = scene().FindObjectOfType<PlayerMoneyManager>();
     countKey_ = keys::MoneyStackKey(spawnerName);
-    const platform::ProgressStore& store = world().store();
-    if (!store.HasKey(countKey_)) return;
-    const int saved = store.Get(countKey_);
-    if (saved > kMaxSavedBills) {
-        world().log().Warning("MoneySpawn on \"" + gameObject().name() + "\": ignoring the saved count \"" + countKey_.name +
-                              "\" = " + std::to_string(saved) + " (more than " + std::to_string(kMaxSavedBills) +
-                              " bills)");
-        return;
-    }
-    SpawnMoney(saved);
+    const std::optional<int> saved = keys::ReadSaved(world().store(), countKey_, 0, kMaxSavedBills, world().log(),
+                                                     "MoneySpawn on \"" + gameObject().name() + "\"");
+    if (saved) SpawnMoney(*saved);
 }
 
 void MoneySpawn::Update() {
@@ -63,6 +56,19 @@ void MoneySpawn::SpawnMoney(int loopCount) {
         SetPositionIndexAndY();
         moneys.emplace_back(&bill);
     }
+    SaveCount();
+}
+
+std::vector<platform::Ref<platform::GameObject>> MoneySpawn::HandOverAll() {
+    platform::StoreOperation payIn(world().store());  // the stack's count and the bank together
+    std::vector<platform::Ref<platform::GameObject>> bills;
+    bills.swap(moneys);  // oldest first
+    SaveCount();
+    for (size_t i = 0; i < bills.size(); ++i) {
+        RestartIndexAndPosition();
+        AddMoney();
+    }
+    return bills;
 }
 
 std::string MoneySpawn::SlotFault() const {
@@ -79,6 +85,8 @@ void MoneySpawn::RestartIndexAndPosition() { LayeredSlots(pos, posIndex, yPos).R
 void MoneySpawn::SetPositionIndexAndY() { LayeredSlots(pos, posIndex, yPos).LayerStep(); }
 
 void MoneySpawn::PayIn(size_t keep) {
+    if (moneys.size() <= keep) return;
+    platform::StoreOperation payIn(world().store());  // the stack's count and the bank together
     while (moneys.size() > keep) {
         platform::Ref<platform::GameObject> bill = moneys.back();
         moneys.pop_back();

@@ -6,8 +6,8 @@
 #include "feedback/SoundPlay.h"
 #include "platform/core/Scene.h"
 #include "platform/world/World.h"
-#include "platform/log/Log.h"
 #include "platform/store/ProgressStore.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progress/MoneyBankManager.h"
 
@@ -23,10 +23,7 @@ void SetLabel(platform::Text* label, std::string text) {
 }
 }  // namespace
 
-void UpgradeStation::Awake() {
-    adsManager = scene().FindObjectOfType<AdsManager>();
-    ButtonsUsable();  // a bad buttonType is reported once, at creation
-}
+void UpgradeStation::Awake() { adsManager = scene().FindObjectOfType<AdsManager>(); }
 
 void UpgradeStation::Start() {
     const platform::ProgressStore& store = world().store();
@@ -43,10 +40,26 @@ void UpgradeStation::CheckIfHaveMoney() {
         ShowButton(kRewardedButton, false);
         return;
     }
-    const bool buy = (money && money->CheckMoney(price)) || levelCount == 1;
-    ShowButton(kBuyButton, buy);
-    ShowButton(kRewardedButton, !buy);
-    isAdsButton = !buy;
+    const bool affordable = money && money->CheckMoney(price);
+    const bool rewarded = !affordable && levelCount != 1 && RewardedAdsOffered();
+    ShowButton(kBuyButton, !rewarded);
+    ShowButton(kRewardedButton, rewarded);
+    DimBuyButton(!affordable);
+    isAdsButton = rewarded;
+}
+
+bool UpgradeStation::RewardedAdsOffered() const { return adsManager && !adsManager->InGrace(); }
+
+void UpgradeStation::DimBuyButton(bool dimmed) {
+    if (static_cast<size_t>(kBuyButton) >= buttonType.size() || !buttonType[kBuyButton]) return;
+    platform::Image* image = buttonType[kBuyButton]->GetComponent<platform::Image>();
+    if (!image) return;
+    if (!buyColorKept_) {
+        buyColor_ = image->color;
+        buyColorKept_ = true;
+    }
+    constexpr float kDimmed = 0.5f;
+    image->SetColor(dimmed ? glm::vec4(glm::vec3(buyColor_) * kDimmed, buyColor_.w) : buyColor_);
 }
 
 void UpgradeStation::ActionButton() {
@@ -57,6 +70,8 @@ void UpgradeStation::ActionButton() {
 }
 
 void UpgradeStation::BuyButton() {
+    // The money, the price, the level and the stat of one purchase are saved together.
+    platform::StoreOperation purchase(world().store());
     if (price > 0 && money && money->CheckMoney(price) && CanGrow()) {
         platform::ProgressStore& store = world().store();
         const StationKeys keys = Keys();
@@ -80,6 +95,7 @@ void UpgradeStation::RewardedBTN() {
 }
 
 void UpgradeStation::Rewarded() {
+    platform::StoreOperation upgrade(world().store());  // the level and the stat together
     ++levelCount;
     world().store().Set(Keys().level, levelCount);
     Grow();
@@ -89,8 +105,9 @@ void UpgradeStation::Rewarded() {
 
 void UpgradeStation::ShowMoneyText() {
     platform::Text* label = LevelLabel();
-    if (!CanGrow()) {
-        isMax = true;
+    // Asked afresh at every draw: "MAX" is what the stat is, never what a refused press left.
+    isMax = !CanGrow();
+    if (isMax) {
         ShowButton(kBuyButton, false);
         ShowButton(kRewardedButton, false);
         SetLabel(label, kMaxLabel);
@@ -116,19 +133,19 @@ void UpgradeStation::ResetButton() {
 }
 
 void UpgradeStation::ShowButton(int index, bool shown) {
-    if (!ButtonsUsable()) return;
-    const platform::Ref<platform::GameObject>& button = buttonType[static_cast<size_t>(index)];
-    if (button) button->SetActive(shown);
+    const auto slot = static_cast<size_t>(index);
+    if (slot < buttonType.size() && buttonType[slot]) buttonType[slot]->SetActive(shown);
 }
 
-bool UpgradeStation::ButtonsUsable() {
-    if (buttonType.size() == kButtons) return true;
-    if (!warned_)
-        world().log().Error(GetType().name + " on \"" + gameObject().name() +
-                            "\": buttonType needs two entries (buy, rewarded), has " +
-                            std::to_string(buttonType.size()));
-    warned_ = true;
-    return false;
+std::optional<platform::FieldFault> UpgradeStation::ButtonsFault(const UpgradeStation& station) {
+    const auto& buttons = station.buttonType;
+    if (buttons.size() != kButtons)
+        return platform::FieldFault{"buttonType", "needs two entries (buy, rewarded), has " + std::to_string(buttons.size())};
+    for (size_t i = 0; i < kButtons; ++i)
+        if (!buttons[i])
+            return platform::FieldFault{"buttonType", "element " + std::to_string(i) + " is null (" +
+                                                          (i == 0 ? "the buy button" : "the rewarded button") + ")"};
+    return std::nullopt;
 }
 
 }  // namespace game

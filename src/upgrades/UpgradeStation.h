@@ -3,7 +3,9 @@
 // do alike. A station shows its level ("Lvl.3", or "MAX" once its stat cannot grow) and the
 // price of the next level in the short money form, and offers one of two buttons: buy (entry 0
 // of buttonType) or, from level 2 on while the balance is below the price, a rewarded ad
-// (entry 1). Both buttons are bound to ActionButton in the scene.
+// (entry 1). Below the ad grace level (or with no ad facade) no rewarded ad can be shown: the
+// buy button stays. The buy button is dimmed (its image at half brightness) while the balance
+// is below the price. Both buttons are bound to ActionButton in the scene.
 //
 // A purchase pays the price, raises it by addPrice, raises the level and the stat and plays the
 // open sound; a rewarded upgrade raises the level and the stat only. The level and the price
@@ -23,11 +25,15 @@
 // Scene fields, in this order: buttonType, priceBack, priceText, the level label, the upgraded
 // object, price, addPrice, sound (RegisterUpgradeStation lists them).
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/core/Component.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/FieldFault.h"
 #include "platform/core/Ref.h"
 #include "platform/store/StoreKey.h"
 
@@ -81,6 +87,10 @@ public:
     bool adsButtonOffered() const { return isAdsButton; }
     bool atMax() const { return isMax; }
 
+    // What is wrong with buttonType (exactly two entries, buy then rewarded, neither null), or
+    // nothing; a scene file with a fault is refused at load.
+    static std::optional<platform::FieldFault> ButtonsFault(const UpgradeStation& station);
+
 protected:
     // The row of the table above that this station is.
     virtual StationKeys Keys() const = 0;
@@ -99,13 +109,15 @@ private:
     // The upgrade granted for a watched ad.
     void Rewarded();
     void ShowButton(int index, bool shown);
-    bool ButtonsUsable();
+    void DimBuyButton(bool dimmed);
+    bool RewardedAdsOffered() const;
 
     int levelCount = 1;
     bool isAdsButton = false;
     bool isMax = false;
     platform::Ref<AdsManager> adsManager;
-    bool warned_ = false;
+    bool buyColorKept_ = false;
+    glm::vec4 buyColor_{1.0f};  // the buy button's image colour as the scene made it
 };
 
 // Registers a station type (include the headers of every field type first) with its scene fields in the order of the other stations, its level
@@ -123,6 +135,7 @@ void RegisterUpgradeStation(platform::ComponentRegistry& r, std::string name, st
         .Field("price", &UpgradeStation::price)
         .Field("addPrice", &UpgradeStation::addPrice)
         .Field("sound", &UpgradeStation::sound)
+        .Check([](const Station& s) { return UpgradeStation::ButtonsFault(s); })
         .Method("CheckIfHaveMoney", &UpgradeStation::CheckIfHaveMoney)
         .Method("ActionButton", &UpgradeStation::ActionButton)
         .Method("BuyButton", &UpgradeStation::BuyButton)

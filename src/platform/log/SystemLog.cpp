@@ -9,6 +9,7 @@ namespace {
 
 constexpr char kLevelLetter[] = {'I', 'W', 'E'};
 constexpr auto kWriteBehind = std::chrono::milliseconds(100);
+constexpr auto kQuietRun = std::chrono::seconds(1);  // a run this long without an entry is counted
 
 }  // namespace
 
@@ -21,14 +22,29 @@ bool ParseLogLevel(std::string_view text, LogLevel& level) {
     return false;
 }
 
-SystemLog::SystemLog(Options options) : options_(std::move(options)) {
+SystemLog::SystemLog(Options options)
+    : options_(std::move(options)),
+      terminalFolder_(options_.repeatReportAfter),
+      fileFolder_(options_.repeatReportAfter) {
     if (options_.file.empty()) return;
     ring_.resize(std::max<std::size_t>(options_.slots, 2));
     writer_ = std::thread([this] { Run(); });
 }
 
 SystemLog::~SystemLog() {
+    {
+        std::lock_guard lock(terminalMutex_);
+        std::vector<RepeatFolder::Entry> rest;
+        terminalFolder_.Finish(rest);
+        for (const auto& e : rest) PrintTerminal(e.level, e.tag, e.text);
+    }
     if (!writer_.joinable()) return;
+    {
+        std::lock_guard lock(fileWriteMutex_);
+        folded_.clear();
+        fileFolder_.Finish(folded_);
+        for (const auto& e : folded_) QueueFile(e.level, e.tag, e.text);
+    }
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -38,9 +54,40 @@ SystemLog::~SystemLog() {
     if (out_) std::fclose(out_);
 }
 
+// A run of repeats that has gone quiet gets its count a moment later, not only at the next
+// entry. Writer thread; skipped while a Write holds the file side (it may be waiting for this
+// thread).
+void SystemLog::ReportLongRuns() {
+    const auto quiet = std::min<RepeatFolder::Clock::duration>(options_.repeatReportAfter, kQuietRun);
+    if (fileWriteMutex_.try_lock()) {
+        folded_.clear();
+        fileFolder_.TickQuiet(Now(), quiet, folded_);
+        for (const auto& e : folded_) QueueFile(e.level, e.tag, e.text);
+        fileWriteMutex_.unlock();
+    }
+    std::lock_guard lock(terminalMutex_);
+    std::vector<RepeatFolder::Entry> shown;
+    terminalFolder_.TickQuiet(Now(), quiet, shown);
+    for (const auto& e : shown) PrintTerminal(e.level, e.tag, e.text);
+}
+
+RepeatFolder::Clock::time_point SystemLog::Now() const {
+    return options_.clock ? options_.clock() : RepeatFolder::Clock::now();
+}
+
 void SystemLog::Write(LogLevel level, std::string_view tag, std::string_view text) {
     if (level >= options_.terminalLevel) WriteTerminal(level, tag, text);
-    if (!writer_.joinable()) return;
+    if (writer_.joinable()) WriteFile(level, tag, text);
+}
+
+void SystemLog::WriteFile(LogLevel level, std::string_view tag, std::string_view text) {
+    std::lock_guard lock(fileWriteMutex_);
+    folded_.clear();
+    fileFolder_.Add(level, tag, text, Now(), folded_);
+    for (const auto& e : folded_) QueueFile(e.level, e.tag, e.text);
+}
+
+void SystemLog::QueueFile(LogLevel level, std::string_view tag, std::string_view text) {
     const std::size_t capacity = ring_.size();
     std::size_t needed = std::max<std::size_t>(1, (text.size() + kSlotText - 1) / kSlotText);
     if (needed > capacity) {  // cut a text longer than the whole ring
@@ -78,8 +125,14 @@ void SystemLog::Flush() {
 
 void SystemLog::WriteTerminal(LogLevel level, std::string_view tag, std::string_view text) {
     if (!options_.terminal) return;
-    static constexpr const char* kPrefix[] = {"", "warning: ", "error: "};
     std::lock_guard lock(terminalMutex_);
+    std::vector<RepeatFolder::Entry> shown;
+    terminalFolder_.Add(level, tag, text, Now(), shown);
+    for (const auto& e : shown) PrintTerminal(e.level, e.tag, e.text);
+}
+
+void SystemLog::PrintTerminal(LogLevel level, std::string_view tag, std::string_view text) {
+    static constexpr const char* kPrefix[] = {"", "warning: ", "error: "};
     if (tag == kDefaultLogTag)
         std::fprintf(options_.terminal, "%s%.*s\n", kPrefix[static_cast<int>(level)], static_cast<int>(text.size()),
                      text.data());
@@ -98,6 +151,9 @@ void SystemLog::Run() {
         });
         if (head_ == tail_) {
             if (stopping_) return;
+            lock.unlock();
+            ReportLongRuns();
+            lock.lock();
             continue;
         }
         batch.clear();

@@ -12,8 +12,15 @@
 // lost and the file order is the order of the Write calls. When the file would grow past
 // `maxFileBytes` it is renamed to "<name>.1" (replacing the older one) and a fresh file starts,
 // so the log never holds much more than twice the cap on disk.
+//
+// A run of repeated entries (one entry, or a group of a few in turn, such as the ad adapter's
+// per-frame readiness lines) is folded in the file and on the terminal alike: the first round
+// is written, then one "last entry repeated N times" line when the run is broken, every
+// `repeatReportAfter` while it goes on, and when the log closes (see RepeatFolder).
 
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +31,7 @@
 #include <vector>
 
 #include "platform/log/Log.h"
+#include "platform/log/RepeatFolder.h"
 
 namespace platform {
 
@@ -37,6 +45,9 @@ public:
         std::uintmax_t maxFileBytes = 1u << 20;
         std::size_t slots = 1024;                  // entries of up to kSlotText characters each
         std::FILE* terminal = stderr;
+        std::chrono::steady_clock::duration repeatReportAfter = std::chrono::seconds(10);
+        // Where the time of an entry comes from (tests); null: the steady clock.
+        std::function<std::chrono::steady_clock::time_point()> clock;
     };
     // Characters of text one slot holds; a longer text takes several consecutive slots.
     static constexpr std::size_t kSlotText = 200;
@@ -67,6 +78,11 @@ private:
     };
 
     void WriteTerminal(LogLevel level, std::string_view tag, std::string_view text);
+    void PrintTerminal(LogLevel level, std::string_view tag, std::string_view text);
+    void WriteFile(LogLevel level, std::string_view tag, std::string_view text);
+    void QueueFile(LogLevel level, std::string_view tag, std::string_view text);
+    RepeatFolder::Clock::time_point Now() const;
+    void ReportLongRuns();
     void Run();
     void AppendSlot(const Slot& slot, std::string& out, bool& lineOpen) const;
     void WriteOut(const std::string& chunk);
@@ -74,6 +90,10 @@ private:
 
     Options options_;
     std::mutex terminalMutex_;
+    RepeatFolder terminalFolder_;  // under terminalMutex_
+    std::mutex fileWriteMutex_;    // one Write at a time folds and queues for the file
+    RepeatFolder fileFolder_;      // under fileWriteMutex_
+    std::vector<RepeatFolder::Entry> folded_;  // scratch, under fileWriteMutex_
 
     std::mutex mutex_;
     std::condition_variable wake_;     // the writer: work to do

@@ -10,6 +10,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/log/Log.h"
 
 namespace platform {
@@ -192,6 +194,10 @@ SqliteStore::SqliteStore(const std::string& dataDir, Log& log, std::chrono::mill
 }
 
 SqliteStore::~SqliteStore() {
+    if (operationDepth_ > 0) {
+        operationDepth_ = 1;
+        EndOperation();
+    }
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -203,6 +209,10 @@ SqliteStore::~SqliteStore() {
 
 void SqliteStore::Set(const std::string& key, Value value) {
     if (!table_.Set(key, value)) return;
+    if (operationDepth_ > 0) {
+        operation_.entries.insert_or_assign(key, std::move(value));
+        return;
+    }
     bool first = false;
     {
         std::lock_guard lock(mutex_);
@@ -215,6 +225,11 @@ void SqliteStore::Set(const std::string& key, Value value) {
 
 void SqliteStore::DeleteAll() {
     table_.Clear();
+    if (operationDepth_ > 0) {
+        operation_ = Batch{};
+        operation_.clearAll = true;
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         pending_.entries.clear();
@@ -222,6 +237,35 @@ void SqliteStore::DeleteAll() {
         RequestCommit();
     }
     wake_.notify_all();
+}
+
+void SqliteStore::EndOperation() {
+    if (operationDepth_ == 0 || --operationDepth_ > 0) return;
+    Batch done = std::move(operation_);
+    operation_ = Batch{};
+    if (!done.clearAll && done.entries.empty()) return;
+    bool wake = false;
+    {
+        std::lock_guard lock(mutex_);
+        wake = done.clearAll || (pending_.entries.empty() && !pending_.clearAll);
+        if (done.clearAll) {
+            pending_ = std::move(done);  // the clear-all removes whatever was pending before it
+            RequestCommit();
+        } else {
+            for (auto& [key, value] : done.entries) pending_.entries.insert_or_assign(key, std::move(value));
+        }
+    }
+    if (wake) wake_.notify_all();
+}
+
+void SqliteStore::SetCommitObserver(CommitObserver observer) {
+    std::lock_guard lock(mutex_);
+    observer_ = std::move(observer);
+}
+
+void SqliteStore::SetCommitInterval(std::chrono::milliseconds interval) {
+    std::lock_guard lock(mutex_);
+    commitInterval_ = interval;
 }
 
 void SqliteStore::Commit() {
@@ -278,6 +322,7 @@ void SqliteStore::WriterMain(std::promise<void>* opened) {
             std::runtime_error("cannot open progress store " + path_.string() + ": " + e.what())));
         return;
     }
+    committed_ = table_.entries();
     opened->set_value();
     WriterLoop(db);
 }
@@ -291,6 +336,7 @@ void SqliteStore::WriterLoop(Database& db) {
         wake_.wait(lock, [&] { return stop_ || commitRequested_ || pending_.clearAll || !pending_.entries.empty(); });
         // Changes without a request wait for the next periodic commit; a request cuts the wait short.
         wake_.wait_until(lock, lastCommit + commitInterval_, [&] { return stop_ || commitRequested_; });
+        const CommitObserver observer = observer_;
         Batch batch = std::move(pending_);
         pending_ = Batch{};
         const std::uint64_t seq = requestedSeq_;
@@ -302,6 +348,8 @@ void SqliteStore::WriterLoop(Database& db) {
         if (batch.clearAll || !batch.entries.empty()) {
             try {
                 WriteBatch(db, batch);
+                Committed(batch);
+                if (observer) observer(committed_);
                 if (failing) log_.Info("progress store: saving works again");
                 failing = false;
             } catch (const std::exception& e) {
@@ -340,6 +388,11 @@ void SqliteStore::WriteBatch(Database& db, const Batch& batch) {
         sqlite3_exec(db.db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+void SqliteStore::Committed(const Batch& batch) {
+    if (batch.clearAll) committed_.clear();
+    for (const auto& [key, value] : batch.entries) committed_.insert_or_assign(key, value);
 }
 
 void SqliteStore::Requeue(Batch failed) {

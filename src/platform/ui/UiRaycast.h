@@ -1,7 +1,7 @@
 #pragma once
 // Finding what lies under a screen point: the draw order of the UI, the topmost tap target and
 // the handler that receives a tap (rules in TapHandler.h). Used by UiInput, the joystick, the
-// ad overlay and the UI drawing.
+// UI drawing (UiBatcher) and the ad overlay.
 
 #include <functional>
 #include <vector>
