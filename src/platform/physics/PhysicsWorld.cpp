@@ -10,7 +10,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include "platform/core/GameObject.h"
-#include "platform/world/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/detail/Bullet.h"
 
@@ -152,7 +151,7 @@ bool TouchesBox(const btCollisionObject& object, glm::vec3 centre, glm::vec3 hal
 PhysicsBody::PhysicsBody() = default;
 PhysicsBody::~PhysicsBody() = default;
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world), bullet_(std::make_unique<Bullet>()) {}
+PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
     // Colliders still registered (a world torn down without unloading) let go of their bodies.
@@ -201,7 +200,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     c.body_.reset();
 }
 
-void PhysicsBody::OnTransformChanged(Transform&) { collider->world().physics().BodyMoved(*this); }
+void PhysicsBody::OnTransformChanged(Transform&) { collider->service<PhysicsWorld>().BodyMoved(*this); }
 
 void PhysicsWorld::BodyMoved(PhysicsBody& body) {
     // Placing a collider before its first step is not moving it.

@@ -5,7 +5,9 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/world/World.h"
+#include "platform/core/SceneHost.h"
+#include "platform/core/ServiceTable.h"
+#include "platform/input/Input.h"
 #include "platform/render/Font.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FillBar.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRaycast.h"
+#include "platform/ui/UiSystem.h"
 
 namespace platform {
 namespace {
@@ -34,10 +37,9 @@ float ScreenAngle(const RectTransform& rt) {
     return 2.0f * std::atan2(r.z, r.w);
 }
 
-bool HeldDown(const World& world, const GameObject& object, const Rect& rect) {
+bool HeldDown(const InputState& in, const GameObject& object, const Rect& rect) {
     const Button* button = object.GetComponent<Button>();
     if (!button || !button->isActiveAndEnabled() || !button->interactable) return false;
-    const InputState& in = world.input();
     return in.pointerHeld && rect.Contains(in.pointerPosition);
 }
 
@@ -74,10 +76,11 @@ std::vector<TextLine> LayoutText(const Font& font, const Text& text, glm::vec2 r
     return out;
 }
 
-void UiBatcher::Build(const World& world, RenderFrame& frame) {
+void UiBatcher::Build(const SceneHost& world, RenderFrame& frame) {
     used_ = 0;
     for (UiBatch& b : frame.ui) b.quads.clear();
-    ForEachInDrawOrder(world, [&](GameObject& o) { AddObject(world, o, frame); });
+    const InputState& input = world.services().Get<const InputState>();
+    ForEachInDrawOrder(world.services().Get<UiSystem>(), [&](GameObject& o) { AddObject(input, o, frame); });
     frame.ui.resize(used_);
 }
 
@@ -90,7 +93,7 @@ std::vector<UiQuad>& UiBatcher::QuadsFor(RenderFrame& frame, const std::string& 
     return b.quads;
 }
 
-void UiBatcher::AddObject(const World& world, const GameObject& object, RenderFrame& frame) {
+void UiBatcher::AddObject(const InputState& input, const GameObject& object, RenderFrame& frame) {
     const RectTransform* rt = RectOf(object);
     if (!rt) return;
     const Rect rect = rt->screenRect();
@@ -115,7 +118,7 @@ void UiBatcher::AddObject(const World& world, const GameObject& object, RenderFr
             q.uvMax.x = bar->fill();
             if (bar->fill() <= 0.0f) continue;
         }
-        if (HeldDown(world, object, rect)) q.color = glm::vec4(glm::vec3(q.color) * kPressedShade, q.color.w);
+        if (HeldDown(input, object, rect)) q.color = glm::vec4(glm::vec3(q.color) * kPressedShade, q.color.w);
         const float canvasToScreen = rt->rect().size.y != 0.0f ? own.size.y / rt->rect().size.y : 1.0f;
         const float border = image->border * std::abs(canvasToScreen);
         if (border > 0.0f && angle == 0.0f && !FillingBar(object, *image) && !image->sprite.empty())

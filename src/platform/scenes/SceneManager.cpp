@@ -8,7 +8,6 @@
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/time/OutsideTiming.h"
-#include "platform/world/World.h"
 
 namespace platform {
 
@@ -17,12 +16,13 @@ constexpr float kParsedProgress = 0.9f;  // loaded and parsed, waiting for activ
 constexpr float kReadShare = 0.45f;      // reading the file takes the first half of that
 }  // namespace
 
-SceneManager::SceneManager(World& world) : world_(world) {}
+SceneManager::SceneManager(SceneStage& stage, Log& log, std::string assetsDir, FrameClock clock)
+    : stage_(stage), log_(log), assetsDir_(std::move(assetsDir)), clock_(clock) {}
 
 // Waits for the workers still reading (the futures join them).
 SceneManager::~SceneManager() = default;
 
-int SceneManager::GetActiveSceneIndex() const { return world_.scene().buildIndex(); }
+int SceneManager::GetActiveSceneIndex() const { return stage_.activeSceneIndex(); }
 
 int SceneManager::sceneCount() const {
     ReadList();
@@ -50,7 +50,7 @@ void SceneManager::ReadList() const {
     listRead_ = true;
     files_.clear();
     listError_.clear();
-    if (listPath_.empty()) listPath_ = world_.assetsDir() + "/scenes/list.json";
+    if (listPath_.empty()) listPath_ = assetsDir_ + "/scenes/list.json";
     const std::filesystem::path dir = std::filesystem::path(listPath_).parent_path();
     try {
         std::ifstream in(listPath_);
@@ -115,7 +115,7 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int index) {
     // The worker holds the handle's state only; the future stays here, so it is joined at
     // the latest when the manager goes away. On the fixed clock the worker leaves `progress`
     // alone: the frame count sets it (CountFrameEnd).
-    const bool workerProgress = world_.clock() == FrameClock::Real;
+    const bool workerProgress = clock_ == FrameClock::Real;
     Pending p;
     p.load = load;
     p.parsing = std::async(std::launch::async, [load, workerProgress, path = ScenePath(index)] {
@@ -130,16 +130,16 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int index) {
 }
 
 void SceneManager::LoadSceneNow(int index) {
-    if (world_.inFrame()) throw SceneLoadError("LoadSceneNow: called during a frame (use LoadScene)");
+    if (stage_.inFrame()) throw SceneLoadError("LoadSceneNow: called during a frame (use LoadScene)");
     if (!CheckIndex(index, "LoadSceneNow")) throw SceneLoadError(lastError_);
     auto doc = std::make_shared<const SceneDocument>(ReadSceneFile(ScenePath(index)));
     // No error handler: between frames RequestScene builds at once and lets the error through.
-    world_.RequestScene(index, SceneName(index), [doc](Scene& s) { BuildScene(*doc, s); });
+    stage_.RequestScene(index, SceneName(index), [doc](Scene& s) { BuildScene(*doc, s); }, nullptr);
     lastError_.clear();
 }
 
 void SceneManager::EndOfFrame() {
-    if (world_.clock() == FrameClock::Fixed)
+    if (clock_ == FrameClock::Fixed)
         for (Pending& p : pending_) CountFrameEnd(p);
     else
         MarkFinishedParses();
@@ -180,12 +180,12 @@ void SceneManager::MarkFinishedParses() {
         if (p.parsing.wait_for(std::chrono::seconds(0)) == std::future_status::ready) ready |= 1u << i;
     }
     if (!waiting) return;
-    if (OutsideTiming* outside = world_.outsideTiming()) ready = outside->Take(OutsideChannel::SceneLoads, ready);
+    if (OutsideTiming* outside = stage_.outsideTiming()) ready = outside->Take(OutsideChannel::SceneLoads, ready);
     for (size_t i = 0; i < pending_.size() && i < kMaxLoadsTakenAtOnce; ++i) pending_[i].due = (ready >> i) & 1u;
 }
 
 bool SceneManager::ParseDue(const Pending& p) const {
-    if (world_.clock() == FrameClock::Fixed) return p.framesEnded >= kFixedClockLoadFrames;
+    if (clock_ == FrameClock::Fixed) return p.framesEnded >= kFixedClockLoadFrames;
     return p.due;
 }
 
@@ -214,7 +214,7 @@ void SceneManager::Request(int index, std::shared_ptr<const SceneDocument> doc, 
         async->isDone = true;
     };
     auto onError = [this, async](const std::exception& e) { Failed(e.what(), async.get()); };
-    world_.RequestScene(index, SceneName(index), build, onError);
+    stage_.RequestScene(index, SceneName(index), build, onError);
 }
 
 void SceneManager::Dispose(std::shared_ptr<const SceneDocument> doc) {
@@ -228,7 +228,7 @@ void SceneManager::Dispose(std::shared_ptr<const SceneDocument> doc) {
 
 void SceneManager::Failed(const std::string& message, AsyncLoad* async) {
     lastError_ = message;
-    world_.log().Error(message);
+    log_.Error(message);
     if (!async) return;
     async->error = message;
     async->failed = true;

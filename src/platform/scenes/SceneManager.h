@@ -3,7 +3,7 @@
 // order: {"scenes": ["boot.json", "loader.json", "level1.json", ...]} (0 boot, 1 loader,
 // 2 and up the levels). A scene's name is its file name without ".json".
 //
-// A failed load (index out of range, unreadable or bad file) writes one line to world.log()
+// A failed load (index out of range, unreadable or bad file) writes one line to the log
 // and keeps the current scene; the error is also returned or kept in the load's handle.
 
 #include <atomic>
@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "platform/scenes/SceneFile.h"
+#include "platform/scenes/SceneStage.h"
+#include "platform/time/GameTime.h"
 
 namespace platform {
 
-class World;
+class Log;
 
 // Shared state of one asynchronous load. The file is read and parsed on a worker thread
 // while `progress` runs 0..0.9; the scene is built and activated on the main thread at the
@@ -49,7 +51,8 @@ public:
     // Frame ends an asynchronous load takes on the fixed clock (half a second of game time).
     static constexpr int kFixedClockLoadFrames = 30;
 
-    explicit SceneManager(World& world);
+    // Scenes are read from `assetsDir`/scenes and go live through `stage`; failures go to `log`.
+    SceneManager(SceneStage& stage, Log& log, std::string assetsDir, FrameClock clock);
     ~SceneManager();
 
     // The active scene's index in the list (-1 for a scene built in code).
@@ -111,7 +114,10 @@ private:
     // is then reported and dropped from pending_ (index `i`).
     bool TakeParsed(size_t i);
 
-    World& world_;
+    SceneStage& stage_;
+    Log& log_;
+    std::string assetsDir_;
+    FrameClock clock_;
     mutable bool listRead_ = false;
     mutable std::string listPath_;
     mutable std::vector<std::string> files_;  // full paths, in list order

@@ -2,7 +2,6 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/ComponentRegistry.h"
-#include "platform/world/World.h"
 
 namespace platform {
 
@@ -14,7 +13,7 @@ void Button::Press() {
 
 void Button::OnTap(const TapEvent&) {
     if (interactable && isActiveAndEnabled()) {
-        AudioBackend& audio = world().audio();
+        AudioBackend& audio = service<AudioBackend>();
         audio.PlayOneShot(audio.tapClip, audio.tapVolume);
     }
     Press();

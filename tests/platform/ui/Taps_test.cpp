@@ -138,7 +138,7 @@ TEST_F(TapTest, TapOnAChildWithoutHandlerGoesToTheNearestHandlerAbove) {
     Tap({100, 100});  // on the backdrop itself
     EXPECT_EQ(taps, 2);
     EXPECT_EQ(handler.lastTap().hit.Get(), &backdrop.gameObject());
-    EXPECT_EQ(RaycastTopmost(tw.world(), {100, 100}), &backdrop.gameObject());
+    EXPECT_EQ(RaycastTopmost(tw.world().ui(), {100, 100}), &backdrop.gameObject());
 }
 
 TEST_F(TapTest, OnlyTheFrameThePointerGoesDownTaps) {
