@@ -47,6 +47,7 @@ void SessionRecorder::AfterFrame() {
 }
 
 void SessionRecorder::HandOver() {
+    encoder_.EndRun(pending_);  // every frame so far, a run of like frames included
     file_.Append(std::move(pending_));
     pending_.clear();
 }
