@@ -24,11 +24,18 @@ bool ParseLogLevel(std::string_view text, LogLevel& level) {
 SystemLog::SystemLog(Options options) : options_(std::move(options)) {
     if (options_.file.empty()) return;
     ring_.resize(std::max<std::size_t>(options_.slots, 2));
-    writer_ = std::thread([this] { Run(); });
+    if (WorkerThreads())
+        writer_ = std::thread([this] { Run(); });
+    else
+        step_.emplace([this] { WriteQueued(); });
 }
 
 SystemLog::~SystemLog() {
-    if (!writer_.joinable()) return;
+    if (step_) WriteQueued();
+    if (!writer_.joinable()) {
+        if (out_) std::fclose(out_);
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -40,7 +47,7 @@ SystemLog::~SystemLog() {
 
 void SystemLog::Write(LogLevel level, std::string_view tag, std::string_view text) {
     if (level >= options_.terminalLevel) WriteTerminal(level, tag, text);
-    if (!writer_.joinable()) return;
+    if (!writesFile()) return;
     const std::size_t capacity = ring_.size();
     std::size_t needed = std::max<std::size_t>(1, (text.size() + kSlotText - 1) / kSlotText);
     if (needed > capacity) {  // cut a text longer than the whole ring
@@ -48,6 +55,7 @@ void SystemLog::Write(LogLevel level, std::string_view tag, std::string_view tex
         text = text.substr(0, capacity * kSlotText);
     }
     tag = tag.substr(0, kSlotTag);
+    if (step_ && capacity - (head_ - tail_) < needed) WriteQueued();  // no writer to make room
 
     std::unique_lock lock(mutex_);
     room_.wait(lock, [&] { return capacity - (head_ - tail_) >= needed || stopping_; });
@@ -67,6 +75,7 @@ void SystemLog::Write(LogLevel level, std::string_view tag, std::string_view tex
 }
 
 void SystemLog::Flush() {
+    if (step_) WriteQueued();
     if (!writer_.joinable()) return;
     std::unique_lock lock(mutex_);
     const std::uint64_t target = head_;
@@ -89,8 +98,6 @@ void SystemLog::WriteTerminal(LogLevel level, std::string_view tag, std::string_
 }
 
 void SystemLog::Run() {
-    std::vector<Slot> batch;
-    std::string chunk;
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait_for(lock, kWriteBehind, [&] {
@@ -100,21 +107,30 @@ void SystemLog::Run() {
             if (stopping_) return;
             continue;
         }
-        batch.clear();
-        for (std::uint64_t i = tail_; i < head_; ++i) batch.push_back(ring_[i % ring_.size()]);
-        tail_ = head_;
-        room_.notify_all();
         lock.unlock();
-
-        chunk.clear();
-        bool lineOpen = false;
-        for (const Slot& s : batch) AppendSlot(s, chunk, lineOpen);
-        WriteOut(chunk);
-
+        WriteQueued();
         lock.lock();
-        done_ += batch.size();
-        room_.notify_all();
     }
+}
+
+void SystemLog::WriteQueued() {
+    {
+        std::lock_guard lock(mutex_);
+        if (head_ == tail_) return;
+        batch_.clear();
+        for (std::uint64_t i = tail_; i < head_; ++i) batch_.push_back(ring_[i % ring_.size()]);
+        tail_ = head_;
+    }
+    room_.notify_all();
+    chunk_.clear();
+    bool lineOpen = false;
+    for (const Slot& s : batch_) AppendSlot(s, chunk_, lineOpen);
+    WriteOut(chunk_);
+    {
+        std::lock_guard lock(mutex_);
+        done_ += batch_.size();
+    }
+    room_.notify_all();
 }
 
 // One entry becomes "L tag: line" for every line of its text; a slot that continues the

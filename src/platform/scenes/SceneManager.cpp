@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/core/BackgroundWork.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/world/World.h"
@@ -117,7 +118,9 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int index) {
     const bool workerProgress = world_.clock() == FrameClock::Real;
     Pending p;
     p.load = load;
-    p.parsing = std::async(std::launch::async, [load, workerProgress, path = ScenePath(index)] {
+    // Without worker threads the parse runs on the frame's thread at the frame end it is due.
+    const auto policy = WorkerThreads() ? std::launch::async : std::launch::deferred;
+    p.parsing = std::async(policy, [load, workerProgress, path = ScenePath(index)] {
         SceneDocument doc = ReadSceneFile(path, [&](float f) {
             if (workerProgress) load->progress = kReadShare * f;
         });
@@ -169,7 +172,7 @@ void SceneManager::CountFrameEnd(Pending& p) {
 
 bool SceneManager::ParseDue(const Pending& p) const {
     if (world_.clock() == FrameClock::Fixed) return p.framesEnded >= kFixedClockLoadFrames;
-    return p.parsing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return p.parsing.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;  // or deferred: due now
 }
 
 bool SceneManager::TakeParsed(size_t i) {
@@ -202,6 +205,7 @@ void SceneManager::Request(int index, std::shared_ptr<const SceneDocument> doc, 
 
 void SceneManager::Dispose(std::shared_ptr<const SceneDocument> doc) {
     if (disposal_.valid()) disposal_.wait();
+    if (!WorkerThreads()) return;  // freed here (if the call still holds it)
     try {
         disposal_ = std::async(std::launch::async, [d = std::move(doc)]() mutable { d.reset(); });
     } catch (const std::system_error&) {

@@ -38,6 +38,10 @@ void WebAudio::Start() {
     SDL_PauseAudioDevice(device_, 0);
 }
 
+void WebAudio::Pause(bool paused) {
+    if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 const WebAudio::Clip* WebAudio::Load(const std::string& clip) {
     auto it = clips_.find(clip);
     if (it != clips_.end()) return it->second.get();
