@@ -8,7 +8,9 @@ set(SCRAPER_WEB_OUT ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page is writt
 set(WEB_FONT_PATH /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 set(SCRAPER_WEB_FONT ${WEB_FONT_PATH} CACHE FILEPATH "The UI font to pack")
 file(GLOB WEB_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*_input.txt)
-file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+# The assets to pack: scripts/web passes a copy with smaller PNGs.
+set(SCRAPER_WEB_ASSETS ${CMAKE_SOURCE_DIR}/assets CACHE PATH "The assets folder to pack")
+file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${SCRAPER_WEB_ASSETS}/*)
 set(WEB_PAGE_FILES index.html manifest.webmanifest icon-192.png icon-512.png)
 
 add_executable(scraper_web src/app/web/WebMain.cpp src/app/window/ScreenRenderer.cpp)
@@ -37,8 +39,8 @@ add_custom_target(scraper_web_worker ALL
   VERBATIM)
 add_dependencies(scraper_web_worker scraper_web scraper_web_page)
 # assets/levels holds the pictures the level tool cuts floors from: the game never reads them.
-set(WEB_PACKED "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-               "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/levels"
+set(WEB_PACKED "SHELL:--preload-file ${SCRAPER_WEB_ASSETS}@/assets"
+               "SHELL:--exclude-file ${SCRAPER_WEB_ASSETS}/levels"
                "SHELL:--preload-file ${SCRAPER_WEB_FONT}@${WEB_FONT_PATH}")
 foreach(input ${WEB_INPUTS})
   get_filename_component(name ${input} NAME)

@@ -425,9 +425,9 @@ TEST(LocalAdNetworkTest, EventFramesAreAFunctionOfSeedAndCallsEvenWithASlowWorke
 // The browser page has no worker thread: DeliverPending works the requests itself.
 TEST(LocalAdNetworkTest, EventFramesAreTheSameWithoutAWorkerThread) {
     const std::vector<Seen> threaded = BusySession(7, nullptr);
-    UseWorkerThreads(false);
+    platform::UseWorkerThreads(false);
     const std::vector<Seen> threadless = BusySession(7, nullptr);
-    UseWorkerThreads(true);
+    platform::UseWorkerThreads(true);
     EXPECT_EQ(threaded, threadless);
 }
 
