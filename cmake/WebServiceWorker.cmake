@@ -1,6 +1,7 @@
 # Writes OUT/service-worker.js from TEMPLATE: @VERSION@ becomes a hash of the files it keeps
 # (FILES, in OUT), @FILES@ their list, so any change to the page or its assets is a new version.
 #   cmake -DOUT=dir -DTEMPLATE=service-worker.js -DFILES="a;b" -P WebServiceWorker.cmake
+cmake_minimum_required(VERSION 3.25)
 set(hashes "")
 set(names "")
 foreach(f ${FILES})
@@ -13,10 +14,9 @@ foreach(f ${FILES})
 endforeach()
 string(SHA256 all "${hashes}")
 string(SUBSTRING ${all} 0 16 VERSION)
-list(JOIN names ", " FILES_JS)
+list(JOIN names ", " FILES)
 file(READ ${TEMPLATE} text)
-string(REPLACE "@VERSION@" ${VERSION} text "${text}")
-string(REPLACE "@FILES@" "${FILES_JS}" text "${text}")
+string(CONFIGURE "${text}" text @ONLY)
 # Only a changed worker is written again, so its file date says when the version changed.
 set(target ${OUT}/service-worker.js)
 if(EXISTS ${target})

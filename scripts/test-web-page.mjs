@@ -8,13 +8,13 @@
 //    <body data-done>; screenshots of the start (start.png) and of the level in play (play.png),
 // 2. waits for the page's service worker to keep every file, then reads the saved store back
 //    from IndexedDB (index.html?store),
-// 3. plays the level by touch on the real clock: INPUT (tools/core_loop_input.txt) becomes
+// 3. on a second phone (its store empty) plays the level by touch on the real clock: INPUT (tools/core_loop_input.txt) becomes
 //    finger drags on the joystick at its game times, with a second finger put down and lifted
 //    during the first drag; no sound before the first touch, sound after it,
 // 4. puts the page in the background (frames stop, the store is saved to IndexedDB) and back
 //    (the game goes on from the frame it was at),
-// 5. stops the server, takes the phone offline and reloads: the game starts from the service
-//    worker's copy (offline.png) and the store is the one saved before,
+// 5. stops the server, takes the first phone offline and reloads: the game starts from the
+//    service worker's copy (offline.png) and the store is the one saved before,
 // 6. serves a new version (a changed page and worker) and starts the game twice: the first
 //    start finds the update, the next runs the new version, the store intact.
 // It writes OUTDIR/run-store.json, readback-store.json, touch-store.json, offline-store.json,
@@ -125,24 +125,30 @@ async function workerState(page) {
   });
 }
 
-// The time IndexedDB's copy of the store file was written (IDBFS keeps one record a file).
-async function savedStoreTime(page) {
+// Whether IndexedDB's copy of the store file (IDBFS keeps one record a file) is the file the
+// game has now.
+async function storeSaved(page) {
   return page.evaluate(() => new Promise((resolve) => {
     const open = indexedDB.open("/data");
-    open.onerror = () => resolve(-1);
+    open.onerror = () => resolve(false);
     open.onsuccess = () => {
       const db = open.result;
-      if (!db.objectStoreNames.contains("FILE_DATA")) return resolve(-1);
+      if (!db.objectStoreNames.contains("FILE_DATA")) return resolve(false);
       const get = db.transaction("FILE_DATA").objectStore("FILE_DATA").get("/data/progress.sqlite");
-      get.onsuccess = () => resolve(get.result ? get.result.timestamp.getTime() : -1);
-      get.onerror = () => resolve(-1);
+      get.onerror = () => resolve(false);
+      get.onsuccess = () => {
+        const saved = get.result && get.result.contents;
+        const live = FS.readFile("/data/progress.sqlite");
+        resolve(!!saved && saved.length === live.length && saved.every((b, k) => b === live[k]));
+      };
     };
   }));
 }
 
 // ---- touch ----
 
-// The input script's lines: "T hold X Y stick SX SY" or "T release" (UI pixels of 1080 x 1920).
+// The input script's lines: "T hold X Y stick SX SY" or "T release" (UI pixels of 1080 x 1920,
+// origin bottom left).
 function readInput(file) {
   const steps = [];
   for (const line of fs.readFileSync(file, "utf8").split("\n")) {
@@ -166,7 +172,8 @@ async function canvasBox(page) {
 // times counted from `start`. During the first drag a second finger lands and lifts.
 async function playByTouch(page, cdp, steps, start) {
   const box = await canvasBox(page);
-  const toPage = (x, y) => ({ x: box.x + (x / 1080) * box.width, y: box.y + (y / 1920) * box.height });
+  // The script's pixels have their origin at the bottom left.
+  const toPage = (x, y) => ({ x: box.x + (x / 1080) * box.width, y: box.y + (1 - y / 1920) * box.height });
   const reach = box.width * 0.12;
   let down = null;
   let secondDone = false;
@@ -257,18 +264,12 @@ async function background(page) {
     Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
     document.dispatchEvent(new Event("visibilitychange"));
   }, hidden);
-  const savedBefore = await savedStoreTime(page);
   await setHidden(true);
-  await page.waitForFunction((t) => new Promise((resolve) => {
-    const open = indexedDB.open("/data");
-    open.onsuccess = () => {
-      const get = open.result.transaction("FILE_DATA").objectStore("FILE_DATA").get("/data/progress.sqlite");
-      get.onsuccess = () => resolve(get.result && get.result.timestamp.getTime() > t);
-      get.onerror = () => resolve(false);
-    };
-    open.onerror = () => resolve(false);
-  }), savedBefore, { timeout: 10000, polling: 100 }).catch(() => {});
-  const savedHidden = await savedStoreTime(page);
+  let saved = false;
+  for (let k = 0; k < 50 && !saved; ++k) {
+    saved = await storeSaved(page);
+    if (!saved) await page.waitForTimeout(100);
+  }
   const frameHidden = await frameOf(page);
   const timeHidden = await timeOf(page);
   await page.waitForTimeout(1000);
@@ -277,7 +278,6 @@ async function background(page) {
   await framesGoOn(page, 3);
   const timeBack = await timeOf(page);
   const stopped = frameLater === frameHidden;
-  const saved = savedHidden > savedBefore;
   const continued = timeBack > timeHidden && timeBack - timeHidden < 1.0;
   report(stopped && saved && continued,
          `in the background: frames ${stopped ? "stopped" : "went on"} at ${frameHidden}, the store ` +
@@ -359,17 +359,17 @@ try {
   report(back.status === "0", `store read back from IndexedDB with status ${back.status}`);
   await runPage.close();
 
-  const touchPage = await touchPlay(context, base, readInput(inputFile));
+  // By touch on a phone of its own, so that its store starts empty.
+  const touchContext = await browser.newContext(phone);
+  const touchPage = await touchPlay(touchContext, base, readInput(inputFile));
   await background(touchPage);
-  await touchPage.close();
-  const { page: storePage } = await phonePage(context, "store");
-  const touched = await readStore(storePage, base);
-  await storePage.close();
+  const touched = await readStore(touchPage, base);
   fs.writeFileSync(path.join(outDir, "touch-store.json"), touched.store);
+  await touchContext.close();
 
-  await offlineStart(context, base, server, touched.store);
+  await offlineStart(context, base, server, back.store);
   server = null;
-  await update(context, webDir, Number(new URL(base).port), worker.version, touched.store);
+  await update(context, webDir, Number(new URL(base).port), worker.version, back.store);
   await context.close();
 } catch (e) {
   report(false, e.stack || e.message);
