@@ -321,9 +321,9 @@ async function update(context, dir, port, oldVersion, expectedStore) {
   await framesGoOn(page, 5);
   const first = { build: await page.evaluate(() => document.querySelector('meta[name="scraper-build"]')?.content || "") };
   // The update installs behind the running game; the next start runs it.
-  await page.waitForFunction((v) => navigator.serviceWorker.controller &&
-    caches.keys().then((k) => k.length === 1 && k[0] === "scraper-" + v + "-next"), oldVersion, { timeout: 60000, polling: 200 })
-    .catch(() => {});
+  // (it fetches every file of its version first: on a busy machine that takes a while).
+  await page.waitForFunction((v) => caches.keys().then((k) => k.length === 1 && k[0] === "scraper-" + v + "-next"),
+                             oldVersion, { timeout: timeoutMs, polling: 500 });
   await page.goto(`${base}?scene=2`);
   await framesGoOn(page, 5);
   const state = await workerState(page);
@@ -332,7 +332,7 @@ async function update(context, dir, port, oldVersion, expectedStore) {
   fs.writeFileSync(path.join(outDir, "update-store.json"), back.store);
   report(first.build === "" && build === "next" && state.version === oldVersion + "-next" && state.caches.length === 1 &&
          back.store === expectedStore,
-         `new version: the first start ran ${first.build || "the old page"}, the next ${build || "the old page"} ` +
+         `new version: the first start ran the ${first.build ? "new" : "old"} page, the next the ${build ? "new" : "old"} one ` +
          `(worker ${state.version}, caches ${state.caches.join(", ")}); the store ` +
          `${back.store === expectedStore ? "survived the update" : "changed in the update"}`);
   await page.close();
