@@ -190,6 +190,7 @@ async function playByTouch(page, cdp, steps, start) {
     if (!down) {
       down = at;
       await touch("touchStart", [finger(at, 1)]);
+      await framesGoOn(page, 2);  // the joystick takes the finger down before it moves, as a thumb does
     }
     const to = { x: down.x + step.sx * reach, y: down.y - step.sy * reach };
     await touch("touchMove", [finger(to, 1)]);
