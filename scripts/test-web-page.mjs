@@ -214,8 +214,9 @@ async function scriptedRun(context, base) {
     try {
       await page.waitForFunction(() => (window.scraperFrame || 0) >= 1, null, { timeout: timeoutMs, polling: 16 });
       await page.screenshot({ path: path.join(outDir, "start.png") });
-      await page.waitForFunction(() => (window.scraperFrame || 0) >= 200, null, { timeout: timeoutMs, polling: 50 });
-      await page.screenshot({ path: path.join(outDir, "play.png") });
+      await page.waitForFunction(() => (window.scraperFrame || 0) >= 200 || document.body.hasAttribute("data-done"),
+                                 null, { timeout: timeoutMs, polling: 50 });
+      if (await frameOf(page) >= 200) await page.screenshot({ path: path.join(outDir, "play.png") });
     } catch (e) {
       consoleLines.push(`[test] no screenshot in play: ${e.message}`);
     }
