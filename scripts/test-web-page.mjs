@@ -167,14 +167,14 @@ async function canvasBox(page) {
   });
 }
 
-// Plays the steps by touch: the first finger goes down where the script holds and drags
+// Plays the steps by touch: the first finger goes down in the lower half of the screen and drags
 // toward the stick's direction (the joystick follows the finger's offset), at the steps' game
 // times counted from `start`. During the first drag a second finger lands and lifts.
 async function playByTouch(page, cdp, steps, start) {
   const box = await canvasBox(page);
   // The script's pixels have their origin at the bottom left.
   const toPage = (x, y) => ({ x: box.x + (x / 1080) * box.width, y: box.y + (1 - y / 1920) * box.height });
-  const reach = box.width * 0.12;
+  const reach = box.width * 0.16;  // past the joystick's handle range (150 of 1080): a full push
   let down = null;
   let secondDone = false;
   const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
@@ -186,7 +186,9 @@ async function playByTouch(page, cdp, steps, start) {
       down = null;
       continue;
     }
-    const at = toPage(step.x, step.y);
+    // A thumb drives from the lower half of the screen (the script's own point lies under the
+    // HUD at the top: there it only stands for "held", its stick giving the direction).
+    const at = toPage(540, 600);
     if (!down) {
       down = at;
       await touch("touchStart", [finger(at, 1)]);
