@@ -9,10 +9,17 @@
 //     ?recording the newest session recording (base64) into <pre id="recording">.
 //   - Every session is recorded into /data/recordings (app/SessionRecording.h); the page
 //     going to the background and coming back are its focus changes.
+//   - One thread: the store's commits, the log and analytics files and the local ad network
+//     do their work between frames (platform/core/BackgroundWork.h), so the page needs no
+//     cross-origin isolation and plays from any static host.
 //   - The progress store lives in /data, kept in the browser's IndexedDB: loaded before the
-//     game starts, saved in the background after the store's writer has committed.
-//   - Mouse and touch drive the joystick; sound starts on the first tap; the canvas fills a
-//     portrait viewport (a 9:16 column in a landscape one).
+//     game starts, saved in the background after the store has committed.
+//   - Mouse and touch drive the joystick (the first finger down is the pointer: a second one
+//     does not break its drag); sound starts on the first tap; the canvas fills the page's
+//     screen, the viewport less the phone's safe areas (a 9:16 column of a landscape one).
+//   - A page put in the background (another app, the phone locked) gets no frames: the store
+//     is committed and saved to IndexedDB at once and the sound pauses; back in front, the
+//     game goes on from the frame it was at.
 
 #include <algorithm>
 #include <cctype>
@@ -33,6 +40,7 @@
 #include "app/SessionRecording.h"
 #include "app/window/ScreenRenderer.h"
 #include "game/Level.h"
+#include "platform/core/BackgroundWork.h"
 #include "platform/log/SystemLog.h"
 #include "platform/render/Font.h"
 #include "platform/scenes/SceneManager.h"
@@ -104,6 +112,7 @@ struct FrameFigures {
     double startMs = 0;       // page time when the game began to build
     double firstFrameMs = -1; // page time at the end of the first drawn frame
     std::vector<double> levelWorkMs;      // per frame of the first level: the frame's own work
+    std::vector<double> levelDrawMs;      // per frame of the first level: the part of it drawing
     std::vector<double> levelIntervalMs;  // per frame of the first level: time since the last one
     double lastFrameMs = 0;
 
@@ -121,6 +130,7 @@ struct FrameFigures {
                 {"levelFrames", levelWorkMs.size()},
                 {"levelFrameWorkMeanMs", mean(levelWorkMs)},
                 {"levelFrameWorkP95Ms", p95(levelWorkMs)},
+                {"levelFrameDrawMeanMs", mean(levelDrawMs)},
                 {"levelFrameIntervalMeanMs", mean(levelIntervalMs)}};
     }
 };
@@ -135,6 +145,7 @@ struct WebSession {
     std::unique_ptr<ScreenRenderer> renderer;
     std::unique_ptr<GameSession> game;  // last: its world goes before the window and sound it uses
     platform::World* world = nullptr;
+    double drawMs = 0;  // the last frame's drawing
 
     explicit WebSession(const CommandLine& l) : line(l) {
         auto session = std::make_unique<GameSession>(line);
@@ -147,10 +158,14 @@ struct WebSession {
         game->StartWorld(&window->input(), *audio, haptics,
                          game->scripted() ? platform::FrameClock::Fixed : platform::FrameClock::Real);
         world = &game->world();
-        world->SetRenderHook([this] { renderer->Draw(*world, window->drawableSize()); });
+        world->SetRenderHook([this] {
+            const double begin = platform::web::PageTimeMs();
+            renderer->Draw(*world, window->drawableSize());
+            drawMs = platform::web::PageTimeMs() - begin;
+        });
     }
 
-    // The canvas fills the viewport's height and at most a 9:16 column of its width; a
+    // The canvas fills the screen's height and at most a 9:16 column of its width; a
     // scripted run keeps the 1080 x 1920 UI, so its pointer positions mean what they do headless.
     void FitViewport() {
         const glm::ivec2 view = platform::web::ViewportSize();
@@ -246,29 +261,40 @@ void StartGame(WebApp& app) {
 }
 
 // The page going to the background is the phone's pause. The browser stops the animation
-// callbacks then, so this runs from the page's event: the store commits at once, and timers
-// (which a hidden page still runs, slowly) bring IndexedDB up to date after the writer.
+// callbacks then, so this runs from the page's event: the store commits and the saved folder
+// is written at once (timers, which a hidden page still runs slowly, try again while a save
+// is running), and the sound pauses until the page is back.
 constexpr int kHiddenSaveMs = 1000;
 
 void SaveWhileHidden(void* arg) {
     WebApp& app = *static_cast<WebApp*>(arg);
     if (!app.hidden || app.phase != Phase::Playing) return;
-    app.data->Save();  // nothing while a save runs; the next timer tries again
-    emscripten_async_call(&SaveWhileHidden, &app, kHiddenSaveMs);
+    if (app.data->busy()) {
+        emscripten_async_call(&SaveWhileHidden, &app, kHiddenSaveMs);
+        return;
+    }
+    platform::RunBackgroundWork();
+    app.data->Save();
 }
 
 EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void* arg) {
     WebApp& app = *static_cast<WebApp*>(arg);
     const bool wasHidden = app.hidden;
     app.hidden = event->hidden;
-    if (wasHidden && !app.hidden) app.resumed = true;
-    if (app.phase == Phase::Playing && wasHidden != app.hidden) app.session->game->FocusChanged(app.hidden);
-    if (!app.hidden || wasHidden || app.phase != Phase::Playing) return EM_FALSE;
-    emscripten_async_call(&SaveWhileHidden, &app, kHiddenSaveMs);
+    if (app.phase != Phase::Playing || wasHidden == app.hidden) return EM_FALSE;
+    app.session->game->FocusChanged(app.hidden);
+    app.session->audio->Pause(app.hidden);
+    if (!app.hidden) {
+        app.resumed = true;
+        return EM_FALSE;
+    }
+    app.session->game->store().Flush();
+    SaveWhileHidden(&app);
     return EM_FALSE;
 }
 
 void PlayFrame(WebApp& app) {
+    if (app.hidden) return;  // a browser that still calls: the game stays where it is
     WebSession& s = *app.session;
     s.window->PollEvents();
     if (!s.audio->started() && s.window->input().touched()) s.audio->Start();
@@ -278,6 +304,7 @@ void PlayFrame(WebApp& app) {
     if (!s.game->scripted() && app.frame > 0 && !app.resumed)
         dt = float(std::clamp((begin - app.figures.lastFrameMs) / 1000.0, 0.0, 0.1));
     app.resumed = false;
+    s.drawMs = 0;
     try {
         s.world->Frame(dt);
         s.game->AfterFrame();
@@ -286,19 +313,23 @@ void PlayFrame(WebApp& app) {
         app.status = kExitRunFailed;
         app.frames = app.frame;  // ends the run
     }
+    platform::RunBackgroundWork();
     const double end = platform::web::PageTimeMs();
     if (app.figures.firstFrameMs < 0) app.figures.firstFrameMs = end;
     if (s.world->scenes().GetActiveSceneIndex() == kFirstLevelIndex) {
         app.figures.levelWorkMs.push_back(end - begin);
+        app.figures.levelDrawMs.push_back(s.drawMs);
         if (app.frame > 0) app.figures.levelIntervalMs.push_back(begin - app.figures.lastFrameMs);
     }
     app.figures.lastFrameMs = begin;
     ++app.frame;
     platform::web::SetPageNumber("scraperFrame", double(app.frame));
+    platform::web::SetPageNumber("scraperTime", s.world->now());
     if (app.frame % kSaveEveryFrames == 0) app.data->Save();
     if (app.frames >= 0 && app.frame >= app.frames) {
         app.status = s.game->Finish(app.out, app.status);
         app.session.reset();
+        platform::RunBackgroundWork();
         app.phase = Phase::Saving;
     }
 }

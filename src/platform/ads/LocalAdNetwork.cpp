@@ -4,18 +4,22 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/BackgroundWork.h"
 #include "platform/time/OutsideTiming.h"
 
 namespace platform {
 
 LocalAdNetwork::LocalAdNetwork(LocalAdNetworkSettings settings)
-    : settings_(std::move(settings)), rng_(settings_.seed), worker_([this] { Run(); }) {}
+    : settings_(std::move(settings)), rng_(settings_.seed) {
+    if (WorkerThreads()) worker_ = std::thread([this] { Run(); });
+}
 
 LocalAdNetwork::~LocalAdNetwork() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
+    if (!worker_.joinable()) return;
     wake_.notify_one();
     worker_.join();
 }
@@ -109,6 +113,7 @@ void LocalAdNetwork::DeliverPending(double now) {
         CloseAd();
     const std::uint64_t tick = ++ticks_;
     Post(MakeRequest(Op::Tick, AdFormat::Interstitial, {}, {}, now, tick));
+    if (!worker_.joinable()) WorkInbox();
     std::vector<Delivery> batch = outside_ ? TakeAsDecided(tick) : TakeFinished(tick);
     for (const Delivery& d : batch) {
         Apply(d);
@@ -243,12 +248,21 @@ void LocalAdNetwork::Run() {
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || !inbox_.empty(); });
         if (stopping_) return;
+        lock.unlock();
+        WorkInbox();
+        lock.lock();
+    }
+}
+
+void LocalAdNetwork::WorkInbox() {
+    for (;;) {
+        std::unique_lock lock(mutex_);
+        if (inbox_.empty()) return;
         Request r = std::move(inbox_.front());
         inbox_.pop_front();
         lock.unlock();
         if (workerHook_) workerHook_();
         Work(r);
-        lock.lock();
     }
 }
 

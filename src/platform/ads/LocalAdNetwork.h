@@ -3,7 +3,8 @@
 // interstitial, rewarded and banner ads of its own, with the fill rate, latencies, error code,
 // watch time and revenue of its LocalAdNetworkSettings.
 //
-// Its work is done by a worker thread: every operation queues a request stamped with the game
+// Its work is done by a worker thread (without worker threads, platform/core/BackgroundWork.h,
+// by DeliverPending itself, which then always finds every answer ready): every operation queues a request stamped with the game
 // time of the last DeliverPending call (the frame's time), and the worker turns the requests,
 // in order, into events due at a game time (a load is due `latency` seconds later; a shown
 // rewarded ad's reward `watch` seconds after it appeared; draws for fill and display failure
@@ -164,6 +165,7 @@ private:
 
     // Worker side.
     void Run();
+    void WorkInbox();  // works the requests queued so far, in order
     void Work(const Request& r);
     void WorkLoad(const Request& r);
     void WorkShow(const Request& r);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/core/BackgroundWork.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/time/OutsideTiming.h"
@@ -118,7 +119,9 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int index) {
     const bool workerProgress = clock_ == FrameClock::Real;
     Pending p;
     p.load = load;
-    p.parsing = std::async(std::launch::async, [load, workerProgress, path = ScenePath(index)] {
+    // Without worker threads the parse runs on the frame's thread at the frame end it is due.
+    const auto policy = WorkerThreads() ? std::launch::async : std::launch::deferred;
+    p.parsing = std::async(policy, [load, workerProgress, path = ScenePath(index)] {
         SceneDocument doc = ReadSceneFile(path, [&](float f) {
             if (workerProgress) load->progress = kReadShare * f;
         });
@@ -177,7 +180,7 @@ void SceneManager::MarkFinishedParses() {
         const Pending& p = pending_[i];
         if (p.parsed) continue;
         waiting = true;
-        if (p.parsing.wait_for(std::chrono::seconds(0)) == std::future_status::ready) ready |= 1u << i;
+        if (p.parsing.wait_for(std::chrono::seconds(0)) != std::future_status::timeout) ready |= 1u << i;  // or deferred: due now
     }
     if (!waiting) return;
     if (OutsideTiming* outside = stage_.outsideTiming()) ready = outside->Take(OutsideChannel::SceneLoads, ready);
@@ -219,6 +222,7 @@ void SceneManager::Request(int index, std::shared_ptr<const SceneDocument> doc, 
 
 void SceneManager::Dispose(std::shared_ptr<const SceneDocument> doc) {
     if (disposal_.valid()) disposal_.wait();
+    if (!WorkerThreads()) return;  // freed here (if the call still holds it)
     try {
         disposal_ = std::async(std::launch::async, [d = std::move(doc)]() mutable { d.reset(); });
     } catch (const std::system_error&) {

@@ -21,6 +21,7 @@ namespace platform {
 class Log;
 
 // Shared state of one asynchronous load. The file is read and parsed on a worker thread
+// (without worker threads: on the frame's thread, at the frame end the parse is due)
 // while `progress` runs 0..0.9; the scene is built and activated on the main thread at the
 // end of a frame once `allowSceneActivation` is true; `progress` is then 1 and `isDone` true.
 //

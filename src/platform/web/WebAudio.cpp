@@ -40,6 +40,10 @@ void WebAudio::Start() {
     SDL_PauseAudioDevice(device_, 0);
 }
 
+void WebAudio::Pause(bool paused) {
+    if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 bool WebAudio::Convert(const Uint8* data, Uint32 length, SDL_AudioFormat format, Uint8 channels, int rate, Clip& out) {
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, format, channels, rate, spec_.format, spec_.channels, spec_.freq) < 0) return false;

@@ -30,6 +30,8 @@ public:
     // Opens the device (once; a failure is logged and leaves the game silent).
     void Start();
     bool started() const { return device_ != 0; }
+    // Silences the device while the page is in the background, and brings it back.
+    void Pause(bool paused);
 
 protected:
     void StartOneShot(const std::string& clip, float volume) override;

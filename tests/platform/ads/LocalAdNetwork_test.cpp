@@ -8,6 +8,7 @@
 
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/ads/LocalSecondAdNetwork.h"
+#include "platform/core/BackgroundWork.h"
 
 using platform::AdErrorCode;
 using platform::AdEvent;
@@ -419,6 +420,15 @@ TEST(LocalAdNetworkTest, EventFramesAreAFunctionOfSeedAndCallsEvenWithASlowWorke
     EXPECT_GT(fast.size(), 100u);
     EXPECT_EQ(fast, slow);
     EXPECT_NE(fast, BusySession(8, nullptr));  // the seed does change the fill draws
+}
+
+// The browser page has no worker thread: DeliverPending works the requests itself.
+TEST(LocalAdNetworkTest, EventFramesAreTheSameWithoutAWorkerThread) {
+    const std::vector<Seen> threaded = BusySession(7, nullptr);
+    platform::UseWorkerThreads(false);
+    const std::vector<Seen> threadless = BusySession(7, nullptr);
+    platform::UseWorkerThreads(true);
+    EXPECT_EQ(threaded, threadless);
 }
 
 }  // namespace
