@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "TestWorld.h"
 #include "platform/analytics/JsonLineFile.h"
 #include "platform/core/BackgroundWork.h"
