@@ -1,6 +1,7 @@
 #include "platform/ads/LocalAdNetwork.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace platform {
 
@@ -103,10 +104,14 @@ void LocalAdNetwork::DeliverPending(double now) {
     if (fullScreenAd_ && fullScreenAd_->displayed && settings_.autoClose &&
         now >= fullScreenAd_->shownAt + *settings_.autoClose)
         CloseAd();
-    const std::uint64_t tick = ++ticks_;
-    Post(MakeRequest(Op::Tick, AdFormat::Interstitial, {}, {}, now, tick));
     std::vector<Delivery> batch;
-    {
+    if (NothingToAsk(now)) {
+        std::lock_guard lock(mutex_);
+        batch.swap(outbox_);  // what a worker that was not waited for answered late
+    } else {
+        const std::uint64_t tick = ++ticks_;
+        Post(MakeRequest(Op::Tick, AdFormat::Interstitial, {}, {}, now, tick));
+        postedSinceTick_ = false;
         std::unique_lock lock(mutex_);
         if (settings_.waitForWorker) answered_.wait(lock, [&] { return answeredTick_ >= tick; });
         batch.swap(outbox_);
@@ -115,6 +120,15 @@ void LocalAdNetwork::DeliverPending(double now) {
         Apply(d);
         Dispatch(d);
     }
+}
+
+// True when a tick now could hand nothing over: every request so far has been answered and the
+// worker's earliest scheduled event is not due yet. Decided only from the calls and the game
+// time (the worker has answered every tick when it is waited for), so it never changes a run.
+bool LocalAdNetwork::NothingToAsk(double now) {
+    if (postedSinceTick_) return false;
+    std::lock_guard lock(mutex_);
+    return answeredTick_ == ticks_ && now < nextDue_;
 }
 
 LocalAdNetwork::Request LocalAdNetwork::MakeRequest(Op op, AdFormat format, std::string adUnitId,
@@ -130,6 +144,7 @@ LocalAdNetwork::Request LocalAdNetwork::MakeRequest(Op op, AdFormat format, std:
 }
 
 void LocalAdNetwork::Post(Request request) {
+    postedSinceTick_ = true;
     {
         std::lock_guard lock(mutex_);
         inbox_.push_back(std::move(request));
@@ -292,8 +307,11 @@ void LocalAdNetwork::WorkTick(const Request& r) {
     std::sort(due.begin(), due.end(), [](const Scheduled& a, const Scheduled& b) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
+    double next = std::numeric_limits<double>::infinity();
+    for (const Scheduled& s : schedule_) next = std::min(next, s.due);
     std::lock_guard lock(mutex_);
     for (Scheduled& s : due) outbox_.push_back(std::move(s.delivery));
+    nextDue_ = next;
     answeredTick_ = r.id;
     answered_.notify_all();
 }
