@@ -1,6 +1,7 @@
 #include "platform/ads/LocalAdNetwork.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -111,10 +112,17 @@ void LocalAdNetwork::DeliverPending(double now) {
     if (fullScreenAd_ && fullScreenAd_->displayed && settings_.autoClose &&
         now >= fullScreenAd_->shownAt + *settings_.autoClose)
         CloseAd();
-    const std::uint64_t tick = ++ticks_;
-    Post(MakeRequest(Op::Tick, AdFormat::Interstitial, {}, {}, now, tick));
-    if (!worker_.joinable()) WorkInbox();
-    std::vector<Delivery> batch = outside_ ? TakeAsDecided(tick) : TakeFinished(tick);
+    std::vector<Delivery> batch;
+    if (NothingToAsk(now)) {
+        std::lock_guard lock(mutex_);
+        batch.swap(outbox_);  // what a worker that was not waited for answered late
+    } else {
+        const std::uint64_t tick = ++ticks_;
+        Post(MakeRequest(Op::Tick, AdFormat::Interstitial, {}, {}, now, tick));
+        postedSinceTick_ = false;
+        if (!worker_.joinable()) WorkInbox();
+        batch = outside_ ? TakeAsDecided(tick) : TakeFinished(tick);
+    }
     for (const Delivery& d : batch) {
         Apply(d);
         Dispatch(d);
@@ -152,6 +160,17 @@ std::vector<LocalAdNetwork::Delivery> LocalAdNetwork::TakeAsDecided(std::uint64_
     return batch;
 }
 
+// True when a tick now could hand nothing over: every request so far has been answered and the
+// worker's earliest scheduled event is not due yet. Decided only from the calls and the game
+// time (the worker has answered every tick when it is waited for), so it never changes a run.
+// A recorded or replayed session asks every frame: its outside timing takes the answers of
+// each tick.
+bool LocalAdNetwork::NothingToAsk(double now) {
+    if (postedSinceTick_ || outside_) return false;
+    std::lock_guard lock(mutex_);
+    return answeredTick_ == ticks_ && now < nextDue_;
+}
+
 LocalAdNetwork::Request LocalAdNetwork::MakeRequest(Op op, AdFormat format, std::string adUnitId,
                                                     std::string placement, double time, std::uint64_t id) {
     Request r;
@@ -165,6 +184,7 @@ LocalAdNetwork::Request LocalAdNetwork::MakeRequest(Op op, AdFormat format, std:
 }
 
 void LocalAdNetwork::Post(Request request) {
+    postedSinceTick_ = true;
     {
         std::lock_guard lock(mutex_);
         inbox_.push_back(std::move(request));
@@ -336,8 +356,11 @@ void LocalAdNetwork::WorkTick(const Request& r) {
     std::sort(due.begin(), due.end(), [](const Scheduled& a, const Scheduled& b) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
+    double next = std::numeric_limits<double>::infinity();
+    for (const Scheduled& s : schedule_) next = std::min(next, s.due);
     std::lock_guard lock(mutex_);
     for (Scheduled& s : due) outbox_.push_back(std::move(s.delivery));
+    nextDue_ = next;
     answeredTick_ = r.id;
     answered_.notify_all();
 }

@@ -12,6 +12,8 @@
 // event due by `now` and runs the handlers on the calling (game) thread. With waitForWorker
 // it waits for that answer, so which events arrive in which frame depends only on the calls
 // and the game time, never on thread timing; without it a slow worker's events arrive later.
+// A frame with nothing to ask (no request since the last answer) and nothing due yet (the
+// worker's earliest scheduled event is still ahead) asks nothing: no hand-off to the worker.
 //
 // Life of a full-screen ad: Load -> Loaded (ready) -> Show -> Displayed and RevenuePaid ->
 // (after `watch` seconds, rewarded only) RewardEarned -> CloseAd -> Hidden. Show makes the ad
@@ -158,6 +160,7 @@ private:
     std::vector<Delivery> TakeAsDecided(std::uint64_t tick);
     void Load(AdFormat format, const std::string& adUnitId);
     bool IsReady(AdFormat format, const std::string& adUnitId) const;
+    bool NothingToAsk(double now);
     void Show(AdFormat format, const std::string& adUnitId, const std::string& placement);
     void Apply(const Delivery& d);
     void Dispatch(const Delivery& d);
@@ -193,6 +196,7 @@ private:
     std::map<std::string, Banner> banners_;
     std::map<AdFormat, std::uint64_t> shows_;  // Show calls so far, per format
     std::uint64_t ticks_ = 0;
+    bool postedSinceTick_ = false;  // a request has been queued since the last tick
     double now_ = 0.0;
     std::function<void()> workerHook_;
     OutsideTiming* outside_ = nullptr;
@@ -215,6 +219,7 @@ private:
     std::deque<Request> inbox_;
     std::vector<Delivery> outbox_;
     std::uint64_t answeredTick_ = 0;
+    double nextDue_ = 0.0;  // after the answered tick: the earliest event still scheduled (or infinity)
     bool stopping_ = false;
     std::thread worker_;  // last: starts once everything above is built
 };

@@ -121,6 +121,33 @@ TEST(LocalAdNetworkTest, InitialisationAndLoadsArriveAfterTheirLatencyInFrames) 
     EXPECT_EQ(run.last.info.networkName, "LocalNetwork");
 }
 
+// The worker is asked only in frames that have a request to hand over or an event coming due:
+// a load's latency passes without a single hand-off, and its events still arrive on time.
+TEST(LocalAdNetworkTest, FramesWithNothingDueAskTheWorkerNothing) {
+    int worked = 0;  // requests the worker has taken, ticks included
+    AdRun run(Settings(1.0, 0.5), [&] { ++worked; });
+    run.Frame();
+    run.net->InitializeSdk();  // stamped t = 1/60; due at 7/60
+    run.Frame();
+    const int afterInit = worked;
+    run.Frames(4);
+    EXPECT_EQ(worked, afterInit);
+    run.Frame();
+    EXPECT_EQ(run.initializedAt, 7);
+
+    run.net->LoadInterstitial(kInter);  // stamped t = 7/60; due at 37/60
+    run.Frame();
+    const int afterLoad = worked;
+    run.Frames(28);
+    EXPECT_EQ(worked, afterLoad);
+    EXPECT_TRUE(run.seen.empty());
+    run.Frame();
+    ASSERT_EQ(run.seen.size(), 1u);
+    EXPECT_EQ(run.seen[0].frame, 37);
+    run.Frames(60);
+    EXPECT_EQ(worked, afterLoad + 1);  // only the tick of frame 37
+}
+
 TEST(LocalAdNetworkTest, FillRateDecidesLoadedOrFailedExactlyOncePerLoad) {
     const struct {
         double fill;
