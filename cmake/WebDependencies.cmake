@@ -15,6 +15,8 @@ set(WEB_LIB ${SCRAPER_WEB_PREFIX}/lib)
 # exceptions, with which a throw is never caught. The timed routines' coroutines hand over to
 # each other with tail calls.
 add_compile_options(-pthread -fexceptions -mtail-call)
+# EM_ASM's JavaScript names its arguments $0, $1, ...
+add_compile_options(-Wno-dollar-in-identifier-extension)
 add_link_options(-pthread -fexceptions -mtail-call)
 # Standard headers the toolchain's libc++ lacks (<coroutine>).
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web-include)

@@ -73,7 +73,7 @@ public:
 private:
     Tween Add(Object& target, float duration, std::unique_ptr<TweenTrack> track);
 
-    World& world_;
+    [[maybe_unused]] World& world_;
     std::vector<std::shared_ptr<TweenState>> active_;  // top-level tweens in the order they were made
 };
 

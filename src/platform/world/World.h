@@ -53,7 +53,7 @@ struct WorldServices {
     FrameClock clock = FrameClock::Fixed;  // Real only for the window played by hand
 };
 
-class World : public SceneHost {
+class World final : public SceneHost {
 public:
     explicit World(WorldServices services);
     ~World();
