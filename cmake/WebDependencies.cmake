@@ -16,6 +16,8 @@ set(WEB_LIB ${SCRAPER_WEB_PREFIX}/lib)
 add_compile_definitions(PLATFORM_NO_THREADS)
 add_compile_options(-fwasm-exceptions -mtail-call)
 add_link_options(-fwasm-exceptions -mtail-call)
+# EM_ASM's JavaScript names its arguments $0, $1, ...
+add_compile_options(-Wno-dollar-in-identifier-extension)
 # Standard headers the toolchain's libc++ lacks (<coroutine>).
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web-include)
 
