@@ -50,7 +50,7 @@ public:
         std::FILE* terminal = stderr;
         std::chrono::steady_clock::duration repeatReportAfter = std::chrono::seconds(10);
         // Where the time of an entry comes from (tests); null: the steady clock.
-        std::function<std::chrono::steady_clock::time_point()> clock;
+        std::function<std::chrono::steady_clock::time_point()> clock = nullptr;
     };
     // Characters of text one slot holds; a longer text takes several consecutive slots.
     static constexpr std::size_t kSlotText = 200;
