@@ -2,6 +2,11 @@
 // folder), run as the game runs it:
 //   BM_LevelReady      from the scene request to the end of the frame of the second physics step
 //   BM_HeadlessRun     the whole headless run with the scripted core loop, 1 frame or 60 s
+//   BM_SteadyFrame     one frame of a ready level with everything running (the ad network and
+//                      its worker, the analytics files, the log), the vehicle standing (0) or
+//                      driving in circles (1); counters: mean and p99 frame time, and the
+//                      process's context switches per 60 frames (a thread hand-off in a frame
+//                      where nothing is due shows up there)
 // and, printed at exit, the memory a piece costs: resident size after the level is ready, less
 // that of the same level with an empty floor, over N.
 
@@ -15,7 +20,9 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <algorithm>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -129,6 +136,40 @@ void BM_LevelReady(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LevelReady)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+long ContextSwitches() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return use.ru_nvcsw + use.ru_nivcsw;
+}
+
+void BM_SteadyFrame(benchmark::State& state) {
+    const int pieces = static_cast<int>(state.range(0));
+    game::CommandLine line = Line(pieces, "steady" + std::to_string(pieces) + "-" + std::to_string(state.range(1)));
+    if (pieces == 720) line.assetsDir = testing_support::TestWorld::AssetsDir();  // the real first level
+    Session session(line);
+    if (state.range(1) != 0)  // the stick pushed up and to the side: the vehicle circles over the floor
+        session.idle = platform::ScriptedInput({{0.0, false, {0.0f, 0.0f}, {0.6f, 1.0f}}});
+    session.StartAndSettle();
+    platform::World& world = session.game.world();
+    for (int i = 0; i < 120; ++i) world.Frame(platform::GameTime::kFixedFrameTime);  // past the level's start
+    std::vector<double> micros;
+    const long switchesBefore = ContextSwitches();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        world.Frame(platform::GameTime::kFixedFrameTime);
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    const long switches = ContextSwitches() - switchesBefore;
+    double sum = 0.0;
+    for (double m : micros) sum += m;
+    std::sort(micros.begin(), micros.end());
+    state.counters["mean_us"] = sum / double(micros.size());
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    state.counters["switches_per_60"] = 60.0 * double(switches) / double(micros.size());
+}
+BENCHMARK(BM_SteadyFrame)->Args({720, 0})->Args({720, 1})->Args({100000, 0})->Args({100000, 1})
+    ->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 std::map<int, double> runSeconds;  // per run length in frames
 
