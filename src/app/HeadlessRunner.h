@@ -18,6 +18,7 @@ constexpr int kExitSaveFailed = 3; // the progress could not be saved at exit
 
 // Runs `line.frames` / `line.seconds` of the game headless, then commits the store and, with
 // --dump-store, prints it to `out` as JSON (keys sorted). Errors are one line on `err`.
+// SIGTERM or SIGINT ends the run after the frame it is in, as its last frame would.
 int RunHeadless(const CommandLine& line, std::ostream& out, std::ostream& err);
 
 // Plays in the window (the scraper binary passes RunWindowed; see WindowedRunner.h).
