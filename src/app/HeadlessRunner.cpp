@@ -1,5 +1,6 @@
 #include "app/HeadlessRunner.h"
 
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -46,6 +47,42 @@ std::string SoundSummary(const platform::RecordingAudio& audio) {
     return text;
 }
 
+// The quit signal (SIGTERM or SIGINT) received during the run, or 0.
+volatile std::sig_atomic_t quitSignal = 0;
+
+extern "C" void OnQuitSignal(int signal) { quitSignal = signal; }
+
+// While it lives, SIGTERM and SIGINT ask the run to stop after the frame it is in, so that it
+// ends as at its last frame (the store committed, no journal left behind); the handlers that
+// were there before come back after.
+class QuitSignals {
+public:
+    QuitSignals() {
+        quitSignal = 0;
+        previousTerm_ = std::signal(SIGTERM, OnQuitSignal);
+        previousInt_ = std::signal(SIGINT, OnQuitSignal);
+    }
+    ~QuitSignals() {
+        std::signal(SIGTERM, previousTerm_ == SIG_ERR ? SIG_DFL : previousTerm_);
+        std::signal(SIGINT, previousInt_ == SIG_ERR ? SIG_DFL : previousInt_);
+    }
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
+
+    // Whether a quit was asked for; says so on `err` the first time.
+    bool Asked(std::ostream& err) {
+        if (quitSignal == 0) return false;
+        if (!told_) err << "scraper: " << (quitSignal == SIGINT ? "SIGINT" : "SIGTERM") << ": quitting" << std::endl;
+        told_ = true;
+        return true;
+    }
+
+private:
+    void (*previousTerm_)(int) = SIG_DFL;
+    void (*previousInt_)(int) = SIG_DFL;
+    bool told_ = false;
+};
+
 // An autoplay run without --frames or --seconds lasts until the bot is done.
 bool AutoplayUntilDone(const CommandLine& line) { return line.autoplay && !line.frames && !line.seconds; }
 
@@ -66,6 +103,7 @@ void ReportPlayer(const platform::World& world, std::ostream& err) {
 }
 
 int RunHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    QuitSignals quit;
     std::unique_ptr<HeadlessSession> session;
     try {
         session = std::make_unique<HeadlessSession>(line);
@@ -78,7 +116,7 @@ int RunHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
         const long long frames = AutoplayUntilDone(line) ? static_cast<long long>(kAutoplayLimitSeconds * 60.0)
                                                          : FramesToRun(line);
         Autoplay* bot = session->game.bot();
-        for (long long i = 0; i < frames; ++i) {
+        for (long long i = 0; i < frames && !quit.Asked(err); ++i) {
             session->game.world().Frame(platform::GameTime::kFixedFrameTime);
             if (AutoplayUntilDone(line) && BotDone(line, *bot)) break;
         }

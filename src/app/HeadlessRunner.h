@@ -22,6 +22,7 @@ constexpr int kExitSaveFailed = 3; // the progress could not be saved at exit
 
 // Runs `line.frames` / `line.seconds` of the game headless, then commits the store and, with
 // --dump-store, prints it to `out` as JSON (keys sorted). Errors are one line on `err`.
+// SIGTERM or SIGINT ends the run after the frame it is in, as its last frame would.
 int RunHeadless(const CommandLine& line, std::ostream& out, std::ostream& err);
 
 // "player at (x, y, z)" on `err`: where the run left the vehicle (nothing without one).

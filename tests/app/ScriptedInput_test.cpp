@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
+#include "TestWorld.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/time/GameTime.h"
 
@@ -50,6 +53,10 @@ TEST(ScriptedInputTest, BadLinesNameTheFileAndLine) {
         {"1 hold 1 2 release", "run.txt:1: 'hold' or 'release' given twice"},
         {"1 stick 0 0 stick 1 1", "run.txt:1: 'stick' given twice"},
         {"nan release", "run.txt:1: the time must be a number, found 'nan'"},
+        // What an error quotes is cut and escaped: one short line whatever the file holds.
+        {"1 \x01\x1b[2J\xff", "run.txt:1: unknown word '\\x01\\x1b[2J\\xff' (expected hold, release or stick)"},
+        {"1 hold 1 yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+         "run.txt:1: the y of 'hold' must be a number, found 'yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy' (cut, 60 bytes)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -68,6 +75,31 @@ TEST(ScriptedInputTest, MissingFileIsAClearError) {
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "cannot read input file /nonexistent/run.txt");
+    }
+}
+
+// A file far larger than any script is refused before a byte of it is read.
+TEST(ScriptedInputTest, AHugeFileIsRefusedBeforeReading) {
+    testing_support::TempDir tmp;
+    const std::filesystem::path huge = tmp.path() / "huge.txt";
+    std::ofstream{huge};
+    std::filesystem::resize_file(huge, ScriptedInput::kMaxFileBytes + 1);  // sparse: no disk needed
+    try {
+        ScriptedInput::Load(huge.string());
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "input file " + huge.string() + " is 16777217 bytes, more than the 16777216 an input script may have");
+    }
+    // At the limit the file is read; its one line of zero bytes is quoted short.
+    std::filesystem::resize_file(huge, ScriptedInput::kMaxFileBytes);
+    try {
+        ScriptedInput::Load(huge.string());
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        std::string zeros;
+        for (int i = 0; i < 40; ++i) zeros += "\\x00";
+        EXPECT_EQ(std::string(e.what()),
+                  huge.string() + ":1: the time must be a number, found '" + zeros + "' (cut, 16777216 bytes)");
     }
 }
 

@@ -53,9 +53,11 @@ void TestWorld::StepSeconds(double seconds) {
 
 std::string TestWorld::AssetsDir() { return SCRAPER_SOURCE_ASSETS; }
 
-TempDir::TempDir() {
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+
+TempDir::TempDir(const std::filesystem::path& parent) {
     std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("scraper-test-" + std::to_string(rd()) + std::to_string(rd()));
+    path_ = parent / ("scraper-test-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(path_);
 }
 

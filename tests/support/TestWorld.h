@@ -61,7 +61,9 @@ private:
 // A fresh empty directory under the system temp folder, removed with the object.
 class TempDir {
 public:
+    // A fresh folder in the system's temporary folder, or in `parent`.
     TempDir();
+    explicit TempDir(const std::filesystem::path& parent);
     ~TempDir();
     const std::filesystem::path& path() const { return path_; }
 

@@ -14,6 +14,28 @@ namespace {
 
 // Game time a frame may fall short of a step's time and still reach it (the clock adds floats).
 constexpr double kTimeSlack = 1e-6;
+// Longest word an error quotes; the rest is cut.
+constexpr size_t kQuotedChars = 40;
+
+// `word` as an error quotes it: cut to kQuotedChars, control bytes escaped, so that a stray
+// binary file or a huge word gives one short line.
+std::string Quoted(const std::string& word) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out = "'";
+    for (size_t i = 0; i < word.size() && i < kQuotedChars; ++i) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        if (c < 0x20 || c >= 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += word[i];
+        }
+    }
+    out += "'";
+    if (word.size() > kQuotedChars) out += " (cut, " + std::to_string(word.size()) + " bytes)";
+    return out;
+}
 
 struct LineError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -27,7 +49,7 @@ double NextNumber(std::istringstream& words, const std::string& what) {
     std::string word;
     if (!(words >> word)) throw LineError(what + " is missing");
     double v = 0.0;
-    if (!ParseNumber(word, v)) throw LineError(what + " must be a number, found '" + word + "'");
+    if (!ParseNumber(word, v)) throw LineError(what + " must be a number, found " + Quoted(word));
     return v;
 }
 
@@ -60,7 +82,7 @@ ScriptedInput::Step ParseLine(const std::string& text, double previousTime) {
                 step.stick[axis] = static_cast<float>(v);
             }
         } else {
-            throw LineError("unknown word '" + word + "' (expected hold, release or stick)");
+            throw LineError("unknown word " + Quoted(word) + " (expected hold, release or stick)");
         }
     }
     if (!pointerGiven && !stickGiven) throw LineError("expected hold, release or stick after the time");
@@ -88,6 +110,9 @@ ScriptedInput ScriptedInput::Load(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
         throw std::runtime_error("input file " + path + " is not a file (a directory or device)");
+    if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > kMaxFileBytes)
+        throw std::runtime_error("input file " + path + " is " + std::to_string(size) + " bytes, more than the " +
+                                 std::to_string(kMaxFileBytes) + " an input script may have");
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot read input file " + path);
     return Parse(in, path);

@@ -12,6 +12,7 @@
 //   0.5 hold 540 400 stick 0 1     # press and push the stick up
 //   2.5 release                    # let go: stick back to the centre
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -29,10 +30,15 @@ public:
         glm::vec2 stick{0.0f};
     };
 
+    // Largest script file Load reads (16 MiB): far more than any run needs.
+    static constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+
     explicit ScriptedInput(std::vector<Step> steps = {}) : steps_(std::move(steps)) {}
-    // Reads a script; a bad line throws std::runtime_error "<name>:<line>: <what is wrong>".
+    // Reads a script; a bad line throws std::runtime_error "<name>:<line>: <what is wrong>",
+    // quoting at most 40 characters of a bad word, control and non-ASCII bytes as \xNN.
     static ScriptedInput Parse(std::istream& in, const std::string& name);
-    // Parse on the file at `path`; a file that cannot be read throws too.
+    // Parse on the file at `path`; a file that cannot be read, or one larger than
+    // kMaxFileBytes (refused before reading), throws too.
     static ScriptedInput Load(const std::string& path);
 
     const std::vector<Step>& steps() const { return steps_; }

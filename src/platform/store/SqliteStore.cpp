@@ -80,9 +80,10 @@ struct SqliteStore::Database {
         const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         throw SqliteError(what + ": " + msg, rc & 0xff);
     }
-    void Exec(const char* sql) const {
+    // Runs `sql`; a failure says `what` was being done (not the statement).
+    void Exec(const char* sql, const char* what) const {
         const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) Fail(sql, rc);
+        if (rc != SQLITE_OK) Fail(what, rc);
     }
 
     // Opens the file, checks it and reads every entry into `out`.
@@ -92,9 +93,10 @@ struct SqliteStore::Database {
         sqlite3_busy_timeout(db, 2000);
         CheckIntegrity();
         // Rollback journal with full sync: one file at rest, and a commit that returned is on disk.
-        Exec("PRAGMA journal_mode=DELETE");
-        Exec("PRAGMA synchronous=FULL");
-        Exec("CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)");
+        Exec("PRAGMA journal_mode=DELETE", "cannot set the journal mode");
+        Exec("PRAGMA synchronous=FULL", "cannot set full sync");
+        Exec("CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)",
+             "cannot create the entries table");
         Load(out, log);
         rc = sqlite3_prepare_v2(db,
                                 "INSERT INTO entries(key, type, value) VALUES(?1, ?2, ?3) "
@@ -405,7 +407,9 @@ void SqliteStore::WriteNext(Database& db) {
         // the changes, so it does not promise a retry.
         if (stop_ && saveFault_.empty()) log_.Error("progress store: " + fault + "; the last changes are lost");
         else if (!failing_ && flushing_ == 0) log_.Error("progress store: " + fault + "; will retry");
-        failing_ = flushing_ == 0 || failing_;
+        // Either way the fault has been told: the retries that follow stay quiet until saving
+        // works again, so nothing contradicts the verdict the quit gave.
+        failing_ = true;
         saveFault_ = fault;
     } else if (batch.clearAll || !batch.entries.empty()) {
         saveFault_.clear();
@@ -417,11 +421,11 @@ void SqliteStore::WriteNext(Database& db) {
 }
 
 void SqliteStore::WriteBatch(Database& db, const Batch& batch) {
-    db.Exec("BEGIN IMMEDIATE");
+    db.Exec("BEGIN IMMEDIATE", "cannot begin a transaction");
     try {
-        if (batch.clearAll) db.Exec("DELETE FROM entries");
+        if (batch.clearAll) db.Exec("DELETE FROM entries", "cannot clear the entries");
         for (const auto& [key, value] : batch.entries) db.Put(key, value);
-        db.Exec("COMMIT");
+        db.Exec("COMMIT", "cannot commit");
     } catch (...) {
         sqlite3_exec(db.db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;

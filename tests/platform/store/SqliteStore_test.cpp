@@ -353,12 +353,18 @@ TEST_F(SqliteStoreTest, AFailedFlushIsReportedThroughSaveFaultNotAsARetry) {
     store->SetInt("Money", 2);
     store->Flush();
     EXPECT_NE(store->SaveFault().find("cannot save to " + File().string()), std::string::npos) << store->SaveFault();
+    EXPECT_EQ(store->SaveFault().find("BEGIN"), std::string::npos) << "quotes the statement: " << store->SaveFault();
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+    // The retries after a reported fault stay quiet: nothing follows the caller's verdict.
+    store->SetInt("Money", 3);
+    store->Commit();
+    store->Flush();
     EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
     fs::remove(blocker);
     store->Flush();  // the failed change was kept
     EXPECT_EQ(store->SaveFault(), "");
     store.reset();
-    EXPECT_EQ(Open()->GetInt("Money"), 2);
+    EXPECT_EQ(Open()->GetInt("Money"), 3);
 }
 
 TEST_F(SqliteStoreTest, FileLockedByAnotherProgramIsAnErrorAndStaysWhereItIs) {
