@@ -18,6 +18,9 @@ void SoundPlay::PlayCollect() { Play(collectSound); }
 void SoundPlay::PlaySend() { Play(sendSound); }
 void SoundPlay::PlayOpen() { Play(openSound); }
 void SoundPlay::PlayFail() { Play(failSound); }
+void SoundPlay::PlayFanfare() {
+    if (!fanfareSound.empty()) Play(fanfareSound);
+}
 
 void SoundPlay::Play(const std::string& clip) {
     if (!(timeToPlaySound > kRateLimit)) return;
@@ -32,10 +35,12 @@ void RegisterSoundPlay(platform::ComponentRegistry& r) {
         .Field("sendSound", &SoundPlay::sendSound)
         .Field("openSound", &SoundPlay::openSound)
         .Field("failSound", &SoundPlay::failSound)
+        .Field("fanfareSound", &SoundPlay::fanfareSound)
         .Method("PlayCollect", &SoundPlay::PlayCollect)
         .Method("PlaySend", &SoundPlay::PlaySend)
         .Method("PlayOpen", &SoundPlay::PlayOpen)
-        .Method("PlayFail", &SoundPlay::PlayFail);
+        .Method("PlayFail", &SoundPlay::PlayFail)
+        .Method("PlayFanfare", &SoundPlay::PlayFanfare);
 }
 
 }  // namespace game

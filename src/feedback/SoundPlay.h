@@ -21,6 +21,7 @@ public:
     std::string sendSound;     // a piece goes to the shredder
     std::string openSound;     // an upgrade is bought, a puzzle answered right
     std::string failSound;     // a puzzle answered wrong
+    std::string fanfareSound;  // the level is complete; empty (or a missing file): silence
 
     void Update() override;
 
@@ -28,6 +29,7 @@ public:
     void PlaySend();
     void PlayOpen();
     void PlayFail();
+    void PlayFanfare();
 
 private:
     void Play(const std::string& clip);

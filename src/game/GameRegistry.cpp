@@ -28,6 +28,7 @@
 #include "puzzles/PuzzleUISetup.h"
 #include "scraping/GPS.h"
 #include "scraping/LevelAuthoring.h"
+#include "scraping/LevelCompleteView.h"
 #include "scraping/LevelCounter.h"
 #include "scraping/ParticleArrowManager.h"
 #include "scraping/ParticleBeforeCollected.h"
@@ -66,6 +67,7 @@ void RegisterAllComponents() {
     RegisterParticleBeforeCollected(r);
     RegisterScrapeFloorsManager(r);
     RegisterLevelCounter(r);
+    RegisterLevelCompleteView(r);
     RegisterLevelAuthoring(r);
     RegisterRollerCollectManager(r);
     RegisterPuzzleUIManager(r);
