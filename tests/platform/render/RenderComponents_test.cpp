@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include "TestWorld.h"
@@ -195,6 +197,33 @@ TEST(CameraTest, TheEnabledCameraWithTheHighestPriorityDraws) {
     ReadField(play, "far", 200);
     EXPECT_FLOAT_EQ(play.nearPlane, 0.5f);
     EXPECT_FLOAT_EQ(play.farPlane, 200.0f);
+}
+
+TEST(CameraTest, AMinimumAcrossWidensTheVerticalAngleOnNarrowScreensOnly) {
+    TestWorld tw;
+    Camera& camera = tw.Create("play").AddComponent<Camera>();
+    camera.fieldOfView = 50.0f;
+    struct Case {
+        float minAcross, aspect, vertical;
+    };
+    const Case cases[] = {
+        {0.0f, 9.0f / 16.0f, 50.0f},       // no minimum
+        {45.0f, 9.0f / 16.0f, 72.7f},      // a phone: widened so 45 degrees show across
+        {45.0f, 9.0f / 19.5f, 83.8f},      // a tall phone: wider still
+        {45.0f, 3.0f / 4.0f, 57.8f},       // a tablet
+        {30.0f, 3.0f / 4.0f, 50.0f},       // the plain angle already shows enough across
+        {45.0f, 0.0f, 50.0f},              // a screen of no size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.aspect);
+        camera.minHorizontalFieldOfView = c.minAcross;
+        const float vertical = VerticalFieldOfView(camera, c.aspect);
+        EXPECT_NEAR(vertical, c.vertical, 0.05f);
+        if (c.aspect > 0.0f && c.minAcross > 0.0f) {
+            const float across = 2.0f * std::atan(std::tan(glm::radians(vertical) * 0.5f) * c.aspect);
+            EXPECT_GE(glm::degrees(across), c.minAcross - 0.01f);
+        }
+    }
 }
 
 TEST(LightTest, ShinesAlongItsObjectsForwardAxis) {
