@@ -194,7 +194,7 @@ void Autoplay::FinishLevel(double time, int nextScene) {
         for (const char* kind : {"money", "speed", "send"}) bonuses[kind] = level_.bonuses[kind];
         *report_ << nlohmann::json{{"kind", "level"},
                                    {"scene", level_.scene},
-                                   {"level", level_.scene - kFirstLevelIndex + 1},
+                                   {"level", LevelNumber(level_.scene)},
                                    {"seconds", std::round((time - level_.startTime) * 100) / 100},
                                    {"trips", level_.trips},
                                    {"earned", level_.earned},

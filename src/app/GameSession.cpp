@@ -4,9 +4,11 @@
 #include <ostream>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
+#include "app/GameRegistry.h"
 #include "app/HeadlessRunner.h"
 #include "app/SceneStart.h"
-#include "game/GameRegistry.h"
 #include "levels/SceneLoading.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/ads/LocalAdOverlay.h"

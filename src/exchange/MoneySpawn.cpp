@@ -63,6 +63,18 @@ void MoneySpawn::SpawnMoney(int loopCount) {
         SetPositionIndexAndY();
         moneys.emplace_back(&bill);
     }
+    SaveCount();
+}
+
+std::vector<platform::Ref<platform::GameObject>> MoneySpawn::HandOverAll() {
+    std::vector<platform::Ref<platform::GameObject>> bills;
+    bills.swap(moneys);  // oldest first
+    SaveCount();         // the stack is empty before the bank is paid
+    for (size_t i = 0; i < bills.size(); ++i) {
+        RestartIndexAndPosition();
+        AddMoney();
+    }
+    return bills;
 }
 
 std::string MoneySpawn::SlotFault() const {

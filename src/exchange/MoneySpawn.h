@@ -51,7 +51,12 @@ public:
     // The vehicle on the stack takes every bill.
     void OnTriggerStay(platform::Collider& other) override;
 
+    // Puts `loopCount` bills on the stack and saves the new count.
     void SpawnMoney(int loopCount);
+    // Every bill leaves the stack for the vehicle: the stack rewinds one slot and the bank gets
+    // one bill's worth per bill, and the empty stack is saved. Returns the bills, oldest first,
+    // still in the scene for their jump.
+    std::vector<platform::Ref<platform::GameObject>> HandOverAll();
     // One bill's worth into the bank.
     void AddMoney();
     void RestartIndexAndPosition();

@@ -1,7 +1,5 @@
 #include "exchange/PlayerMoneyManager.h"
 
-#include <vector>
-
 #include "exchange/MoneySpawn.h"
 #include "feedback/SoundPlay.h"
 #include "platform/core/ComponentRegistry.h"
@@ -19,13 +17,8 @@ constexpr float kJumpSeconds = 0.75f;
 
 void PlayerMoneyManager::GetMoney(MoneySpawn& _money) {
     if (_money.moneys.empty()) return;
-    std::vector<platform::Ref<platform::GameObject>> bills;
-    bills.swap(_money.moneys);  // oldest first
-    _money.SaveCount();         // the stack is empty before the bank is paid
     platform::Transform* parent = moneyParents ? &moneyParents->transform() : &transform();
-    for (const auto& bill : bills) {
-        _money.RestartIndexAndPosition();
-        _money.AddMoney();
+    for (const auto& bill : _money.HandOverAll()) {
         if (!bill) continue;
         bill->transform().SetParent(parent, true);
         world()

@@ -36,7 +36,8 @@ public:
     void OnTriggerExit(platform::Collider& other) override;
 
     void ToggleFreeSend(bool toggle);
-    // One bill on this station's stack.
+    // One bill on this station's stack (saved with the stack's count): what each piece handed
+    // over yields.
     void AddMoney();
 
     bool isWorking() const { return working_; }

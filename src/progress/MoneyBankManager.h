@@ -1,7 +1,8 @@
 #pragma once
 // MoneyBankManager: the player's money, one per level scene. Every change is saved under
 // "Money" at once and shown in the counter in the short money form (12345 shows as 12.34K).
-// Balances saturate at the largest 32-bit value instead of wrapping round.
+// Balances saturate at the ends of the 32-bit range instead of wrapping round. Purchases test
+// the balance before paying, so the game itself never takes it below 0.
 
 #include <cstdint>
 #include <string>
@@ -24,7 +25,7 @@ class MoneyBankManager : public platform::Component {
 public:
     int startMoneys = 0;                  // the balance when nothing is saved
     platform::Ref<platform::Text> moneyText;  // the counter
-    int money = 0;                        // the balance; never negative
+    int money = 0;                        // the balance; kept within the 32-bit range
 
     // Finds the scene's icon animation.
     void Awake() override;

@@ -97,7 +97,7 @@ void PuzzleContacted::Start() {
 void PuzzleContacted::OnTriggerEnter(platform::Collider& other) {
     if (!other.gameObject().CompareTag(tags::kCollectRoller)) return;
     const auto* roller = other.gameObject().GetComponent<RollerCollectManager>();
-    if (!roller || static_cast<int>(roller->particleList.size()) >= roller->maxCollect) return;
+    if (!roller || roller->full()) return;
     OpenPuzzleParticle(false);
 }
 

@@ -42,7 +42,7 @@ void ParticleBeforeCollected::Start() {
 void ParticleBeforeCollected::OnTriggerEnter(platform::Collider& other) {
     if (!isLowPower || !other.gameObject().CompareTag(tags::kCollectRoller)) return;
     auto* roller = other.gameObject().GetComponent<RollerCollectManager>();
-    if (!roller || static_cast<int>(roller->particleList.size()) >= roller->maxCollect) return;
+    if (!roller || roller->full()) return;
     if (playerSpeed) playerSpeed->DoSlow();
 }
 

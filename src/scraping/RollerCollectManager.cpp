@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "game/LayeredSlots.h"
-#include "exchange/MoneySpawn.h"
 #include "exchange/ShredderCollectManager.h"
 #include "feedback/SoundPlay.h"
 #include "game/Tags.h"
@@ -108,10 +107,7 @@ void RollerCollectManager::ToExchange(ShredderCollectManager& exchangeManager) {
             });
     }
     SetFull(false);
-    if (exchangeManager.moneySpawn) {
-        exchangeManager.moneySpawn->SpawnMoney(1);
-        exchangeManager.moneySpawn->SaveCount();
-    }
+    exchangeManager.AddMoney();
 }
 
 bool RollerCollectManager::CheckMaxCollect() const { return maxCollect < kMaxCapacity; }

@@ -67,6 +67,8 @@ public:
     void SetPositionIndexAndY();
 
     int powerLevel() const { return power; }
+    // The load holds `maxCollect` pieces or more: no piece is picked up, a hard piece does not
+    // slow the vehicle and a puzzle piece is not revealed.
     bool full() const { return static_cast<int>(particleList.size()) >= maxCollect; }
 
 private:

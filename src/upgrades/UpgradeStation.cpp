@@ -6,7 +6,6 @@
 #include "feedback/SoundPlay.h"
 #include "platform/core/Scene.h"
 #include "platform/world/World.h"
-#include "platform/log/Log.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/Text.h"
 #include "progress/MoneyBankManager.h"
@@ -23,10 +22,7 @@ void SetLabel(platform::Text* label, std::string text) {
 }
 }  // namespace
 
-void UpgradeStation::Awake() {
-    adsManager = scene().FindObjectOfType<AdsManager>();
-    ButtonsUsable();  // a bad buttonType is reported once, at creation
-}
+void UpgradeStation::Awake() { adsManager = scene().FindObjectOfType<AdsManager>(); }
 
 void UpgradeStation::Start() {
     const platform::ProgressStore& store = world().store();
@@ -116,19 +112,19 @@ void UpgradeStation::ResetButton() {
 }
 
 void UpgradeStation::ShowButton(int index, bool shown) {
-    if (!ButtonsUsable()) return;
-    const platform::Ref<platform::GameObject>& button = buttonType[static_cast<size_t>(index)];
-    if (button) button->SetActive(shown);
+    const auto slot = static_cast<size_t>(index);
+    if (slot < buttonType.size() && buttonType[slot]) buttonType[slot]->SetActive(shown);
 }
 
-bool UpgradeStation::ButtonsUsable() {
-    if (buttonType.size() == kButtons) return true;
-    if (!warned_)
-        world().log().Error(GetType().name + " on \"" + gameObject().name() +
-                            "\": buttonType needs two entries (buy, rewarded), has " +
-                            std::to_string(buttonType.size()));
-    warned_ = true;
-    return false;
+std::optional<platform::FieldFault> UpgradeStation::ButtonsFault(const UpgradeStation& station) {
+    const auto& buttons = station.buttonType;
+    if (buttons.size() != kButtons)
+        return platform::FieldFault{"buttonType", "needs two entries (buy, rewarded), has " + std::to_string(buttons.size())};
+    for (size_t i = 0; i < kButtons; ++i)
+        if (!buttons[i])
+            return platform::FieldFault{"buttonType", "element " + std::to_string(i) + " is null (" +
+                                                          (i == 0 ? "the buy button" : "the rewarded button") + ")"};
+    return std::nullopt;
 }
 
 }  // namespace game

@@ -23,11 +23,13 @@
 // Scene fields, in this order: buttonType, priceBack, priceText, the level label, the upgraded
 // object, price, addPrice, sound (RegisterUpgradeStation lists them).
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/FieldFault.h"
 #include "platform/core/Ref.h"
 #include "platform/store/StoreKey.h"
 
@@ -81,6 +83,10 @@ public:
     bool adsButtonOffered() const { return isAdsButton; }
     bool atMax() const { return isMax; }
 
+    // What is wrong with buttonType (exactly two entries, buy then rewarded, neither null), or
+    // nothing; a scene file with a fault is refused at load.
+    static std::optional<platform::FieldFault> ButtonsFault(const UpgradeStation& station);
+
 protected:
     // The row of the table above that this station is.
     virtual StationKeys Keys() const = 0;
@@ -99,13 +105,11 @@ private:
     // The upgrade granted for a watched ad.
     void Rewarded();
     void ShowButton(int index, bool shown);
-    bool ButtonsUsable();
 
     int levelCount = 1;
     bool isAdsButton = false;
     bool isMax = false;
     platform::Ref<AdsManager> adsManager;
-    bool warned_ = false;
 };
 
 // Registers a station type (include the headers of every field type first) with its scene fields in the order of the other stations, its level
@@ -123,6 +127,7 @@ void RegisterUpgradeStation(platform::ComponentRegistry& r, std::string name, st
         .Field("price", &UpgradeStation::price)
         .Field("addPrice", &UpgradeStation::addPrice)
         .Field("sound", &UpgradeStation::sound)
+        .Check([](const Station& s) { return UpgradeStation::ButtonsFault(s); })
         .Method("CheckIfHaveMoney", &UpgradeStation::CheckIfHaveMoney)
         .Method("ActionButton", &UpgradeStation::ActionButton)
         .Method("BuyButton", &UpgradeStation::BuyButton)

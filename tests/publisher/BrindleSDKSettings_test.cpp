@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "GameTestWorld.h"
 #include "publisher/BrindleSDKSettings.h"
 

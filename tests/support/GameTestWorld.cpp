@@ -1,6 +1,6 @@
 #include "GameTestWorld.h"
 
-#include "game/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "game/Tags.h"
 #include "platform/core/Scene.h"
 #include "platform/scenes/SceneManager.h"

@@ -15,6 +15,7 @@
 #include "platform/ads/ScriptedAdSdk.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterMover.h"
+#include "platform/scenes/SceneFile.h"
 #include "platform/ui/Text.h"
 #include "progress/MoneyBankManager.h"
 #include "progress/StoreKeys.h"
@@ -556,20 +557,68 @@ TEST_F(Stations, TheZoneWorksThroughThePhysicsStep) {
     EXPECT_FALSE(menu->activeSelf());
 }
 
-TEST_F(Stations, ABadButtonListIsReportedOnceAndLeavesTheStationUsable) {
+// A station built in code without its buttons (scene files cannot load one) still buys.
+TEST_F(Stations, AStationWithoutButtonsStillBuys) {
     Build({.startMoney = 1000});
-    auto& object = tw.Create("Broken Station");
-    auto& broken = object.AddComponent<game::SpeedUpgrade>();
-    broken.playerMove = move;
-    broken.price = 10;
+    auto& object = tw.Create("Bare Station");
+    auto& bare = object.AddComponent<game::SpeedUpgrade>();
+    bare.playerMove = move;
+    bare.price = 10;
     tw.Step();
-    broken.CheckIfHaveMoney();
-    broken.BuyButton();
-    int reports = 0;
-    for (const auto& line : tw.log().lines()) reports += line.text.find("buttonType") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(reports, 1);
-    EXPECT_TRUE(tw.log().Contains("SpeedUpgrade on \"Broken Station\": buttonType needs two entries"));
-    EXPECT_EQ(broken.level(), 2);  // the purchase itself works
+    bare.CheckIfHaveMoney();
+    bare.BuyButton();
+    EXPECT_EQ(bare.level(), 2);
+}
+
+struct ButtonCase {
+    const char* label;
+    const char* buttons;  // the buttonType member, or empty to leave it out
+    const char* error;    // after "PowerUpgrade field "; empty: the file loads
+};
+
+const ButtonCase kButtonCases[] = {
+    {"left out", "", R"("buttonType": needs two entries (buy, rewarded), has 0)"},
+    {"one entry", R"("buttonType": [{"ref": "buy"}])", R"("buttonType": needs two entries (buy, rewarded), has 1)"},
+    {"three entries", R"("buttonType": [{"ref": "buy"}, {"ref": "ad"}, {"ref": "ad"}])",
+     R"("buttonType": needs two entries (buy, rewarded), has 3)"},
+    {"no buy button", R"("buttonType": [null, {"ref": "ad"}])", R"("buttonType": element 0 is null (the buy button))"},
+    {"no rewarded button", R"("buttonType": [{"ref": "buy"}, null])",
+     R"("buttonType": element 1 is null (the rewarded button))"},
+    {"good", R"("buttonType": [{"ref": "buy"}, {"ref": "ad"}])", ""},
+};
+
+std::string StationScene(const ButtonCase& c) {
+    const std::string buttons = *c.buttons ? std::string(c.buttons) + ", " : std::string();
+    return R"({"objects": [
+      {"id": "bar", "name": "Bar", "components": [{"type": "FillBar"}]},
+      {"id": "floor", "name": "Floor", "components": [{"type": "ScrapeFloorsManager", "fields": {"bar": {"ref": "bar"}}}]},
+      {"id": "load", "name": "Load"},
+      {"id": "roller", "name": "Roller", "components": [{"type": "RollerCollectManager", "fields": {
+          "scrapeFloors": {"ref": "floor"}, "pos": [[0, 0, 0]], "posParent": [{"ref": "load"}]}}]},
+      {"id": "buy", "name": "Buy"},
+      {"id": "ad", "name": "Ad"},
+      {"id": "station", "name": "Station", "components": [{"type": "PowerUpgrade", "fields": {)" +
+           buttons + R"("rollerPower": {"ref": "roller"}, "price": 10}}]}]})";
+}
+
+TEST(UpgradeStationSceneFile, ABadButtonListIsRefusedAtLoadNamingFileObjectAndField) {
+    for (const ButtonCase& c : kButtonCases) {
+        SCOPED_TRACE(c.label);
+        GameTestWorld tw;
+        tw.LoadBuilt([](platform::Scene& s) { s.CreateObject("Old"); }, 3, "old");
+        std::string error;
+        tw.world().RequestScene(
+            4, "station",
+            [&](platform::Scene& s) { BuildScene(platform::ParseSceneText(StationScene(c), "station.json"), s); },
+            [&](const std::exception& e) { error = e.what(); });
+        if (*c.error == '\0') {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(tw.scene().name(), "station");
+            continue;
+        }
+        EXPECT_EQ(error, std::string(R"(station.json: object "station" (Station), PowerUpgrade field )") + c.error);
+        EXPECT_EQ(tw.scene().name(), "old");
+    }
 }
 
 // A power upgrade makes every remaining piece re-read the power: a hard piece that slowed the

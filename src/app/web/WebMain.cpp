@@ -26,6 +26,7 @@
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/window/ScreenRenderer.h"
+#include "game/Level.h"
 #include "platform/log/SystemLog.h"
 #include "platform/render/Font.h"
 #include "platform/scenes/SceneManager.h"
@@ -45,7 +46,6 @@ constexpr char kDataDir[] = "/data";
 constexpr char kAssetsDir[] = "/assets";
 constexpr glm::ivec2 kStartSize{540, 960};
 constexpr int kSaveEveryFrames = 30;  // how often the saved folder is brought up to date
-constexpr int kFirstLevelIndex = 2;
 
 // A path the page may name: relative, inside the packed files, no way up.
 bool SafePackedPath(const std::string& path) {

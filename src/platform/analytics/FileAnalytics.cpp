@@ -1,5 +1,7 @@
 #include "platform/analytics/FileAnalytics.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/analytics/UnixTime.h"
 
 namespace platform {

@@ -1,5 +1,7 @@
 #include "platform/analytics/FileAttribution.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/analytics/UnixTime.h"
 
 namespace platform {

@@ -1,5 +1,7 @@
 #include "platform/core/CallbackList.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/GameObject.h"
 
 namespace platform {

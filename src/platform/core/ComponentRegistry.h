@@ -15,20 +15,18 @@
 //           .Method("Play", &Oscillator::Play);
 //   }
 
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
-#include <unordered_map>
-#include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include "platform/core/ComponentType.h"
 #include "platform/core/FieldFault.h"
 
 namespace platform {
@@ -45,57 +43,6 @@ public:
     // The object with this id; throws FieldError when no object has it.
     virtual GameObject& ObjectById(const nlohmann::json& id) = 0;
 };
-
-// Original object -> its copy, for re-pointing references inside an instantiated tree.
-using RemapTable = std::unordered_map<const Object*, Object*>;
-
-// Argument of a scene-callable method.
-using MethodArg = std::variant<std::monostate, bool, int, float, std::string>;
-
-enum HookBits : std::uint32_t {
-    kHookFixedUpdate = 1u << 0,
-    kHookUpdate = 1u << 1,
-    kHookLateUpdate = 1u << 2,
-};
-
-struct FieldInfo {
-    std::string name;
-    std::string typeName;  // for messages: "float", "vec3", "object reference", ...
-    bool required = false;
-    std::function<void(Component&, const nlohmann::json&, SceneRefResolver&)> read;  // throws FieldError
-    std::function<void(const Component& from, Component& to)> copy;
-    std::function<void(Component&, const RemapTable&)> remap;
-};
-
-struct MethodInfo {
-    std::string name;
-    int argIndex = 0;  // index into MethodArg of the argument type (0: none)
-    std::function<void(Component&, const MethodArg&)> call;
-};
-
-// A check of one component's scene data; returns the first fault it finds, or none.
-using ComponentCheck = std::function<std::optional<FieldFault>(const Component&)>;
-
-struct ComponentType {
-    // Registered component types are looked up by this name in scene files.
-    std::string name;
-    std::function<std::unique_ptr<Component>()> create;
-    std::function<bool(const Component&)> isInstance;  // true for this type and types derived from it
-    std::vector<FieldInfo> fields;
-    std::vector<MethodInfo> methods;
-    std::vector<ComponentCheck> checks;  // in registration order, a base type's first
-    std::uint32_t hooks = 0;             // HookBits of the frame hooks the type overrides
-
-    const FieldInfo* FindField(std::string_view n) const;
-    const MethodInfo* FindMethod(std::string_view n) const;
-    // The first fault any of the checks finds in `c` (a component of this type), or none.
-    std::optional<FieldFault> Check(const Component& c) const;
-};
-
-// The type record of T: registered data once its registration function ran, else a bare
-// record (no fields) so that components made in code need no registration.
-template <class T>
-ComponentType& ComponentTypeOf();
 
 template <class T>
 class TypeBuilder;
@@ -132,30 +79,6 @@ private:
 #include "platform/core/FieldCodec.h"
 
 namespace platform {
-
-// Which frame hooks T overrides, found at compile time so that idle components cost nothing.
-template <class T>
-constexpr std::uint32_t HookMaskOf() {
-    std::uint32_t mask = 0;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= kHookFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= kHookUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= kHookLateUpdate;
-    return mask;
-}
-
-template <class T>
-ComponentType& ComponentTypeOf() {
-    static ComponentType type = [] {
-        ComponentType t;
-        t.name = typeid(T).name();
-        if constexpr (!std::is_abstract_v<T>)
-            t.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-        t.hooks = HookMaskOf<T>();
-        t.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-        return t;
-    }();
-    return type;
-}
 
 template <class T>
 class TypeBuilder {

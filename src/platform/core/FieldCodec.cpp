@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/GameObject.h"
 
 namespace platform::codec {
@@ -75,4 +77,38 @@ Object* Lookup(const RemapTable& table, const Object* original) {
 
 glm::quat EulerDegrees(glm::vec3 degrees) { return glm::quat(glm::radians(degrees)); }
 
+size_t ListLength(const nlohmann::json& j, const std::string& expected) {
+    if (!j.is_array()) Fail(expected, j);
+    return j.size();
+}
+
+const nlohmann::json& Element(const nlohmann::json& j, size_t i) { return j[i]; }
+
 }  // namespace platform::codec
+
+namespace platform {
+
+void FieldCodec<bool>::Read(const nlohmann::json& j, bool& out, SceneRefResolver&) {
+    if (!j.is_boolean()) codec::Fail("a bool", j);
+    out = j.get<bool>();
+}
+
+void FieldCodec<int>::Read(const nlohmann::json& j, int& out, SceneRefResolver&) {
+    if (!j.is_number_integer()) codec::Fail("an int", j);
+    out = j.get<int>();
+}
+
+void FieldCodec<float>::Read(const nlohmann::json& j, float& out, SceneRefResolver&) { out = codec::ReadFloat(j); }
+
+void FieldCodec<std::string>::Read(const nlohmann::json& j, std::string& out, SceneRefResolver&) {
+    if (!j.is_string()) codec::Fail("a string", j);
+    out = j.get<std::string>();
+}
+
+void FieldCodec<glm::quat>::Read(const nlohmann::json& j, glm::quat& out, SceneRefResolver&) {
+    float v[3] = {0, 0, 0};
+    codec::ReadFloats(j, v, 3, 3, "rotation");
+    out = codec::EulerDegrees({v[0], v[1], v[2]});
+}
+
+}  // namespace platform

@@ -15,8 +15,9 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include "platform/core/ComponentType.h"
 #include "platform/core/Ref.h"
 
 namespace platform {
@@ -25,16 +26,11 @@ class Component;
 class GameObject;
 class Transform;
 class SceneRefResolver;
-struct ComponentType;
-using RemapTable = std::unordered_map<const Object*, Object*>;
 
 // A bad value in a scene file; the loader adds the file and object to the message.
 struct FieldError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-template <class T>
-ComponentType& ComponentTypeOf();
 
 namespace codec {
 std::string Describe(const nlohmann::json& j);  // "a string", "an array", ... for messages
@@ -48,6 +44,9 @@ Object* TransformOf(GameObject* object);  // the object's transform, or null
 Component* ReadComponentRef(const nlohmann::json& j, SceneRefResolver& refs, const ComponentType& wanted);
 Object* Lookup(const RemapTable& table, const Object* original);
 glm::quat EulerDegrees(glm::vec3 degrees);
+// The length of the list `j`; throws FieldError "expected <expected>, got ..." when `j` is no list.
+size_t ListLength(const nlohmann::json& j, const std::string& expected);
+const nlohmann::json& Element(const nlohmann::json& j, size_t i);  // j[i] of a list
 }  // namespace codec
 
 template <class M, class Enable = void>
@@ -62,34 +61,25 @@ struct PlainCodec {
 template <>
 struct FieldCodec<bool> : PlainCodec<bool> {
     static const char* TypeName() { return "bool"; }
-    static void Read(const nlohmann::json& j, bool& out, SceneRefResolver&) {
-        if (!j.is_boolean()) codec::Fail("a bool", j);
-        out = j.get<bool>();
-    }
+    static void Read(const nlohmann::json& j, bool& out, SceneRefResolver&);
 };
 
 template <>
 struct FieldCodec<int> : PlainCodec<int> {
     static const char* TypeName() { return "int"; }
-    static void Read(const nlohmann::json& j, int& out, SceneRefResolver&) {
-        if (!j.is_number_integer()) codec::Fail("an int", j);
-        out = j.get<int>();
-    }
+    static void Read(const nlohmann::json& j, int& out, SceneRefResolver&);
 };
 
 template <>
 struct FieldCodec<float> : PlainCodec<float> {
     static const char* TypeName() { return "float"; }
-    static void Read(const nlohmann::json& j, float& out, SceneRefResolver&) { out = codec::ReadFloat(j); }
+    static void Read(const nlohmann::json& j, float& out, SceneRefResolver&);
 };
 
 template <>
 struct FieldCodec<std::string> : PlainCodec<std::string> {
     static const char* TypeName() { return "string"; }
-    static void Read(const nlohmann::json& j, std::string& out, SceneRefResolver&) {
-        if (!j.is_string()) codec::Fail("a string", j);
-        out = j.get<std::string>();
-    }
+    static void Read(const nlohmann::json& j, std::string& out, SceneRefResolver&);
 };
 
 template <int N>
@@ -105,11 +95,7 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> : PlainCodec<glm::vec<N, fl
 template <>
 struct FieldCodec<glm::quat> : PlainCodec<glm::quat> {
     static const char* TypeName() { return "rotation (Euler degrees)"; }
-    static void Read(const nlohmann::json& j, glm::quat& out, SceneRefResolver&) {
-        float v[3] = {0, 0, 0};
-        codec::ReadFloats(j, v, 3, 3, "rotation");
-        out = codec::EulerDegrees({v[0], v[1], v[2]});
-    }
+    static void Read(const nlohmann::json& j, glm::quat& out, SceneRefResolver&);
 };
 
 template <class T>
@@ -131,11 +117,10 @@ struct FieldCodec<std::vector<E>> {
     static std::string TypeName() { return std::string("list of ") + FieldCodec<E>::TypeName(); }
     static bool IsSet(const std::vector<E>&) { return true; }
     static void Read(const nlohmann::json& j, std::vector<E>& out, SceneRefResolver& refs) {
-        if (!j.is_array()) codec::Fail("a list", j);
-        std::vector<E> values(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
+        std::vector<E> values(codec::ListLength(j, "a list"));
+        for (size_t i = 0; i < values.size(); ++i) {
             try {
-                FieldCodec<E>::Read(j[i], values[i], refs);
+                FieldCodec<E>::Read(codec::Element(j, i), values[i], refs);
             } catch (const std::exception& e) {
                 throw FieldError("element " + std::to_string(i) + ": " + e.what());
             }
@@ -156,14 +141,14 @@ struct FieldCodec<std::array<E, N>> {
         return true;
     }
     static void Read(const nlohmann::json& j, std::array<E, N>& out, SceneRefResolver& refs) {
-        if (!j.is_array()) codec::Fail("a list of exactly " + std::to_string(N) + " elements", j);
-        if (j.size() != N)
+        const size_t length = codec::ListLength(j, "a list of exactly " + std::to_string(N) + " elements");
+        if (length != N)
             throw FieldError("expected a list of exactly " + std::to_string(N) + " elements, got " +
-                             std::to_string(j.size()));
+                             std::to_string(length));
         std::array<E, N> values{};
         for (size_t i = 0; i < N; ++i) {
             try {
-                FieldCodec<E>::Read(j[i], values[i], refs);
+                FieldCodec<E>::Read(codec::Element(j, i), values[i], refs);
             } catch (const std::exception& e) {
                 throw FieldError("element " + std::to_string(i) + ": " + e.what());
             }

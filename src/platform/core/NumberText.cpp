@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <version>
 
 namespace platform {
 
@@ -49,7 +50,9 @@ double ShortestFloatByPrintf(float f) {
 
 }  // namespace detail
 
-#ifdef __EMSCRIPTEN__
+// The floating-point from_chars / to_chars are what __cpp_lib_to_chars announces; a standard
+// library without them (the browser toolchain's) gets the strtod / printf forms above.
+#if !defined(__cpp_lib_to_chars) || __cpp_lib_to_chars < 201611L
 
 bool ParseDouble(std::string_view text, double& out) { return detail::ParseDoubleByStrtod(text, out); }
 

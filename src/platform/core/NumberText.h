@@ -1,7 +1,7 @@
 #pragma once
-// Numbers to and from text, the same on every build. The browser build's standard library
-// has no floating-point std::from_chars / std::to_chars; there these go through strtod and
-// printf, which round the same way (tests/platform/core/NumberText_test.cpp holds the two
+// Numbers to and from text, the same on every build. A standard library without the
+// floating-point std::from_chars / std::to_chars (no __cpp_lib_to_chars) gets strtod and
+// printf instead, which round the same way (tests/platform/core/NumberText_test.cpp holds the two
 // forms side by side).
 
 #include <string_view>
@@ -18,7 +18,7 @@ bool ParseDouble(std::string_view text, double& out);
 double ShortestFloat(float f);
 
 namespace detail {
-// The forms the browser build uses, here on every build so that tests can compare them.
+// The strtod / printf forms, here on every build so that tests can compare them.
 bool ParseDoubleByStrtod(std::string_view text, double& out);
 double ShortestFloatByPrintf(float f);
 }  // namespace detail

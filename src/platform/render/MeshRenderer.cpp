@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/ComponentRegistry.h"
 #include "platform/world/World.h"
 #include "platform/log/Log.h"

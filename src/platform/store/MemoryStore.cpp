@@ -1,4 +1,7 @@
 #include "platform/store/ProgressStore.h"
+
+#include <nlohmann/json.hpp>
+
 #include "platform/store/StoreTable.h"
 
 namespace platform {

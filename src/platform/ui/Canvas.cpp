@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/core/ComponentRegistry.h"
 #include "platform/world/World.h"
 #include "platform/log/Log.h"
 #include "platform/ui/RectTransform.h"

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/ComponentRegistry.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 #pragma once
 // Finding what lies under a screen point: the draw order of the UI, the topmost tap target and
-// the handler that receives a tap (rules in TapHandler.h). Used by UiInput, the joystick and,
-// later, the UI drawing.
+// the handler that receives a tap (rules in TapHandler.h). Used by UiInput, the joystick, the
+// UI drawing (UiBatcher) and the ad overlay.
 
 #include <functional>
 #include <vector>

@@ -20,7 +20,7 @@
 #include <SDL.h>
 
 #include "ads/AdsManager.h"
-#include "game/GameRegistry.h"
+#include "app/GameRegistry.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/ads/LocalAdOverlay.h"
 #include "platform/audio/Audio.h"

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "TestWorld.h"
 #include "platform/analytics/FileAnalytics.h"
 #include "platform/analytics/FileAttribution.h"

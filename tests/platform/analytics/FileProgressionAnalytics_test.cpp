@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "TestWorld.h"
 #include "platform/analytics/FileProgressionAnalytics.h"
 #include "platform/log/Log.h"

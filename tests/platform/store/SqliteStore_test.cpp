@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <nlohmann/json.hpp>
+
 #include "DiskCallRecorder.h"
 #include "TestWorld.h"
 #include "platform/store/SqliteStore.h"

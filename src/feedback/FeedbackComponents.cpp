@@ -1,14 +1,20 @@
-#include "feedback/AmbientComponents.h"
+#include "feedback/FeedbackComponents.h"
 
 #include "feedback/DestroyAfterStart.h"
 #include "feedback/Guide.h"
 #include "feedback/LookAtCamera.h"
+#include "feedback/Oscillator.h"
 #include "feedback/SeaAnimation.h"
 #include "feedback/SettingsPanel.h"
+#include "feedback/SoundPlay.h"
+#include "feedback/VibrationOnOff.h"
 
 namespace game {
 
-void RegisterAmbientComponents(platform::ComponentRegistry& r) {
+void RegisterFeedbackComponents(platform::ComponentRegistry& r) {
+    RegisterOscillator(r);
+    RegisterSoundPlay(r);
+    RegisterVibrationOnOff(r);
     RegisterSeaAnimation(r);
     RegisterLookAtCamera(r);
     RegisterDestroyAfterStart(r);

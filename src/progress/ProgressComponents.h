@@ -1,0 +1,12 @@
+#pragma once
+// Registers the progress components: the money bank and its counting animation.
+
+namespace platform {
+class ComponentRegistry;
+}
+
+namespace game {
+
+void RegisterProgressComponents(platform::ComponentRegistry& r);
+
+}  // namespace game

@@ -1,0 +1,12 @@
+#pragma once
+// Registers the vehicle's components: its movement and its turning.
+
+namespace platform {
+class ComponentRegistry;
+}
+
+namespace game {
+
+void RegisterVehicleComponents(platform::ComponentRegistry& r);
+
+}  // namespace game
