@@ -54,17 +54,18 @@ void FrameTheYard(SceneWriter& s) {
     if (s.Has("puzzleHolder")) s.Find("puzzleHolder")["rect"] = Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(-95, -20), V2(10, 10));
 }
 
-// The load lies over the whole bed, eight slots across and six deep, in thin layers: even the
-// last level's 1500 pieces make a heap under two units high, so the vehicle stays in sight.
+// The load lies over the whole bed and a little beyond, ten slots across and six deep, in
+// thin layers: even the last level's 1500 pieces make a bale little more than a unit high, so
+// the cab and the roller stay in sight.
 void SpreadTheLoad(SceneWriter& s) {
-    constexpr int kAcross = 8, kDeep = 6;
+    constexpr int kAcross = 10, kDeep = 6;
     json pos = json::array(), parents = json::array();
     for (int z = 0; z < kDeep; ++z)
         for (int x = 0; x < kAcross; ++x) {
-            pos.push_back(Vec(-0.7f + 0.2f * float(x), 0.0f, 0.3f - 0.2f * float(z)));
+            pos.push_back(Vec(-0.9f + 0.2f * float(x), 0.0f, 0.2f - 0.2f * float(z)));
             parents.push_back(Ref("load"));
         }
-    SetFields(s, "roller", "RollerCollectManager", {{"pos", pos}, {"posParent", parents}, {"addY", 0.06f}});
+    SetFields(s, "roller", "RollerCollectManager", {{"pos", pos}, {"posParent", parents}, {"addY", 0.045f}});
 }
 
 // The board keeps its place at the top left while pictures land (a little larger), and shows
