@@ -50,6 +50,10 @@ void FrameTheYard(SceneWriter& s) {
     s.Find("playCam")["transform"] = Xf(Vec(1.5f, 18, -12), Vec(54, 0, 0));
     SetFields(s, "playCam", "Camera", {{"fieldOfView", 50.0f}, {"minHorizontalFieldOfView", 45.0f}});
     SetFields(s, "finishCam", "Camera", {{"fieldOfView", 50.0f}, {"minHorizontalFieldOfView", 50.0f}});
+    // The timed bonuses at the left edge sit a little higher, clear of the shredder below them
+    // and of the puzzle board above.
+    s.Find("speedBonus")["rect"] = Rect(V2(0, 0.5f), V2(0, 0.5f), V2(-130, 295), V2(190, 190));
+    s.Find("sendBonus")["rect"] = Rect(V2(0, 0.5f), V2(0, 0.5f), V2(-130, 35), V2(190, 190));
     // A revealed puzzle picture rises from the vehicle's place on the screen.
     if (s.Has("puzzleHolder")) s.Find("puzzleHolder")["rect"] = Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(-95, -20), V2(10, 10));
 }
