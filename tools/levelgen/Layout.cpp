@@ -49,6 +49,9 @@ void ClearBannerStrip(SceneWriter& s) {
 void FrameTheYard(SceneWriter& s) {
     s.Find("playCam")["transform"] = Xf(Vec(1.5f, 18, -12), Vec(54, 0, 0));
     SetFields(s, "playCam", "Camera", {{"fieldOfView", 50.0f}, {"minHorizontalFieldOfView", 45.0f}});
+    // It follows the vehicle up the floor but no further back than that start: at the stations
+    // it shows the yard, not the grass beyond the fence.
+    SetFields(s, "playCam", "FollowTarget", {{"minPosition", Vec(-1e9f, -1e9f, -12)}});
     SetFields(s, "finishCam", "Camera", {{"fieldOfView", 50.0f}, {"minHorizontalFieldOfView", 50.0f}});
     // The timed bonuses at the left edge sit a little higher, clear of the shredder below them
     // and of the puzzle board above.

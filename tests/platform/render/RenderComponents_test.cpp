@@ -9,6 +9,7 @@
 #include "TestWorld.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FollowTarget.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
@@ -223,6 +224,33 @@ TEST(CameraTest, AMinimumAcrossWidensTheVerticalAngleOnNarrowScreensOnly) {
             const float across = 2.0f * std::atan(std::tan(glm::radians(vertical) * 0.5f) * c.aspect);
             EXPECT_GE(glm::degrees(across), c.minAcross - 0.01f);
         }
+    }
+}
+
+TEST(FollowTargetTest, KeepsItsOffsetAlongTheMarkedAxesWithinItsBounds) {
+    TestWorld tw;
+    GameObject& target = tw.Create("vehicle");
+    GameObject& camera = tw.Create("camera");
+    camera.transform().SetPosition({1.5f, 18.0f, -12.0f});
+    auto& follow = camera.AddComponent<FollowTarget>();
+    follow.target = Ref<Transform>(&target.transform());
+    follow.minPosition = {-1e9f, -1e9f, -12.0f};  // never further back than where it starts
+    tw.Step();
+    struct Case {
+        glm::vec3 target, camera;
+    };
+    const Case cases[] = {
+        {{4, 0, 10}, {5.5f, 18, -2}},    // follows x and z, not the height
+        {{-3, 5, 0}, {-1.5f, 18, -12}},  // back at the start
+        {{0, 0, -5}, {1.5f, 18, -12}},   // the stations' row: the camera stays at its bound
+    };
+    for (const Case& c : cases) {
+        target.transform().SetPosition(c.target);
+        tw.Step();
+        const glm::vec3 at = camera.transform().position();
+        EXPECT_NEAR(at.x, c.camera.x, 1e-4f);
+        EXPECT_NEAR(at.y, c.camera.y, 1e-4f);
+        EXPECT_NEAR(at.z, c.camera.z, 1e-4f);
     }
 }
 
