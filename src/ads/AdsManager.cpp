@@ -27,11 +27,13 @@ bool AdsManager::InGrace() const {
 void AdsManager::Awake() { ToggleBanner(true); }
 
 void AdsManager::Update() {
+    if (bannerWanted_ && !AdvertisementManager::IsBannerActive()) AdvertisementManager::ShowBanner();
     if (AdvertisementManager::IsInterstitialdAdReady()) ShowInterstitialAd();
 }
 
 void AdsManager::ToggleBanner(bool toggle) {
     if (InGrace()) return;
+    bannerWanted_ = toggle;
     if (toggle) AdvertisementManager::ShowBanner();
     else AdvertisementManager::HideBanner();
 }

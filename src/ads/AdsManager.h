@@ -4,7 +4,9 @@
 // A scene is in grace while its list index is below the remote grace level; in grace nothing
 // is shown, hidden or requested. Otherwise the banner shows when the scene starts, hides while
 // a full-screen ad is up and shows again when it closes, and every frame an interstitial is
-// requested as soon as one is loaded (the adapter turns it down while its timer runs).
+// requested as soon as one is loaded (the adapter turns it down while its timer runs). A banner
+// asked for before any adapter listens (a session started at a level, whose publisher SDK
+// object starts after the level's first objects) is asked for again every frame until it shows.
 //
 // ShowRewardAd contract: it returns at once and never calls back before returning; the
 // callback runs at most once, and only when the scene is not in grace, a rewarded ad was ready
@@ -28,7 +30,7 @@ public:
 
     // Shows the banner (unless in grace).
     void Awake() override;
-    // Requests an interstitial when one is ready.
+    // Asks again for a banner that did not show yet; requests an interstitial when one is ready.
     void Update() override;
 
     void ShowRewardAd(Callback rewardCallback);
@@ -41,6 +43,9 @@ public:
 
     // Whether the active scene's list index is below the grace level.
     bool InGrace() const;
+
+private:
+    bool bannerWanted_ = false;  // the last ToggleBanner asked for the banner
 };
 
 void RegisterAdsManager(platform::ComponentRegistry& r);

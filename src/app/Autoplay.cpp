@@ -118,7 +118,12 @@ void Autoplay::Observe(double time) {
     }
     if (scene_ < kFirstLevelIndex) return;
     const int moneyBefore = lastMoney_;
-    if (const auto* bank = scene.FindObjectOfType<MoneyBankManager>()) {
+    // The bank loads the saved balance in its first frame (after this sample): it is read from
+    // the level's second frame on, so that the balance carried in is not taken for income.
+    const auto* bank = scene.FindObjectOfType<MoneyBankManager>();
+    if (bank && time - level_.startTime > 0.0) {
+        if (level_.startBalance < 0) level_.startBalance = bank->money;
+        level_.endBalance = bank->money;
         if (lastMoney_ >= 0 && bank->money > lastMoney_) level_.earned += bank->money - lastMoney_;
         if (lastMoney_ >= 0 && bank->money < lastMoney_) level_.spent += lastMoney_ - bank->money;
         lastMoney_ = bank->money;
@@ -197,8 +202,10 @@ void Autoplay::FinishLevel(double time, int nextScene) {
                                    {"level", LevelNumber(level_.scene)},
                                    {"seconds", std::round((time - level_.startTime) * 100) / 100},
                                    {"trips", level_.trips},
+                                   {"startBalance", std::max(level_.startBalance, 0LL)},
                                    {"earned", level_.earned},
                                    {"spent", level_.spent},
+                                   {"endBalance", level_.endBalance},
                                    {"upgrades", upgrades},
                                    {"freeUpgrades", freeUpgrades},
                                    {"ads", level_.ads},
@@ -376,7 +383,7 @@ void Autoplay::Drive(platform::InputState& state, double time) {
     }
     // A new press goes down only on the stick's own area: with a panel over it (a bonus's
     // confirmation popping in or out) it would press the panel's buttons instead.
-    if (!dragging_ && platform::RaycastTopmost(*world_, anchor_) != &stick->gameObject()) return;
+    if (!dragging_ && platform::RaycastTopmost(world_->ui(), anchor_) != &stick->gameObject()) return;
     const float range = stick->handleRange * stick->transform().lossyScale().x;
     state.pointerHeld = true;
     state.pointerPosition = dragging_ ? anchor_ + dir * range : anchor_;

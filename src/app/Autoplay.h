@@ -13,7 +13,8 @@
 // floor is empty), to the money stack while bills lie on it, to the upgrade pad when an
 // upgrade is affordable, else to the nearest piece (puzzle pieces included).
 //
-// It also keeps per-level figures (game time, trips, money earned and spent, upgrades by kind
+// It also keeps per-level figures (game time, trips, the balance at the start and the end, money
+// earned in the level and spent, upgrades by kind
 // bought with money and taken free for an ad, ads watched, bonuses taken) and writes one JSON
 // line per cleared level, and money samples, to a report.
 
@@ -42,7 +43,9 @@ public:
         int scene = 0;           // scene list index
         double startTime = 0.0;  // game seconds
         int trips = 0;           // loads taken to the shredder
-        long long earned = 0;
+        long long startBalance = -1;  // the bank at the level's start (the balance carried in)
+        long long endBalance = 0;     // the bank when the level gave way
+        long long earned = 0;         // money the level paid in (the carried-in balance is not income)
         long long spent = 0;
         std::map<std::string, int> upgrades;      // "power", "speed", "capacity": bought with money
         std::map<std::string, int> freeUpgrades;  // the same kinds, given for a rewarded ad

@@ -7,6 +7,7 @@
 #include "platform/world/World.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/store/ProgressStore.h"
 #include "platform/ui/UiTweens.h"
 #include "progress/MoneyBankManager.h"
 
@@ -25,7 +26,7 @@ void MoneyBonus::Start() { initialScale = button->transform().localScale(); }
 
 void MoneyBonus::Update() {
     if (isBonusOn || !adsManager) return;
-    ToggleBonus(InWindow(adsManager->GetInterstitialAdTime()));
+    ToggleBonus(!adsManager->InGrace() && InWindow(adsManager->GetInterstitialAdTime()));
 }
 
 void MoneyBonus::RewardMoney() {
@@ -36,6 +37,7 @@ void MoneyBonus::RewardMoney() {
 }
 
 void MoneyBonus::PayReward() {
+    platform::StoreOperation reward(world().store());
     ToggleBonus(false);
     const int amount = GetRandomBonus();
     const glm::vec3 p = button->transform().position();

@@ -3,7 +3,8 @@
 // of two windows (strictly between 15 and 30 s, or between 60 and 75 s). It sinks to an
 // anchored y of -950 over 30 s while swaying sideways in 8 s legs, then shrinks away in 1 s.
 // Pressed, it offers a rewarded ad; once the reward is earned a random amount of `bonusList`
-// flies into the bank from the button and the button is withdrawn.
+// flies into the bank from the button and the button is withdrawn. Below the ad grace level no
+// rewarded ad can be shown, so the button never comes out there.
 //
 // While offered the window is not looked at, so the button stays out for its full 31 s. The
 // anchored position is never reset: a later appearance starts where the previous one ended,

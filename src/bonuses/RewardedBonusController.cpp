@@ -76,14 +76,15 @@ void RewardedBonusController::Deactivate() {
     HideTween().OnComplete([self] {
         if (!self) return;
         self->ToggleButton(true);
-        if (self->playAreaChecker && self->playAreaChecker->IsPlayerInside()) self->ShowTween(self->buttonInScreenX);
+        if (self->Offered() && self->playAreaChecker && self->playAreaChecker->IsPlayerInside())
+            self->ShowTween(self->buttonInScreenX);
     });
 }
 
 std::string RewardedBonusController::FormatTime(float seconds) {
     const int minutes = std::max(0, static_cast<int>(std::floor(seconds / 60.0f)));
     const int rest = std::max(0, static_cast<int>(std::floor(std::fmod(seconds, 60.0f))));
-    char text[16];
+    char text[24];  // room for two whole ints: the compiler cannot see that rest < 60
     std::snprintf(text, sizeof text, "%02d:%02d", minutes, rest);
     return text;
 }
@@ -92,8 +93,10 @@ void RewardedBonusController::UpdateTimerText() {
     if (timerText) timerText->SetText(FormatTime(timer));
 }
 
+bool RewardedBonusController::Offered() const { return adsManager && !adsManager->InGrace(); }
+
 void RewardedBonusController::HandlePlayerEnterPlayArea() {
-    if (!isUsed) ShowTween(buttonInScreenX);
+    if (!isUsed && Offered()) ShowTween(buttonInScreenX);
 }
 
 void RewardedBonusController::HandlePlayerExitPlayArea() {

@@ -7,7 +7,8 @@
 // `disabledInScreenX`, showing the time left as "mm:ss". When the time is up `onDeactivate` is
 // invoked and the button slides out, back to its offer look, and in again if the player is
 // inside. The play-area slides are ignored while the bonus runs; a second reward restarts the
-// countdown and invokes `onActivate` again. Only the anchored x is ever tweened.
+// countdown and invokes `onActivate` again. Only the anchored x is ever tweened. Below the ad
+// grace level (or with no ad facade) no rewarded ad can be shown, so the button never slides in.
 //
 // Needs the scene's PlayAreaChecker, RewardedConfirmation and AdsManager.
 
@@ -65,6 +66,8 @@ private:
     void Activate();
     void Deactivate();
     void UpdateTimerText();
+    // Whether this scene can show the rewarded ad the bonus needs.
+    bool Offered() const;
     void HandlePlayerEnterPlayArea();
     void HandlePlayerExitPlayArea();
     platform::Tween ShowTween(float inScreenX);

@@ -20,16 +20,9 @@ void MoneySpawn::Start() {
     moneyManager = scene().FindObjectOfType<MoneyBankManager>();
     playerMoney = scene().FindObjectOfType<PlayerMoneyManager>();
     countKey_ = keys::MoneyStackKey(spawnerName);
-    const platform::ProgressStore& store = world().store();
-    if (!store.HasKey(countKey_)) return;
-    const int saved = store.Get(countKey_);
-    if (saved > kMaxSavedBills) {
-        world().log().Warning("MoneySpawn on \"" + gameObject().name() + "\": ignoring the saved count \"" + countKey_.name +
-                              "\" = " + std::to_string(saved) + " (more than " + std::to_string(kMaxSavedBills) +
-                              " bills)");
-        return;
-    }
-    SpawnMoney(saved);
+    const std::optional<int> saved = keys::ReadSaved(world().store(), countKey_, 0, kMaxSavedBills, world().log(),
+                                                     "MoneySpawn on \"" + gameObject().name() + "\"");
+    if (saved) SpawnMoney(*saved);
 }
 
 void MoneySpawn::Update() {
@@ -67,9 +60,10 @@ void MoneySpawn::SpawnMoney(int loopCount) {
 }
 
 std::vector<platform::Ref<platform::GameObject>> MoneySpawn::HandOverAll() {
+    platform::StoreOperation payIn(world().store());  // the stack's count and the bank together
     std::vector<platform::Ref<platform::GameObject>> bills;
     bills.swap(moneys);  // oldest first
-    SaveCount();         // the stack is empty before the bank is paid
+    SaveCount();
     for (size_t i = 0; i < bills.size(); ++i) {
         RestartIndexAndPosition();
         AddMoney();
@@ -91,6 +85,8 @@ void MoneySpawn::RestartIndexAndPosition() { LayeredSlots(pos, posIndex, yPos).R
 void MoneySpawn::SetPositionIndexAndY() { LayeredSlots(pos, posIndex, yPos).LayerStep(); }
 
 void MoneySpawn::PayIn(size_t keep) {
+    if (moneys.size() <= keep) return;
+    platform::StoreOperation payIn(world().store());  // the stack's count and the bank together
     while (moneys.size() > keep) {
         platform::Ref<platform::GameObject> bill = moneys.back();
         moneys.pop_back();

@@ -3,8 +3,8 @@
 // and piled up in layers; driving onto the stack hands every bill to the vehicle. The count is
 // saved every frame under spawnerName + "MoneySpawner" and respawned at the next start. Bills
 // above 320 pay themselves into the bank; at level end (isLastMoney) the whole stack does.
-// Whenever a bill leaves the stack for the bank, the smaller count is saved before the money:
-// a quit between the two writes may lose that bill but never pays it twice.
+// Whenever bills leave the stack for the bank, the smaller count and the money are saved in
+// one store operation: the file has both or neither, so a kill neither loses nor doubles them.
 
 #include <string>
 #include <vector>

@@ -14,6 +14,7 @@ namespace game {
 void NextLevelManager::Start() {
     const int index = scene().buildIndex();
     platform::ProgressStore& store = world().store();
+    platform::StoreOperation levelChange(store);
     if (store.HasKey(keys::kLevel) && store.Get(keys::kLevel) == index) return;
     BrindleSDK::TrackLevelEvents(LevelEvents::Start, index);
     store.Set(keys::kLevel, index);
@@ -24,6 +25,7 @@ void NextLevelManager::ChangeToNextScene() {
     platform::SceneManager& scenes = world().scenes();
     BrindleSDK::TrackLevelEvents(LevelEvents::Complete, index);
     if (IsLevelIndex(world(), index) && index == scenes.sceneCount() - 1) {
+        platform::StoreOperation clearAll(world().store());
         world().store().DeleteAll();
         scenes.LoadScene(kFirstLevelIndex);
         return;

@@ -5,6 +5,7 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
+#include "platform/log/Log.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Text.h"
@@ -23,8 +24,9 @@ void MoneyBankManager::Awake() { addMoneyAnimation = scene().FindObjectOfType<Ad
 void MoneyBankManager::Start() { CheckMoneyStart(); }
 
 void MoneyBankManager::CheckMoneyStart() {
-    const platform::ProgressStore& store = world().store();
-    money = store.HasKey(keys::kMoney) ? store.Get(keys::kMoney) : startMoneys;
+    const std::optional<int> saved = keys::ReadSaved(world().store(), keys::kMoney, 0, std::numeric_limits<int>::max(),
+                                                     world().log(), "MoneyBankManager on \"" + gameObject().name() + "\"");
+    money = saved ? *saved : startMoneys;
     Show(money);
 }
 

@@ -3,9 +3,15 @@
 // holds (platform::Key<T>), so it is always written and read with that type. Nothing deletes a
 // single key; the only removal is the clear-all after the last level.
 
+#include <optional>
 #include <string>
 
 #include "platform/store/StoreKey.h"
+
+namespace platform {
+class Log;
+class ProgressStore;
+}  // namespace platform
 
 namespace game::keys {
 
@@ -26,11 +32,18 @@ inline const Key<int> kMaxCollectPrice{"MaxCollectPrice"};  // price of the next
 inline const Key<std::string> kVibrationStatus{"VibrationStatus"};  // kVibrationOn or kVibrationOff
 inline const Key<std::string> kGuide{"Guide"};              // kGuideDone once the tutorial was tapped
 inline const Key<int> kGDPR{"GDPR"};                        // 1 once the player agreed to consent
+// 1 once the player said no thanks on the consent panel (ads are then not personalised). Kept
+// apart from "GDPR", whose 0 means "not asked yet".
+inline const Key<int> kConsentRefused{"ConsentRefused"};
+inline const Key<std::string> kMusicStatus{"MusicStatus"};  // kSoundOn or kSoundOff; written only when switched
+inline const Key<std::string> kSoundStatus{"SoundStatus"};  // the effects: kSoundOn or kSoundOff, likewise
 
 // Values of the string keys.
 inline constexpr char kVibrationOn[] = "On";
 inline constexpr char kVibrationOff[] = "Off";
 inline constexpr char kGuideDone[] = "OK";
+inline constexpr char kSoundOn[] = "On";
+inline constexpr char kSoundOff[] = "Off";
 inline constexpr char kDestroyedMark[] = "Destroy";  // value of a destroyed-piece mark
 inline constexpr char kRevealedMark[] = "OK";        // value of a puzzle-piece mark
 
@@ -44,5 +57,13 @@ Key<std::string> DestroyedPieceKey(int sceneIndex, int siblingIndex);
 Key<std::string> PuzzlePieceKey(int indexInSetup, const std::string& puzzleName);
 // The bills lying on a money stack. The stack's spawnerName, then "MoneySpawner".
 Key<int> MoneyStackKey(const std::string& spawnerName);
+
+// The saved int under `key` when it is one the game itself could have written: from `lo` to
+// `hi`. Anything else reads as absent, with one warning line naming `who` (the reader) and the
+// key: a value out of that range, or an entry of another type. An entry saved as a whole-valued
+// float within the range keeps its value (also with a warning); the next write puts it back as
+// an int.
+std::optional<int> ReadSaved(const platform::ProgressStore& store, const Key<int>& key, int lo, int hi,
+                             platform::Log& log, const std::string& who);
 
 }  // namespace game::keys

@@ -9,6 +9,12 @@
 namespace game {
 namespace {
 
+std::string UserIdDigits(platform::Random& random) {
+    std::string id(64, '0');
+    for (char& digit : id) digit = static_cast<char>('0' + random.Range(0, 10));
+    return id;
+}
+
 // Runs each handler of a list with the same arguments. Handlers are added and removed only
 // when adapters are created and destroyed, never while a request runs, so indexing is safe.
 template <class List, class... Args>
@@ -115,14 +121,19 @@ void AdvertisementManager::Unregister() {
     RemoteConfigValues::Unsubscribe(remoteSubscription_);
 }
 
-void AdvertisementManager::SetInterstitialTimer(double time) { interstitialTimer_ = time; }
+void AdvertisementManager::SetInterstitialTimer(double time) {
+    interstitialTimer_ = time;
+    // A restarted countdown holds at once: a request later in the same frame (the facade's
+    // per-frame one, say) must not pass on the flag of the countdown before.
+    if (time > 0.0) isCanShowInterstital_ = false;
+}
 
 void AdvertisementManager::SetIsBannerActive(bool isActive) { isBannerActive_ = isActive; }
 
 std::string AdvertisementManager::GenerateUserID() {
-    std::string id(64, '0');
-    for (char& digit : id) digit = static_cast<char>('0' + world().random().Range(0, 10));
-    return id;
+    if (world().clock() == platform::FrameClock::Fixed) return UserIdDigits(world().random());
+    platform::Random entropy(platform::Random::SystemEntropy());
+    return UserIdDigits(entropy);
 }
 
 void AdvertisementManager::RegisterShowInterstitial(ShowInterstitialHandler handler) {

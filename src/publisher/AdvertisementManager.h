@@ -11,7 +11,7 @@
 // counts once per frame) and IsCanShowInterstital turns true on the first frame that finds it
 // at 0 or below; the frame that takes it there still leaves the flag false. The timer is never
 // clamped. It is set when the remote values arrive (int_grace_time) and by the adapters' close
-// handlers.
+// handlers; setting it above 0 turns the flag false at once.
 //
 // All of it, static state included, belongs to the game thread. A destroyed adapter takes its
 // handlers out of the lists.
@@ -86,7 +86,9 @@ public:
 
     void SetInterstitialTimer(double time);
     void SetIsBannerActive(bool isActive);
-    // 64 decimal digits drawn from the world's random numbers; a fresh text every call.
+    // 64 decimal digits; a fresh text every call. On the fixed clock (headless and scripted runs)
+    // they come from the world's random numbers, so a run stays a function of its seed; in play
+    // from the system's entropy, so that every install and every start has its own id.
     std::string GenerateUserID();
 
     int interstitialRetryAttempt = 0;  // consecutive failed interstitial loads

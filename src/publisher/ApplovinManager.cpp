@@ -9,6 +9,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/world/World.h"
 #include "publisher/BrindleSDK.h"
+#include "publisher/PublisherStartup.h"
 
 namespace game {
 namespace {
@@ -62,7 +63,7 @@ void ApplovinManager::Start() {
     rewardedAdUnitId = s.applovinRewardedVideoAndroidAdUnit;
     bannerAdUnitId = s.applovinBannerAndroidAdUnit;
 
-    sdk_->SetHasUserConsent(true);
+    sdk_->SetHasUserConsent(HasUserConsent(world().store()));
     sdk_->SetIsAgeRestrictedUser(false);
     sdk_->SetDoNotSell(true);
     platform::Ref<ApplovinManager> self(this);
@@ -85,6 +86,10 @@ void ApplovinManager::Start() {
     RegisterHideBanner([self] {
         if (ApplovinManager* m = self.Get()) m->HideBanner();
     });
+}
+
+void ApplovinManager::ApplyConsent() {
+    if (active_ && sdk_) sdk_->SetHasUserConsent(HasUserConsent(world().store()));
 }
 
 void ApplovinManager::Subscribe(AdFormat format, AdEventKind kind, Handler handler) {
@@ -132,12 +137,14 @@ void ApplovinManager::OnInterstitialFailedEvent(const AdEvent& e) {
 }
 
 void ApplovinManager::InterstitialFailedToDisplayEvent(const AdEvent& e) {
+    fullScreenAdOnScreen_ = false;
     logger().Info(WithCode("Interstitial failed to display with error code: ", e));
     LoadInterstitial();
 }
 
 void ApplovinManager::OnInterstitialDismissedEvent(const AdEvent&) {
     logger().Info("Interstitial dismissed");
+    fullScreenAdOnScreen_ = false;
     // Taken out first: a finish action that asks for the next ad adds to a fresh list.
     ActionList finished;
     std::swap(finished, OnFinishAdEventHandler);
@@ -152,9 +159,10 @@ void ApplovinManager::OnInterstitialRevenuePaidEvent(const AdEvent& e) {
 }
 
 void ApplovinManager::ShowInterstitial(Action s, Action f, Action x) {
-    if (sdk_->IsInterstitialReady(interstitialAdUnitId) && IsCanShowInterstital()) {
+    if (!fullScreenAdOnScreen_ && sdk_->IsInterstitialReady(interstitialAdUnitId) && IsCanShowInterstital()) {
         RunIfGiven(s);
         if (f) OnFinishAdEventHandler.Add(std::move(f));
+        fullScreenAdOnScreen_ = true;
         sdk_->ShowInterstitial(interstitialAdUnitId);
         logger().Info("Showing Interstitial Ad not ready");
     } else {
@@ -199,6 +207,7 @@ void ApplovinManager::OnRewardedAdFailedEvent(const AdEvent& e) {
 }
 
 void ApplovinManager::OnRewardedAdFailedToDisplayEvent(const AdEvent& e) {
+    fullScreenAdOnScreen_ = false;
     logger().Info(WithCode("Rewarded ad failed to display with error code: ", e));
     LoadRewardedAd();
 }
@@ -209,6 +218,7 @@ void ApplovinManager::OnRewardedAdClickedEvent(const AdEvent&) { logger().Info("
 
 void ApplovinManager::OnRewardedAdDismissedEvent(const AdEvent&) {
     logger().Info("Rewarded ad dismissed");
+    fullScreenAdOnScreen_ = false;
     LoadRewardedAd();
     ActionList finished;
     std::swap(finished, OnFinishAdEventHandler);
@@ -231,13 +241,14 @@ void ApplovinManager::OnRewardedAdRevenuePaidEvent(const AdEvent& e) {
 }
 
 void ApplovinManager::ShowRewardedAd(Action s, Action f, Action x, Action w) {
-    if (sdk_->IsRewardedAdReady(rewardedAdUnitId)) {
+    if (!fullScreenAdOnScreen_ && sdk_->IsRewardedAdReady(rewardedAdUnitId)) {
         RunIfGiven(s);
         if (f) OnFinishAdEventHandler.Add(std::move(f));
         OnFinishRewardedVideoWithSuccessEventHandler.Clear();
         if (w) OnFinishRewardedVideoWithSuccessEventHandler.Add(std::move(w));
         logger().Info("Showing rewarded ad");
         pendingRewardShow_ = ++rewardedShows_;
+        fullScreenAdOnScreen_ = true;
         sdk_->ShowRewardedAd(rewardedAdUnitId);
         return;
     }

@@ -3,8 +3,9 @@
 // belongs on the publisher SDK object, which lives across scene changes.
 //
 // Before its first frame it switches itself off when the settings' Applovin switch is off (it
-// then registers nothing and never touches the SDK); otherwise it sets the SDK's fixed privacy
-// flags, a fresh user id and the key, starts the SDK and registers its four show handlers. Once
+// then registers nothing and never touches the SDK); otherwise it sets the SDK's privacy flags
+// (consent as the player answered, see HasUserConsent; not age-restricted; do not sell), a
+// fresh user id and the key, starts the SDK and registers its four show handlers. Once
 // the SDK is initialised it loads an interstitial and a rewarded ad and creates the banner.
 //
 // Loads that fail are retried after 2, 4, 8, 16, 32 s, then every 64 s, without end; a loaded
@@ -13,6 +14,10 @@
 // action of the latest rewarded show and runs once, on that show's reward event. Every paid
 // impression goes to the analytics service (EventAnalytics switch) and to the attribution
 // service (Attribution switch). Every step is logged through the publisher's logger.
+//
+// One full-screen ad at a time: from a show passed to the SDK until that ad closes or fails to
+// display, show requests of either format are turned down (their failed action runs) and
+// never reach the SDK.
 //
 // Everything runs on the game thread: the SDK's events reach the handlers through the world's
 // frame (AdMediationSdk::DeliverPending).
@@ -29,6 +34,8 @@ namespace game {
 class ApplovinManager : public AdvertisementManager {
 public:
     void Start() override;
+    // Tells the SDK the player's consent answer as saved now (nothing before Start or when off).
+    void ApplyConsent();
 
     // Show handlers (registered with AdvertisementManager).
     void ShowInterstitial(Action s, Action f, Action x);
@@ -67,6 +74,8 @@ public:
     static double RetryDelay(int attempt);
     // False once the adapter has switched itself off (switch off, or no SDK in this run).
     bool active() const { return active_; }
+    // True from a full-screen show passed to the SDK until its close or display failure.
+    bool fullScreenAdOnScreen() const { return fullScreenAdOnScreen_; }
 
 private:
     using Handler = void (ApplovinManager::*)(const platform::AdEvent&);
@@ -81,6 +90,7 @@ private:
 
     platform::AdMediationSdk* sdk_ = nullptr;
     bool active_ = true;
+    bool fullScreenAdOnScreen_ = false;
     std::uint64_t rewardedShows_ = 0;       // ShowRewardedAd calls passed to the SDK
     std::uint64_t pendingRewardShow_ = 0;   // the show the pending reward action belongs to
 };

@@ -7,6 +7,7 @@
 #include "platform/scenes/SceneManager.h"
 #include "platform/store/ProgressStore.h"
 #include "progress/StoreKeys.h"
+#include "publisher/ApplovinManager.h"
 #include "publisher/BrindleSDKSettings.h"
 
 namespace game {
@@ -29,6 +30,7 @@ platform::Routine PublisherStartup::StartUp() {
     load_->allowSceneActivation = false;
 
     stage_ = Stage::Intro;
+    Show(studioLogo, FetchBrindleSDKSettings().StudioLogo);
     Show(intro, true);
     co_await platform::WaitSeconds{introSeconds};
     Show(intro, false);
@@ -37,7 +39,7 @@ platform::Routine PublisherStartup::StartUp() {
     if (ConsentNeeded()) {
         stage_ = Stage::Consent;
         Show(consentPanel, true);
-        while (!agreed_) co_await platform::NextFrame{};
+        while (!answered_) co_await platform::NextFrame{};
     }
     stage_ = Stage::HandedOver;
     load_->allowSceneActivation = true;
@@ -52,22 +54,41 @@ void PublisherStartup::ActivateSdkObject() {
 }
 
 bool PublisherStartup::ConsentNeeded() const {
-    return FetchBrindleSDKSettings().GDPR && world().store().Get(keys::kGDPR) <= 0;
+    const platform::ProgressStore& store = world().store();
+    return FetchBrindleSDKSettings().GDPR && store.Get(keys::kGDPR) <= 0 && store.Get(keys::kConsentRefused) <= 0;
 }
 
 void PublisherStartup::AgreeConsent() {
     world().store().Set(keys::kGDPR, 1);
-    agreed_ = true;
+    Answered();
+}
+
+void PublisherStartup::RefuseConsent() {
+    world().store().Set(keys::kConsentRefused, 1);
+    Answered();
+}
+
+void PublisherStartup::Answered() {
+    answered_ = true;
     Show(consentPanel, false);
+    for (const auto& object : world().persistentScene().objects())
+        for (ApplovinManager* adapter : object->GetComponents<ApplovinManager>()) adapter->ApplyConsent();
+}
+
+bool HasUserConsent(const platform::ProgressStore& store) {
+    if (store.Get(keys::kConsentRefused) > 0) return false;
+    return !FetchBrindleSDKSettings().GDPR || store.Get(keys::kGDPR) > 0;
 }
 
 void RegisterPublisherStartup(platform::ComponentRegistry& r) {
     r.Register<PublisherStartup>("PublisherStartup")
         .Required("intro", &PublisherStartup::intro)
+        .Field("studioLogo", &PublisherStartup::studioLogo)
         .Field("introSeconds", &PublisherStartup::introSeconds)
         .Required("consentPanel", &PublisherStartup::consentPanel)
         .Field("sdkObjectName", &PublisherStartup::sdkObjectName)
-        .Method("AgreeConsent", &PublisherStartup::AgreeConsent);
+        .Method("AgreeConsent", &PublisherStartup::AgreeConsent)
+        .Method("RefuseConsent", &PublisherStartup::RefuseConsent);
 }
 
 }  // namespace game

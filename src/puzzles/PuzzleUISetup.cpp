@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/world/World.h"
 #include "platform/log/Log.h"
+#include "platform/store/ProgressStore.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Image.h"
 #include "progress/MoneyBankManager.h"
@@ -73,6 +74,7 @@ void PuzzleUISetup::RightAnswer() {
 }
 
 void PuzzleUISetup::Reward() {
+    platform::StoreOperation reward(world().store());
     DestroyIfAlive(puzzleParent);
     DestroyIfAlive(shine);
     DestroyIfAlive(addMoneyIcon);

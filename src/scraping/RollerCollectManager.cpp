@@ -1,6 +1,8 @@
 #include "scraping/RollerCollectManager.h"
 
 #include <algorithm>
+#include <limits>
+#include <string>
 
 #include "game/LayeredSlots.h"
 #include "exchange/ShredderCollectManager.h"
@@ -50,9 +52,12 @@ void RollerCollectManager::LoadSaved() {
     if (loaded_) return;
     loaded_ = true;
     const platform::ProgressStore& store = world().store();
-    if (store.HasKey(keys::kMaxCollect)) maxCollect = store.Get(keys::kMaxCollect);
-    if (store.HasKey(keys::kPower)) {
-        power = store.Get(keys::kPower);
+    const std::string who = "RollerCollectManager on \"" + gameObject().name() + "\"";
+    // The largest capacity an upgrade can leave: one step past the last capacity offered.
+    constexpr int kTopCapacity = kMaxCapacity - 1 + 50;
+    if (const auto saved = keys::ReadSaved(store, keys::kMaxCollect, 1, kTopCapacity, world().log(), who)) maxCollect = *saved;
+    if (const auto saved = keys::ReadSaved(store, keys::kPower, 0, std::numeric_limits<int>::max(), world().log(), who)) {
+        power = *saved;
         const size_t shown = std::min(powerObjects.size(), static_cast<size_t>(std::max(power, 0)));
         for (size_t i = 0; i < shown; ++i)
             if (powerObjects[i]) powerObjects[i]->SetActive(true);
@@ -89,12 +94,14 @@ void RollerCollectManager::Collect(platform::GameObject& _particle) {
 
 void RollerCollectManager::ToExchange(ShredderCollectManager& exchangeManager) {
     if (particleList.empty()) return;
+    // The piece's mark and its bill on the stack are saved together.
+    platform::StoreOperation handOver(world().store());
     if (sound) sound->PlaySend();
     platform::Ref<platform::GameObject> piece = particleList.back();
     RestartIndexAndPosition();
     particleList.pop_back();
     if (piece) {
-        // The piece is gone for good from here on: its mark is saved before its bill, so a quit
+        // The piece is gone for good from here on: its mark is saved with its bill, so a quit
         // during the jump cannot leave both the bill and the piece on the floor.
         if (auto* mark = piece->GetComponent<ParticleBeforeCollected>()) mark->Destroyed();
         platform::Transform& t = piece->transform();

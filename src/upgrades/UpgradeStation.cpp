@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/world/World.h"
 #include "platform/store/ProgressStore.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progress/MoneyBankManager.h"
 
@@ -39,10 +40,26 @@ void UpgradeStation::CheckIfHaveMoney() {
         ShowButton(kRewardedButton, false);
         return;
     }
-    const bool buy = (money && money->CheckMoney(price)) || levelCount == 1;
-    ShowButton(kBuyButton, buy);
-    ShowButton(kRewardedButton, !buy);
-    isAdsButton = !buy;
+    const bool affordable = money && money->CheckMoney(price);
+    const bool rewarded = !affordable && levelCount != 1 && RewardedAdsOffered();
+    ShowButton(kBuyButton, !rewarded);
+    ShowButton(kRewardedButton, rewarded);
+    DimBuyButton(!affordable);
+    isAdsButton = rewarded;
+}
+
+bool UpgradeStation::RewardedAdsOffered() const { return adsManager && !adsManager->InGrace(); }
+
+void UpgradeStation::DimBuyButton(bool dimmed) {
+    if (static_cast<size_t>(kBuyButton) >= buttonType.size() || !buttonType[kBuyButton]) return;
+    platform::Image* image = buttonType[kBuyButton]->GetComponent<platform::Image>();
+    if (!image) return;
+    if (!buyColorKept_) {
+        buyColor_ = image->color;
+        buyColorKept_ = true;
+    }
+    constexpr float kDimmed = 0.5f;
+    image->SetColor(dimmed ? glm::vec4(glm::vec3(buyColor_) * kDimmed, buyColor_.w) : buyColor_);
 }
 
 void UpgradeStation::ActionButton() {
@@ -53,6 +70,8 @@ void UpgradeStation::ActionButton() {
 }
 
 void UpgradeStation::BuyButton() {
+    // The money, the price, the level and the stat of one purchase are saved together.
+    platform::StoreOperation purchase(world().store());
     if (price > 0 && money && money->CheckMoney(price) && CanGrow()) {
         platform::ProgressStore& store = world().store();
         const StationKeys keys = Keys();
@@ -76,6 +95,7 @@ void UpgradeStation::RewardedBTN() {
 }
 
 void UpgradeStation::Rewarded() {
+    platform::StoreOperation upgrade(world().store());  // the level and the stat together
     ++levelCount;
     world().store().Set(Keys().level, levelCount);
     Grow();
@@ -85,8 +105,9 @@ void UpgradeStation::Rewarded() {
 
 void UpgradeStation::ShowMoneyText() {
     platform::Text* label = LevelLabel();
-    if (!CanGrow()) {
-        isMax = true;
+    // Asked afresh at every draw: "MAX" is what the stat is, never what a refused press left.
+    isMax = !CanGrow();
+    if (isMax) {
         ShowButton(kBuyButton, false);
         ShowButton(kRewardedButton, false);
         SetLabel(label, kMaxLabel);

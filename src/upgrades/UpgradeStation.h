@@ -3,7 +3,9 @@
 // do alike. A station shows its level ("Lvl.3", or "MAX" once its stat cannot grow) and the
 // price of the next level in the short money form, and offers one of two buttons: buy (entry 0
 // of buttonType) or, from level 2 on while the balance is below the price, a rewarded ad
-// (entry 1). Both buttons are bound to ActionButton in the scene.
+// (entry 1). Below the ad grace level (or with no ad facade) no rewarded ad can be shown: the
+// buy button stays. The buy button is dimmed (its image at half brightness) while the balance
+// is below the price. Both buttons are bound to ActionButton in the scene.
 //
 // A purchase pays the price, raises it by addPrice, raises the level and the stat and plays the
 // open sound; a rewarded upgrade raises the level and the stat only. The level and the price
@@ -26,6 +28,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
 #include "platform/core/ComponentRegistry.h"
@@ -105,11 +109,15 @@ private:
     // The upgrade granted for a watched ad.
     void Rewarded();
     void ShowButton(int index, bool shown);
+    void DimBuyButton(bool dimmed);
+    bool RewardedAdsOffered() const;
 
     int levelCount = 1;
     bool isAdsButton = false;
     bool isMax = false;
     platform::Ref<AdsManager> adsManager;
+    bool buyColorKept_ = false;
+    glm::vec4 buyColor_{1.0f};  // the buy button's image colour as the scene made it
 };
 
 // Registers a station type (include the headers of every field type first) with its scene fields in the order of the other stations, its level

@@ -72,7 +72,8 @@ void PlayerMove::ChangeMaxSpeed() {
     movementSpeed = 0.0f;
 }
 
-bool PlayerMove::SendMaximumInfo() const { return mSpeed < kMaximumSpeed; }
+// The saved (normal) speed: the bonus speed or a slow-down says nothing about the upgrade limit.
+bool PlayerMove::SendMaximumInfo() const { return saveSpeed < kMaximumSpeed; }
 
 void PlayerMove::ToggleExtraSpeed(bool toggle) {
     movementSpeed = 0.0f;

@@ -38,7 +38,7 @@ public:
     // A speed upgrade: the normal speed grows by a step that depends on the saved "LevelSpeed"
     // and becomes the current speed (ending the bonus speed or a slow-down early); it is saved.
     void ChangeMaxSpeed();
-    // True while the speed can still be upgraded.
+    // True while the normal speed can still be upgraded (below kMaximumSpeed), bonus or not.
     bool SendMaximumInfo() const;
     // The timed bonus: on switches to the bonus speed, off back to the normal one.
     void ToggleExtraSpeed(bool toggle);

@@ -134,6 +134,48 @@ TEST(AdsManagerTest, InterstitialIsRequestedEveryFrameAndShowsOnTheFirstFrameThe
     EXPECT_EQ(finished, 0);
 }
 
+// The interstitial countdown runs out while a rewarded ad is on screen: the per-frame requests
+// never reach the SDK, and once the rewarded ad closes the interstitial waits cooldown_after_RVs.
+TEST(AdsManagerTest, NoInterstitialWhileARewardedAdIsOnScreenAndTheRewardedCooldownAfterIt) {
+    ReadyAds r(0);
+    r.ads.adapter().SetInterstitialTimer(0.1);
+    AdsManager& ads = r.ads.LoadLevelWithAdsManager(2);
+    r.ads.Load(AdFormat::Interstitial);
+    ads.ShowRewardAd({});
+    ASSERT_EQ(r.ads.sdk().showCount(AdFormat::Rewarded), 1u);
+    r.ads.tw().StepSeconds(0.5);
+    ASSERT_TRUE(AdvertisementManager::IsCanShowInterstital());
+    EXPECT_EQ(r.ads.sdk().showCount(AdFormat::Interstitial), 0u);
+    r.ads.sdk().Close(AdFormat::Rewarded);
+    r.ads.Step();
+    EXPECT_EQ(r.ads.sdk().showCount(AdFormat::Interstitial), 0u);
+    EXPECT_NEAR(ads.GetInterstitialAdTime(), 20.0, 0.02);
+    r.ads.tw().StepSeconds(19.9);
+    EXPECT_EQ(r.ads.sdk().showCount(AdFormat::Interstitial), 0u);
+    r.ads.tw().StepSeconds(0.2);
+    EXPECT_EQ(r.ads.sdk().showCount(AdFormat::Interstitial), 1u);
+    // ... and no rewarded ad on top of the interstitial.
+    r.ads.Load(AdFormat::Rewarded);
+    ads.ShowRewardAd({});
+    EXPECT_EQ(r.ads.sdk().showCount(AdFormat::Rewarded), 1u);
+}
+
+// A session started at a level: the level's AdsManager wakes before the publisher SDK object's
+// adapter has started and registered; the banner comes as soon as the adapter listens.
+TEST(AdsManagerTest, TheBannerShowsOnceTheAdapterListensWhenTheLevelWokeFirst) {
+    AdTestWorld a;
+    RemoteConfigValues::int_grace_level = 0;
+    a.LoadLevelWithAdsManager(3);
+    EXPECT_FALSE(AdvertisementManager::IsBannerActive());
+    a.StartAndInitialize();
+    EXPECT_TRUE(AdvertisementManager::IsBannerActive());
+    EXPECT_TRUE(a.sdk().bannerVisible());
+    a.Step(5);
+    int shows = 0;
+    for (const std::string& c : a.sdk().calls()) shows += c == "ShowBanner(banner-unit)";
+    EXPECT_EQ(shows, 1);
+}
+
 TEST(AdsManagerTest, InterstitialFinishedCallbackRunsAfterTheBannerIsBack) {
     ReadyAds r(0);
     AdsManager& ads = r.ads.LoadLevelWithAdsManager(2);

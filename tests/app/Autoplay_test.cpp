@@ -64,6 +64,8 @@ TEST(AutoplayTest, FromTheBootSceneTheBotAgreesAndClearsTheFirstLevelBankingAndU
     for (const auto& [kind, count] : level["upgrades"].items()) upgrades += count.get<int>();
     EXPECT_GT(upgrades, 0);
     EXPECT_LT(level["seconds"].get<double>(), 180.0);
+    EXPECT_EQ(level["startBalance"].get<long long>() + level["earned"].get<long long>() - level["spent"].get<long long>(),
+              level["endBalance"].get<long long>());
 }
 
 // The second level shows rewarded ads: the bot takes bonuses and free upgrades through the
@@ -85,6 +87,24 @@ TEST(AutoplayTest, OnTheSecondLevelTheBotTakesBonusesAndFreeUpgradesThroughAds) 
     EXPECT_GE(level["ads"].get<int>(), total("bonuses") + total("freeUpgrades"));
     // Money is spent on upgrades only: bought ones, none when nothing was bought.
     EXPECT_EQ(total("upgrades") > 0, level["spent"].get<int>() > 0);
+}
+
+// A level's income is what it paid in: the balance carried over from the level before is its
+// start balance, not income. Start + earned - spent = end, and each level starts where the
+// one before ended.
+TEST(AutoplayTest, EachLevelReportsItsOwnIncomeAndTheBalanceAtItsStartAndEnd) {
+    TempDir tmp;
+    const BotRun r = RunBot(tmp, {"--scene", "2", "--autoplay-levels", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.levels.size(), 2u);
+    for (const nlohmann::json& level : r.levels) {
+        SCOPED_TRACE(level.dump());
+        EXPECT_EQ(level["startBalance"].get<long long>() + level["earned"].get<long long>() -
+                      level["spent"].get<long long>(),
+                  level["endBalance"].get<long long>());
+    }
+    EXPECT_GT(r.levels[0]["endBalance"].get<long long>(), 0);
+    EXPECT_EQ(r.levels[1]["startBalance"], r.levels[0]["endBalance"]);
 }
 
 TEST(AutoplayTest, TheSameSeedGivesTheSameRun) {

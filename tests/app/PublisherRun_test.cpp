@@ -36,7 +36,7 @@ TEST(PublisherRunTest, BadSettingsFileStopsTheStartWithOneLineNamingTheFieldAndS
         {"remove maxSDKKey", "field \"maxSDKKey\" is missing"},
         {"Applovin=1", "field \"Applovin\" must be true or false"},
         {"malformed", "not valid JSON"},
-        {"delete", "cannot be read"},
+        {"delete", "is not an assets directory: it has no resources/BrindleSDK/Settings.json"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edit);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -24,6 +25,7 @@ TEST(ScraperTest, BadSetupGivesOneErrorLineAndStatus2) {
     TempDir tmp;
     std::ofstream(tmp.path() / "bad-input.txt") << "0 hold 1 2\n1 fly\n";
     std::ofstream(tmp.path() / "file") << "x";
+    fs::create_directories(tmp.path() / "not-assets");
     const std::string d = " --data-dir '" + (tmp.path() / "data").string() + "'";
     const struct {
         std::string args;
@@ -38,6 +40,13 @@ TEST(ScraperTest, BadSetupGivesOneErrorLineAndStatus2) {
         {"--headless --frames 5 --input '" + tmp.path().string() + "'" + d, "is not a file"},
         {"--headless --seconds 1e300" + d, "--seconds allows at most"},
         {"--headless --seconds 1e17" + d, "--seconds allows at most"},
+        {"--headless --frames 5 --assets '" + (tmp.path() / "not-assets").string() + "'" + d,
+         "not-assets is not an assets directory: it has no scenes/list.json, resources/BrindleSDK/Settings.json"},
+        {"--headless --frames 5 --assets '" + (tmp.path() / "file").string() + "'" + d, "is a file, not a directory"},
+        {"--headless --frames 5 --assets '" + (tmp.path() / "none").string() + "'" + d, "none does not exist"},
+        // Checked before the window opens and the frames run (whatever display there is).
+        {"--frames 5 --screenshot /nonexistent/x.png" + d,
+         "cannot write the screenshot /nonexistent/x.png: the directory /nonexistent does not exist"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -47,6 +56,48 @@ TEST(ScraperTest, BadSetupGivesOneErrorLineAndStatus2) {
         EXPECT_NE(r.err.find(c.fragment), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty());
     }
+}
+
+// A DISPLAY with no X server behind it: one clear line, nothing from the libraries below.
+TEST(ScraperTest, ADisplayWithoutAnXServerGivesOneClearLine) {
+    TempDir tmp;
+    int unused = 4000;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(unused))) ++unused;
+    const ProcessResult r = testing_support::RunScraperProcess(
+        "--frames 5 --data-dir '" + (tmp.path() / "data").string() + "'", tmp,
+        "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:" + std::to_string(unused));
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("no X server answers on DISPLAY=:" + std::to_string(unused)), std::string::npos) << r.err;
+}
+
+// The installed game (bin/, share/scraper/) runs from any directory on its installed assets.
+TEST(ScraperTest, TheInstalledGameRunsFromAnyDirectoryOnItsInstalledAssets) {
+    TempDir tmp;
+    const fs::path prefix = tmp.path() / "prefix";
+    const std::string install = "cmake --install '" + std::string(SCRAPER_BINARY_DIR) + "' --prefix '" +
+                                prefix.string() + "' >'" + (tmp.path() / "install.log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(install.c_str()), 0) << Slurp(tmp.path() / "install.log");
+    const fs::path game = prefix / "bin/scraper";
+    ASSERT_TRUE(fs::is_regular_file(game));
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share/scraper/assets/scenes/list.json"));
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share/scraper/tools/core_loop_input.txt"));
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share/doc/scraper/README.md"));
+    const fs::path elsewhere = tmp.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    const std::string run = "cd '" + elsewhere.string() + "' && '" + game.string() +
+                            "' --headless --scene 2 --seconds 3 --data-dir data --dump-store --input '" +
+                            (prefix / "share/scraper/tools/core_loop_input.txt").string() + "'";
+    const std::string out = (tmp.path() / "out.json").string(), err = (tmp.path() / "err.txt").string();
+    ASSERT_EQ(std::system((run + " >'" + out + "' 2>'" + err + "'").c_str()), 0) << Slurp(err);
+    EXPECT_EQ(nlohmann::json::parse(Slurp(out))["Level"], 2);
+    EXPECT_TRUE(fs::is_regular_file(elsewhere / "data/progress.sqlite"));
+    // It read the installed assets, not the source tree's.
+    fs::remove(prefix / "share/scraper/assets/scenes/list.json");
+    ASSERT_NE(std::system((run + " >'" + out + "' 2>'" + err + "'").c_str()), 0);
+    EXPECT_NE(Slurp(err).find((prefix / "share/scraper/assets").string() + " is not an assets directory"),
+              std::string::npos)
+        << Slurp(err);
 }
 
 TEST(ScraperTest, HeadlessRunDumpsTheStoreAsJson) {
@@ -123,3 +174,23 @@ TEST(ScraperTest, ScriptedStickDrivesTheVehicleItsSpeedTimesTheTimeAndReleaseSto
 }
 
 }  // namespace
+
+// The README's sound check: the scripted purchases on the first level sound the music and at
+// least six distinct effects (one-shots and loops), as the recording audio output saw them.
+TEST(ScraperTest, AScriptedRunSoundsTheMusicAndSixEffects) {
+    TempDir tmp;
+    const fs::path tools = fs::path(testing_support::GameTestWorld::AssetsDir()).parent_path() / "tools";
+    const ProcessResult r = RunScraper("--headless --scene 2 --seconds 14 --log info --data-dir '" + tmp.path().string() +
+                                           "' --input '" + (tools / "upgrade_input.txt").string() + "'",
+                                       tmp);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto at = r.err.find("sounds: ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+    EXPECT_NE(line.find("music music.json"), std::string::npos) << line;
+    int effects = 0;
+    for (const char* clip : {"collect.wav", "send.wav", "open.wav", "coin.wav", "tap.wav", "shred.wav", "engine_idle.wav",
+                             "engine_drive.wav"})
+        effects += line.find(clip) != std::string::npos;
+    EXPECT_GE(effects, 6) << line;
+}

@@ -8,6 +8,7 @@
 
 #include "AdTestWorld.h"
 #include "ads/AdsManager.h"
+#include "publisher/RemoteConfigValues.h"
 #include "bonuses/MoneyBonus.h"
 #include "platform/world/World.h"
 #include "platform/scenes/SceneFile.h"
@@ -122,6 +123,15 @@ TEST_F(MoneyBonusTest, ButtonComesOutAsTheCountdownEntersAWindowAndSinksSwayingF
     ads.tw().StepSeconds(ads.adapter().InterstitialTimer() - 29.9);
     EXPECT_TRUE(ButtonShown());
     EXPECT_NEAR(rect->anchoredPosition().y, endedAt.y, 1.0f);
+}
+
+// Below the grace level no rewarded ad can show, so the coin never comes out, window or not.
+TEST_F(MoneyBonusTest, BelowTheGraceLevelTheButtonNeverComesOut) {
+    game::RemoteConfigValues::int_grace_level = 3;  // the level is scene 2
+    Build({100}, 20.0);
+    ads.tw().StepSeconds(2.0);
+    EXPECT_FALSE(ButtonShown());
+    EXPECT_FALSE(bonus->isOffered());
 }
 
 TEST_F(MoneyBonusTest, RewardPaysTheOnlyAmountFromTheButtonAndWithdrawsIt) {

@@ -17,6 +17,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progress/StoreKeys.h"
+#include "publisher/RemoteConfigValues.h"
 #include "vehicle/PlayerMove.h"
 
 using game::PlayAreaChecker;
@@ -157,6 +158,16 @@ TEST_F(RewardedBonusTest, ButtonSlidesInWhileThePlayerIsInsideThePlayArea) {
     EXPECT_EQ(rect->anchoredPosition().y, 200.0f);  // only x moves
     PlacePlayer(20.0f);
     EXPECT_FALSE(area->IsPlayerInside());
+    ads.tw().StepSeconds(0.3);
+    EXPECT_FLOAT_EQ(X(), -200.0f);
+}
+
+// Below the grace level no rewarded ad can show, so the offer never slides in.
+TEST_F(RewardedBonusTest, BelowTheGraceLevelTheButtonStaysOutOfSight) {
+    game::RemoteConfigValues::int_grace_level = 3;  // the level is scene 2
+    Build();
+    PlacePlayer(0.0f);
+    ASSERT_TRUE(area->IsPlayerInside());
     ads.tw().StepSeconds(0.3);
     EXPECT_FLOAT_EQ(X(), -200.0f);
 }

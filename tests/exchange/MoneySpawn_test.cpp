@@ -88,20 +88,20 @@ TEST_F(Stack, NothingSavedOrASavedZeroSpawnsNothing) {
 
 // A damaged count far beyond what a stack can hold is ignored with one warning (spawning it would
 // hang the game and pay the surplus in), and is replaced by the real count.
-TEST_F(Stack, ASavedCountAboveTheBoundIsIgnoredWithOneWarning) {
+TEST_F(Stack, ASavedCountOutOfRangeIsIgnoredWithOneWarning) {
     const struct {
         int saved;
         size_t spawned;
-    } cases[] = {{100'000'000, 0}, {MoneySpawn::kMaxSavedBills + 1, 0}, {MoneySpawn::kMaxSavedBills, 10'000}};
+    } cases[] = {{100'000'000, 0}, {MoneySpawn::kMaxSavedBills + 1, 0}, {MoneySpawn::kMaxSavedBills, 10'000}, {-3, 0}, {0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.saved);
         tw.store().DeleteAll();
         tw.store().SetInt("LeftMoneySpawner", c.saved);
         const size_t before = tw.log().lines().size();
         Build();
-        EXPECT_EQ(tw.log().lines().size(), before + (c.spawned ? 0 : 1));
-        if (!c.spawned) {
-            EXPECT_TRUE(tw.log().Contains("ignoring the saved count \"LeftMoneySpawner\""));
+        EXPECT_EQ(tw.log().lines().size(), before + (c.spawned || c.saved == 0 ? 0 : 1));
+        if (!c.spawned && c.saved != 0) {
+            EXPECT_TRUE(tw.log().Contains("the saved \"LeftMoneySpawner\" = " + std::to_string(c.saved) + " is out of range"));
         }
         EXPECT_EQ(stack->moneys.size(), std::min<size_t>(c.spawned, MoneySpawn::kMaxBills));
         EXPECT_EQ(Banked(), static_cast<int>(c.spawned > MoneySpawn::kMaxBills ? c.spawned - MoneySpawn::kMaxBills : 0));

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <optional>
 #include <string>
 #include <type_traits>
 
+#include "platform/log/Log.h"
 #include "platform/store/ProgressStore.h"
 #include "progress/StoreKeys.h"
 
@@ -48,5 +51,50 @@ TEST(StoreKeysTest, ATypedKeyWritesAndReadsItsTypeUnderItsName) {
     EXPECT_FALSE(store->HasKey(game::keys::kPower));
     EXPECT_EQ(store->Get(game::keys::kPower, 7), 7);
 }
+
+
+// ---- saved ints the game could not have written read as absent
+
+namespace saved_range {
+
+struct SavedCase {
+    const char* label;
+    void (*save)(ProgressStore&);  // what the file held for "Money"
+    std::optional<int> read;
+    const char* warning;  // part of the one warning line; empty: no warning
+};
+
+const SavedCase kSaved[] = {
+    {"absent", [](ProgressStore&) {}, std::nullopt, ""},
+    {"in range", [](ProgressStore& s) { s.SetInt("Money", 1234); }, 1234, ""},
+    {"zero", [](ProgressStore& s) { s.SetInt("Money", 0); }, 0, ""},
+    {"negative", [](ProgressStore& s) { s.SetInt("Money", -100); }, std::nullopt,
+     "Bank: the saved \"Money\" = -100 is out of range (the game keeps it from 0 to 2147483647); taken as absent"},
+    {"lowest int", [](ProgressStore& s) { s.SetInt("Money", INT_MIN); }, std::nullopt, "= -2147483648 is out of range"},
+    {"whole float", [](ProgressStore& s) { s.SetFloat("Money", 1234.0f); }, 1234,
+     "Bank: the saved \"Money\" is a float, not an int; keeping its value 1234"},
+    {"float with a fraction", [](ProgressStore& s) { s.SetFloat("Money", 12.5f); }, std::nullopt,
+     "is not an int the game could have written"},
+    {"negative float", [](ProgressStore& s) { s.SetFloat("Money", -1.0f); }, std::nullopt, "is not an int"},
+    {"string", [](ProgressStore& s) { s.SetString("Money", "lots"); }, std::nullopt, "is not an int"},
+};
+
+TEST(ReadSaved, OnlyValuesTheGameCouldHaveWrittenAreTakenWithOneWarningForTheRest) {
+    for (const SavedCase& c : kSaved) {
+        SCOPED_TRACE(c.label);
+        auto store = platform::MakeMemoryStore();
+        platform::RecordingLog log;
+        c.save(*store);
+        EXPECT_EQ(game::keys::ReadSaved(*store, game::keys::kMoney, 0, INT_MAX, log, "Bank"), c.read);
+        if (*c.warning == '\0') {
+            EXPECT_TRUE(log.lines().empty());
+            continue;
+        }
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].text.find(c.warning), std::string::npos) << log.lines()[0].text;
+    }
+}
+
+}  // namespace saved_range
 
 }  // namespace

@@ -40,6 +40,22 @@ TEST(ApplovinManagerTest, StartsTheSdkWithFixedPrivacyFlagsAFreshUserIdAndTheKey
                                                "Loading rewarded ad"}));
 }
 
+// The user id of an adapter start: on the fixed clock a function of the seed (a headless run
+// repeats), in play drawn from the system's entropy (installs started with the same seed differ).
+TEST(ApplovinManagerTest, TheUserIdFollowsTheSeedOnTheFixedClockAndTheSystemsEntropyInPlay) {
+    auto userId = [](unsigned long long seed, platform::FrameClock clock) {
+        AdTestWorld ads(AdTestSettings(), seed, clock);
+        ads.StartAndInitialize();
+        return ads.sdk().userId();
+    };
+    EXPECT_EQ(userId(1, platform::FrameClock::Fixed), userId(1, platform::FrameClock::Fixed));
+    EXPECT_NE(userId(1, platform::FrameClock::Fixed), userId(2, platform::FrameClock::Fixed));
+    const std::string played = userId(1, platform::FrameClock::Real);
+    EXPECT_EQ(played.size(), 64u);
+    EXPECT_NE(played, userId(1, platform::FrameClock::Real));
+    EXPECT_NE(played, userId(1, platform::FrameClock::Fixed));
+}
+
 TEST(ApplovinManagerTest, SwitchOffRegistersNothingAndNeverTouchesTheSdk) {
     game::BrindleSDKSettings s = AdTestSettings();
     s.Applovin = false;
@@ -138,10 +154,19 @@ TEST(ApplovinManagerTest, TwoFinishActionsRunInOrderAtOneCloseAndTheTimerRestart
     ads.Step();  // timer 0: the flag turns true
     RemoteConfigValues::cooldown_between_INTs = 45.0;
     std::vector<int> finished;
+    // The first show fails to display: its finish action waits for a later close.
     AdvertisementManager::ShowInterstitial({}, [&] { finished.push_back(1); }, {});
-    ads.sdk().SetReady(AdFormat::Interstitial, true);  // a second show request before the close
+    ads.sdk().FailDisplay(AdFormat::Interstitial, AdErrorCode::AdDisplayFailed);
+    ads.Step();
+    ads.Load(AdFormat::Interstitial);
     AdvertisementManager::ShowInterstitial({}, [&] { finished.push_back(2); }, {});
     EXPECT_EQ(ads.sdk().showCount(AdFormat::Interstitial), 2u);
+    // A third request while the second is on screen is turned down and gathers nothing.
+    ads.sdk().SetReady(AdFormat::Interstitial, true);
+    int refused = 0;
+    AdvertisementManager::ShowInterstitial({}, [&] { finished.push_back(3); }, [&] { ++refused; });
+    EXPECT_EQ(ads.sdk().showCount(AdFormat::Interstitial), 2u);
+    EXPECT_EQ(refused, 1);
     EXPECT_EQ(ads.texts().back(), "is CanShow Interstital - True");
     EXPECT_TRUE(finished.empty());
     ads.sdk().Close(AdFormat::Interstitial);
@@ -326,9 +351,10 @@ TEST(ApplovinManagerTest, RevenueGoesToEachServiceWhoseSwitchIsOn) {
             EXPECT_EQ(events[0].name, a::kEventAdImpression);
             EXPECT_EQ(events[0].parameters, expected);
         }
-        if (c.attribution)
+        if (c.attribution) {
             EXPECT_EQ(records[0], (platform::AttributionAdRevenue{"applovin_max_sdk", 0.0125, "USD", "NetA",
                                                                   "banner-unit", "bottom"}));
+        }
     }
 }
 

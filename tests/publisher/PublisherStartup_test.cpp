@@ -7,10 +7,12 @@
 
 #include "RecordedProgression.h"
 #include "GameTestWorld.h"
+#include "platform/ads/ScriptedAdSdk.h"
 #include "platform/core/GameObject.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/RectTransform.h"
 #include "progress/StoreKeys.h"
+#include "publisher/ApplovinManager.h"
 #include "publisher/BrindleSDKSettings.h"
 #include "publisher/PublisherStartup.h"
 
@@ -55,14 +57,15 @@ protected:
         }
         return -1;
     }
-    // Presses and releases the agree button with the pointer.
-    void TapAgree() {
-        platform::GameObject* agree = tw.scene().Find("Agree Button");
-        ASSERT_NE(agree, nullptr);
-        tw.input().Hold(static_cast<platform::RectTransform&>(agree->transform()).screenRect().center());
-        tw.Step();
-        tw.input().Release();
+    // Presses and releases a button of the consent panel with the pointer.
+    static void Tap(GameTestWorld& w, const char* button) {
+        platform::GameObject* object = w.scene().Find(button);
+        ASSERT_NE(object, nullptr);
+        w.input().Hold(static_cast<platform::RectTransform&>(object->transform()).screenRect().center());
+        w.Step();
+        w.input().Release();
     }
+    void TapAgree() { Tap(tw, "Agree Button"); }
 
     GameTestWorld tw;
 };
@@ -126,6 +129,69 @@ TEST_F(Startup, ConsentShowsOnAFreshInstallNotOnceAgreedAndAgainAfterTheClearAll
     tw.StepSeconds(4.1);
     EXPECT_EQ(active(), 0);
     EXPECT_TRUE(ConsentPanel().activeSelf());
+}
+
+TEST_F(Startup, TheIntroShowsTheStudioLogoOnlyWithItsSwitch) {
+    for (bool logo : {true, false}) {
+        SCOPED_TRACE(logo ? "StudioLogo on" : "StudioLogo off");
+        game::BrindleSDKSettings settings;
+        settings.StudioLogo = logo;
+        game::InstallBrindleSDKSettings(settings);
+        GameTestWorld w;
+        w.world().scenes().LoadSceneNow(0);
+        w.Step();
+        auto* startup = w.scene().FindObjectOfType<PublisherStartup>();
+        ASSERT_TRUE(startup->intro->activeSelf());
+        ASSERT_TRUE(startup->studioLogo);
+        EXPECT_EQ(startup->studioLogo->activeSelf(), logo);
+        EXPECT_TRUE(w.scene().Find("Title")->activeSelf());
+    }
+}
+
+// The player's answer: AGREE saves "GDPR" = 1, NO THANKS saves the refusal; either way the panel
+// closes, the loader takes over and the next launch does not ask again. The ad network hears
+// "no consent" until the player agreed, and after a refusal for good.
+TEST_F(Startup, ConsentAnswersAreRememberedAndPassedToTheAdNetwork) {
+    struct Case {
+        const char* button;
+        int gdpr;     // saved "GDPR" after the answer (0: nothing saved)
+        bool refused;
+        bool consent;  // what the ad network was last told
+    };
+    for (const Case& c : {Case{"Agree Button", 1, false, true}, Case{"No Thanks Button", 0, true, false}}) {
+        SCOPED_TRACE(c.button);
+        game::BrindleSDKSettings settings;
+        settings.GDPR = true;
+        settings.Applovin = true;
+        settings.maxSDKKey = "key";
+        game::InstallBrindleSDKSettings(settings);
+        platform::ScriptedAdSdk sdk;
+        GameTestWorld w(nullptr, 1, &sdk);
+        platform::GameObject& sdkObject = w.world().persistentScene().CreateObject("BrindleSDK");
+        sdkObject.AddComponent<game::ApplovinManager>();
+        sdkObject.SetActive(false);
+        auto consentCalls = [&] {
+            std::vector<std::string> out;
+            for (const std::string& call : sdk.calls())
+                if (call.rfind("SetHasUserConsent", 0) == 0) out.push_back(call);
+            return out;
+        };
+        w.world().scenes().LoadSceneNow(0);
+        w.StepSeconds(4.1);
+        ASSERT_TRUE(w.scene().FindObjectOfType<PublisherStartup>()->consentPanel->activeSelf());
+        EXPECT_EQ(consentCalls(), std::vector<std::string>{"SetHasUserConsent(false)"});  // not asked yet
+        Tap(w, c.button);
+        w.Step(2);
+        EXPECT_NE(w.world().scenes().GetActiveSceneIndex(), 0);  // the loader took over
+        EXPECT_EQ(w.store().Get(keys::kGDPR), c.gdpr);
+        EXPECT_EQ(w.store().Get(keys::kConsentRefused) > 0, c.refused);
+        EXPECT_EQ(consentCalls().back(), c.consent ? "SetHasUserConsent(true)" : "SetHasUserConsent(false)");
+        EXPECT_EQ(game::HasUserConsent(w.store()), c.consent);
+
+        w.world().scenes().LoadSceneNow(0);  // the next launch on the same store
+        w.StepSeconds(4.1);
+        EXPECT_NE(w.world().scenes().GetActiveSceneIndex(), 0);
+    }
 }
 
 // What a run from the boot scene into the first level gives: when each scene came, the store

@@ -1,7 +1,8 @@
-// A quit at any moment of the core loop never makes money: what the store holds after any write
-// (and what a game reopened on it at any frame shows) never has more money in the bank and on
-// the stacks, less the pieces shredded, than at the start. The run shreds pieces onto a stack
-// that overflows 320, then picks the stack up.
+// A kill at any moment of the core loop neither makes nor loses money: what the store may
+// commit (the state after every write outside a store operation and after every operation)
+// always has exactly the money of the start in the bank, on the stacks and spent, less the
+// pieces shredded; and a game reopened on what any frame left never shows more. The run shreds
+// pieces onto a stack that overflows 320, picks the stack up and buys a speed upgrade.
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "progress/StoreKeys.h"
 #include "scraping/RollerCollectManager.h"
 #include "scraping/ScrapeFloorsManager.h"
+#include "upgrades/SpeedUpgrade.h"
 
 using testing_support::GameTestWorld;
 
@@ -28,7 +30,9 @@ constexpr char kStackKey[] = "Level1ShredderMoneySpawner";
 constexpr int kSavedBills = 318;  // two below the stack's limit
 constexpr int kStartMoney = 7;
 
-// A memory store that calls `written` after every write: the state a kill right then leaves.
+// A memory store that calls `written` at every state the progress file may hold after a commit:
+// after each write outside an operation and when the outermost operation closes (the file
+// store commits an operation whole, see SqliteStore_test).
 class WatchedStore : public platform::ProgressStore {
 public:
     std::function<void(const platform::ProgressStore&)> written;
@@ -46,14 +50,19 @@ public:
     }
     bool HasKey(const std::string& key) const override { return inner_->HasKey(key); }
     void DeleteAll() override { inner_->DeleteAll(), Heard(); }
+    void BeginOperation() override { ++depth_; }
+    void EndOperation() override {
+        if (--depth_ == 0) Heard();
+    }
     void Commit() override {}
     void Flush() override {}
     nlohmann::json ToJson() const override { return inner_->ToJson(); }
 
 private:
     void Heard() {
-        if (written) written(*this);
+        if (written && depth_ == 0) written(*this);
     }
+    int depth_ = 0;
     std::unique_ptr<platform::ProgressStore> inner_ = platform::MakeMemoryStore();
 };
 
@@ -61,9 +70,19 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Bank + bills on every stack - shredded pieces, as the store has them.
+// What the first level's speed station has been paid for reaching its saved level.
+constexpr int kSpeedPrice = 10, kSpeedAddPrice = 10;  // as level1.json sets them
+long long SpeedSpent(const platform::ProgressStore& store) {
+    long long spent = 0;
+    for (int level = 1; level < store.Get(game::keys::kLevelSpeed, 1); ++level)
+        spent += kSpeedPrice + (level - 1) * kSpeedAddPrice;
+    return spent;
+}
+
+// Bank + bills on every stack + money spent - shredded pieces, as the store has them.
 long long SavedWorth(const platform::ProgressStore& store) {
     long long worth = store.HasKey(game::keys::kMoney) ? store.Get(game::keys::kMoney) : kStartMoney;
+    worth += SpeedSpent(store);
     const nlohmann::json saved = store.ToJson();
     for (const auto& [key, value] : saved.items()) {
         if (EndsWith(key, "MoneySpawner") && value.is_number_integer()) worth += value.get<long long>();
@@ -111,14 +130,15 @@ protected:
     std::vector<nlohmann::json> frames;  // the store after each frame
 };
 
-TEST_F(QuitAtAnyMoment, NoWriteAndNoFrameLeavesMoreMoneyThanPiecesShredded) {
+TEST_F(QuitAtAnyMoment, EveryCommitHoldsExactlyTheMoneyThePiecesPaidAndNoFrameShowsMore) {
     Store().SetInt(kStackKey, kSavedBills);
     Store().Set(game::keys::kMoney, kStartMoney);
     const long long start = SavedWorth(Store());
-    long long worst = start;
+    long long most = start, least = start;
     long long writes = 0;
     Store().written = [&](const platform::ProgressStore& s) {
-        worst = std::max(worst, SavedWorth(s));
+        most = std::max(most, SavedWorth(s));
+        least = std::min(least, SavedWorth(s));
         ++writes;
     };
 
@@ -135,8 +155,16 @@ TEST_F(QuitAtAnyMoment, NoWriteAndNoFrameLeavesMoreMoneyThanPiecesShredded) {
     DriveTo(Stack().transform().position());
     ASSERT_TRUE(Stack().moneys.empty());
     ASSERT_GT(Store().Get(game::keys::kMoney, 0), kStartMoney + kSavedBills);
-    EXPECT_GT(writes, 100);
-    EXPECT_EQ(worst, start) << "a kill right after some write keeps money that no shredded piece paid for";
+    auto* speed = S().FindObjectOfType<game::SpeedUpgrade>();
+    ASSERT_NE(speed, nullptr);
+    speed->BuyButton();
+    speed->BuyButton();
+    Frame();
+    ASSERT_EQ(Store().Get(game::keys::kLevelSpeed), 3);
+    ASSERT_TRUE(Store().HasKey(game::keys::kSpeed.name));
+    EXPECT_GT(writes, 50);
+    EXPECT_EQ(most, start) << "a kill at some commit keeps money that no shredded piece paid for";
+    EXPECT_EQ(least, start) << "a kill at some commit loses money that a shredded piece paid for";
 
     // Reopen the game on what each frame left and see what the player gets back.
     for (size_t f = 0; f < frames.size(); ++f) {
@@ -152,6 +180,7 @@ TEST_F(QuitAtAnyMoment, NoWriteAndNoFrameLeavesMoreMoneyThanPiecesShredded) {
         for (const auto& [key, value] : frames[f].items())
             if (value == game::keys::kDestroyedMark) ++marked;
         worth -= marked;
+        worth += SpeedSpent(*StoreFrom(frames[f]));
         ASSERT_LE(worth, start) << "reopened after frame " << f;
         ASSERT_EQ(floor->pieces().size() + static_cast<size_t>(marked), allPieces) << "reopened after frame " << f;
     }

@@ -100,7 +100,7 @@ protected:
     void ExpectNothingOfTheHudOver(const std::string& panelName, GameObject& panel) {
         const platform::Rect area = RectOf(panel)->screenRect();
         bool reached = false;
-        platform::ForEachInDrawOrder(tw.world(), [&](GameObject& o) {
+        platform::ForEachInDrawOrder(tw.world().ui(), [&](GameObject& o) {
             if (&o == &panel) reached = true;
             if (!reached || IsWithin(o, panel) || !Draws(o) || !RectOf(o)) return;
             if (!Overlap(RectOf(o)->screenRect(), area)) return;

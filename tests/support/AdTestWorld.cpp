@@ -39,12 +39,13 @@ game::BrindleSDKSettings AdTestSettings() {
     return s;
 }
 
-AdTestWorld::AdTestWorld(const game::BrindleSDKSettings& settings, unsigned long long seed) {
+AdTestWorld::AdTestWorld(const game::BrindleSDKSettings& settings, unsigned long long seed,
+                         platform::FrameClock clock) {
     ResetAdState();
     game::InstallBrindleSDKSettings(settings);
     game::BrindleSDK::SetAnalyticsService(&analytics_);
     game::BrindleSDK::SetAttributionService(&attribution_);
-    tw_ = std::make_unique<GameTestWorld>(nullptr, seed, &sdk_, &second_);
+    tw_ = std::make_unique<GameTestWorld>(nullptr, seed, &sdk_, &second_, clock);
     platform::GameObject& object = world().persistentScene().CreateObject("BrindleSDK");
     adapter_ = platform::Ref<game::ApplovinManager>(&object.AddComponent<game::ApplovinManager>());
 }

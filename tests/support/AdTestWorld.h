@@ -24,7 +24,10 @@ game::BrindleSDKSettings AdTestSettings();
 
 class AdTestWorld {
 public:
-    explicit AdTestWorld(const game::BrindleSDKSettings& settings = AdTestSettings(), unsigned long long seed = 1);
+    // `clock`: Real for the window or the browser page played by hand (only what reads the clock
+    // kind differs: frames are still stepped by the test).
+    explicit AdTestWorld(const game::BrindleSDKSettings& settings = AdTestSettings(), unsigned long long seed = 1,
+                         platform::FrameClock clock = platform::FrameClock::Fixed);
     ~AdTestWorld();
 
     GameTestWorld& tw() { return *tw_; }

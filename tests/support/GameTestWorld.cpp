@@ -8,8 +8,9 @@
 namespace testing_support {
 
 GameTestWorld::GameTestWorld(std::unique_ptr<platform::ProgressStore> store, unsigned long long seed,
-                             platform::AdMediationSdk* ads, platform::SecondAdNetwork* secondAdNetwork)
-    : TestWorld(std::move(store), seed, ads, secondAdNetwork) {
+                             platform::AdMediationSdk* ads, platform::SecondAdNetwork* secondAdNetwork,
+                             platform::FrameClock clock)
+    : TestWorld(std::move(store), seed, ads, secondAdNetwork, clock) {
     game::RegisterAllComponents();
 }
 

@@ -10,7 +10,8 @@ class GameTestWorld : public TestWorld {
 public:
     // `store` null: a fresh in-memory store; `ads` / `secondAdNetwork` as for TestWorld.
     explicit GameTestWorld(std::unique_ptr<platform::ProgressStore> store = nullptr, unsigned long long seed = 1,
-                           platform::AdMediationSdk* ads = nullptr, platform::SecondAdNetwork* secondAdNetwork = nullptr);
+                           platform::AdMediationSdk* ads = nullptr, platform::SecondAdNetwork* secondAdNetwork = nullptr,
+                           platform::FrameClock clock = platform::FrameClock::Fixed);
 
     // Loads scene `index` at once and runs 0.6 s, so that the vehicle has come down to the ground.
     void LoadLevel(int index);

@@ -18,7 +18,8 @@ void RegisterEngineComponentsOnce() {
 }  // namespace
 
 TestWorld::TestWorld(std::unique_ptr<platform::ProgressStore> store, unsigned long long seed,
-                     platform::AdMediationSdk* ads, platform::SecondAdNetwork* secondAdNetwork)
+                     platform::AdMediationSdk* ads, platform::SecondAdNetwork* secondAdNetwork,
+                     platform::FrameClock clock)
     : store_(store ? std::move(store) : platform::MakeMemoryStore()) {
     RegisterEngineComponentsOnce();
     platform::WorldServices s;
@@ -31,6 +32,7 @@ TestWorld::TestWorld(std::unique_ptr<platform::ProgressStore> store, unsigned lo
     s.secondAdNetwork = secondAdNetwork;
     s.assetsDir = AssetsDir();
     s.seed = seed;
+    s.clock = clock;
     world_ = std::make_unique<platform::World>(s);
 }
 

@@ -22,7 +22,8 @@ public:
     // `store` null: a fresh in-memory store. `ads` / `secondAdNetwork`: the world's ad SDKs
     // (null: none); they must outlive the TestWorld.
     explicit TestWorld(std::unique_ptr<platform::ProgressStore> store = nullptr, unsigned long long seed = 1,
-                       platform::AdMediationSdk* ads = nullptr, platform::SecondAdNetwork* secondAdNetwork = nullptr);
+                       platform::AdMediationSdk* ads = nullptr, platform::SecondAdNetwork* secondAdNetwork = nullptr,
+                       platform::FrameClock clock = platform::FrameClock::Fixed);
     ~TestWorld();
 
     platform::World& world() { return *world_; }

@@ -22,6 +22,8 @@
 #include "publisher/AdvertisementManager.h"
 #include "publisher/ApplovinManager.h"
 #include "publisher/BrindleSDKSettings.h"
+#include "publisher/RemoteConfigValues.h"
+#include "platform/ui/Image.h"
 #include "scraping/ParticleBeforeCollected.h"
 #include "scraping/RollerCollectManager.h"
 #include "scraping/ScrapeFloorsManager.h"
@@ -54,6 +56,7 @@ class Stations : public ::testing::Test {
 protected:
     void TearDown() override {
         game::AdvertisementManager::ResetStaticState();
+        game::RemoteConfigValues::Reset();
         game::InstallBrindleSDKSettings(game::BrindleSDKSettings{});
     }
 
@@ -298,32 +301,45 @@ TEST_F(Stations, ThePriceShowsInTheShortMoneyForm) {
 // The button for (level, balance): level 1 always buys; from level 2 the rewarded ad replaces
 // the buy button only while the balance is below the price.
 TEST_F(Stations, TheButtonFollowsTheLevelAndTheBalance) {
+    // Below the grace level no rewarded ad can show: the buy button stays, dimmed while the
+    // price is out of reach.
+    game::RemoteConfigValues::int_grace_level = 3;
     const struct {
         int level, balance;
-        bool rewarded;
+        bool inGrace;
+        bool rewarded, dimmed;
     } cases[] = {
-        {1, 0, false}, {1, 99, false}, {1, 100, false},
-        {2, 0, true},  {2, 99, true},  {2, 100, false}, {2, 500, false},
-        {5, 99, true}, {5, 100, false},
+        {1, 0, false, false, true}, {1, 99, false, false, true}, {1, 100, false, false, false},
+        {2, 0, false, true, true},  {2, 99, false, true, true},  {2, 100, false, false, false},
+        {2, 500, false, false, false}, {5, 99, false, true, true}, {5, 100, false, false, false},
+        {1, 0, true, false, true},  {2, 99, true, false, true},  {2, 100, true, false, false},
+        {5, 0, true, false, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("level " + std::to_string(c.level) + ", balance " + std::to_string(c.balance));
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", balance " + std::to_string(c.balance) +
+                     (c.inGrace ? ", below the grace level" : ""));
         tw.store().DeleteAll();
         tw.store().Set(game::keys::kLevelSpeed, c.level);
         tw.store().Set(game::keys::kMoney, c.balance);
         labels.clear();
         stationRoot = nullptr;
-        Build({.price = 100});
+        Build({.price = 100, .ads = true}, c.inGrace ? 2 : 3);
+        auto& buyImage = speed->buttonType[0]->AddComponent<platform::Image>();
+        buyImage.color = {0.2f, 0.6f, 0.4f, 1.0f};
         StayInZone();
         EXPECT_EQ(speed->adsButtonOffered(), c.rewarded);
         EXPECT_EQ(RewardedShown(Kind::Speed), c.rewarded);
         EXPECT_EQ(BuyShown(Kind::Speed), !c.rewarded);
+        EXPECT_NEAR(buyImage.color.y, c.dimmed ? 0.3f : 0.6f, 1e-6);
+        EXPECT_EQ(buyImage.color.w, 1.0f);
+        speed->ActionButton();  // a press below the grace level never asks for an ad
+        EXPECT_EQ(sdk.showCount(platform::AdFormat::Rewarded), 0u);
     }
 }
 
 TEST_F(Stations, TheBuyButtonComesBackAsSoonAsTheBalanceReachesThePrice) {
     tw.store().Set(game::keys::kLevelPower, 2);
-    Build({.startMoney = 90, .price = 100});
+    Build({.startMoney = 90, .price = 100, .ads = true});
     StayInZone();
     EXPECT_TRUE(RewardedShown(Kind::Power));
     bank->AddMoney(10);
@@ -403,6 +419,30 @@ TEST_F(Stations, APurchaseThatReachesTheLimitShowsMaxAndKeepsThePriceLabel) {
         EXPECT_FLOAT_EQ(Stat(k), limits[static_cast<size_t>(k)]);
     }
     EXPECT_EQ(bank->money, 1000 - 3 * 300);
+}
+
+// The limit is about the normal speed: the timed bonus (22 from a normal speed of 7.36 on) neither
+// refuses a purchase nor makes the station show "MAX", during the bonus or after it.
+TEST_F(Stations, TheSpeedBonusNeitherRefusesASpeedPurchaseNorLatchesMax) {
+    tw.store().Set(game::keys::kSpeed, 8.0f);
+    tw.store().Set(game::keys::kSpeedPrice, 300);
+    tw.store().Set(game::keys::kLevelSpeed, 4);
+    Build({.startMoney = 100000, .price = 100, .addPrice = 50});
+    move->ToggleExtraSpeed(true);
+    ASSERT_FLOAT_EQ(move->mSpeed, 22.0f);
+    StayInZone();
+    speed->ActionButton();
+    EXPECT_FALSE(speed->atMax());
+    EXPECT_FLOAT_EQ(move->normalSpeed(), 8.5f);
+    move->ToggleExtraSpeed(true);  // the bonus again, then its end
+    speed->ActionButton();
+    move->ToggleExtraSpeed(false);
+    StayInZone();
+    EXPECT_EQ(speed->level(), 6);
+    EXPECT_FLOAT_EQ(move->normalSpeed(), 9.0f);
+    EXPECT_EQ(LevelText(Kind::Speed).text, "Lvl.6");
+    EXPECT_TRUE(BuyShown(Kind::Speed));
+    EXPECT_EQ(bank->money, 100000 - 300 - 350);
 }
 
 // Buy, two rewarded upgrades, buy again: P0, then P0 + A twice (a rewarded upgrade keeps the

@@ -96,7 +96,7 @@ void SettleTheBoard(SceneWriter& s) {
 }
 
 // The level-complete moment on the finish fade: the money the level brought in counting up,
-// the pieces cleared, and the fanfare.
+// the pieces cleared, and the fanfare (the sound player's fanfareSound).
 void AddCompleteMoment(SceneWriter& s) {
     const json centre = V2(0.5f, 0.5f);
     s.Add({{"id", "completeMoney"}, {"name", "Complete Money"}, {"parent", "fade"},
@@ -112,7 +112,6 @@ void AddCompleteMoment(SceneWriter& s) {
     s.Find("fade")["components"].push_back({{"type", "LevelCompleteView"},
                                             {"fields", {{"moneyText", CRef("completeMoney", "Text")},
                                                         {"piecesText", CRef("completePieces", "Text")}}}});
-    SetFields(s, "sound", "SoundPlay", {{"fanfareSound", "fanfare.wav"}});
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 namespace platform {
 namespace {
 
+// The longest delay or ad a setting may ask for: a day. Longer would overflow the countdown's
+// whole seconds and means nothing to a test run.
+constexpr double kMaxSeconds = 86'400.0;
+
 double ParseNumber(std::string_view key, std::string_view value, double min, std::optional<double> max) {
     double v = 0.0;
     const bool ok = ParseDouble(value, v) && std::isfinite(v) && v >= min &&
@@ -36,12 +40,12 @@ bool ParseSwitch(std::string_view key, std::string_view value) {
 
 void Apply(LocalAdNetworkSettings& s, std::string_view key, std::string_view value) {
     if (key == "fill") s.fill = ParseNumber(key, value, 0.0, 1.0);
-    else if (key == "latency") s.latency = ParseNumber(key, value, 0.0, std::nullopt);
-    else if (key == "init") s.initLatency = ParseNumber(key, value, 0.0, std::nullopt);
+    else if (key == "latency") s.latency = ParseNumber(key, value, 0.0, kMaxSeconds);
+    else if (key == "init") s.initLatency = ParseNumber(key, value, 0.0, kMaxSeconds);
     else if (key == "error") s.error = ParseErrorCode(value);
     else if (key == "displayfail") s.displayFail = ParseNumber(key, value, 0.0, 1.0);
-    else if (key == "watch") s.watch = ParseNumber(key, value, 0.0, std::nullopt);
-    else if (key == "close") s.autoClose = ParseNumber(key, value, 0.0, std::nullopt);
+    else if (key == "watch") s.watch = ParseNumber(key, value, 0.0, kMaxSeconds);
+    else if (key == "close") s.autoClose = ParseNumber(key, value, 0.0, kMaxSeconds);
     else if (key == "revenue") s.revenue = ParseNumber(key, value, 0.0, std::nullopt);
     else if (key == "second") s.secondNetworkReady = ParseSwitch(key, value);
     else

@@ -9,6 +9,7 @@ namespace {
 
 constexpr char kLevelLetter[] = {'I', 'W', 'E'};
 constexpr auto kWriteBehind = std::chrono::milliseconds(100);
+constexpr auto kQuietRun = std::chrono::seconds(1);  // a run this long without an entry is counted
 
 }  // namespace
 
@@ -21,14 +22,40 @@ bool ParseLogLevel(std::string_view text, LogLevel& level) {
     return false;
 }
 
-SystemLog::SystemLog(Options options) : options_(std::move(options)) {
+SystemLog::SystemLog(Options options)
+    : options_(std::move(options)),
+      terminalFolder_(options_.repeatReportAfter),
+      fileFolder_(options_.repeatReportAfter) {
     if (options_.file.empty()) return;
     ring_.resize(std::max<std::size_t>(options_.slots, 2));
-    writer_ = std::thread([this] { Run(); });
+    if (WorkerThreads())
+        writer_ = std::thread([this] { Run(); });
+    else
+        step_.emplace([this] {
+            ReportLongRuns();
+            WriteQueued();
+        });
 }
 
 SystemLog::~SystemLog() {
-    if (!writer_.joinable()) return;
+    {
+        std::lock_guard lock(terminalMutex_);
+        std::vector<RepeatFolder::Entry> rest;
+        terminalFolder_.Finish(rest);
+        for (const auto& e : rest) PrintTerminal(e.level, e.tag, e.text);
+    }
+    if (!writesFile()) return;
+    {
+        std::lock_guard lock(fileWriteMutex_);
+        folded_.clear();
+        fileFolder_.Finish(folded_);
+        for (const auto& e : folded_) QueueFile(e.level, e.tag, e.text);
+    }
+    if (step_) {  // no writer thread: what is queued is written now
+        WriteQueued();
+        if (out_) std::fclose(out_);
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -38,9 +65,40 @@ SystemLog::~SystemLog() {
     if (out_) std::fclose(out_);
 }
 
+// A run of repeats that has gone quiet gets its count a moment later, not only at the next
+// entry. Writer thread; skipped while a Write holds the file side (it may be waiting for this
+// thread).
+void SystemLog::ReportLongRuns() {
+    const auto quiet = std::min<RepeatFolder::Clock::duration>(options_.repeatReportAfter, kQuietRun);
+    if (fileWriteMutex_.try_lock()) {
+        folded_.clear();
+        fileFolder_.TickQuiet(Now(), quiet, folded_);
+        for (const auto& e : folded_) QueueFile(e.level, e.tag, e.text);
+        fileWriteMutex_.unlock();
+    }
+    std::lock_guard lock(terminalMutex_);
+    std::vector<RepeatFolder::Entry> shown;
+    terminalFolder_.TickQuiet(Now(), quiet, shown);
+    for (const auto& e : shown) PrintTerminal(e.level, e.tag, e.text);
+}
+
+RepeatFolder::Clock::time_point SystemLog::Now() const {
+    return options_.clock ? options_.clock() : RepeatFolder::Clock::now();
+}
+
 void SystemLog::Write(LogLevel level, std::string_view tag, std::string_view text) {
     if (level >= options_.terminalLevel) WriteTerminal(level, tag, text);
-    if (!writer_.joinable()) return;
+    if (writesFile()) WriteFile(level, tag, text);
+}
+
+void SystemLog::WriteFile(LogLevel level, std::string_view tag, std::string_view text) {
+    std::lock_guard lock(fileWriteMutex_);
+    folded_.clear();
+    fileFolder_.Add(level, tag, text, Now(), folded_);
+    for (const auto& e : folded_) QueueFile(e.level, e.tag, e.text);
+}
+
+void SystemLog::QueueFile(LogLevel level, std::string_view tag, std::string_view text) {
     const std::size_t capacity = ring_.size();
     std::size_t needed = std::max<std::size_t>(1, (text.size() + kSlotText - 1) / kSlotText);
     if (needed > capacity) {  // cut a text longer than the whole ring
@@ -48,6 +106,7 @@ void SystemLog::Write(LogLevel level, std::string_view tag, std::string_view tex
         text = text.substr(0, capacity * kSlotText);
     }
     tag = tag.substr(0, kSlotTag);
+    if (step_ && capacity - (head_ - tail_) < needed) WriteQueued();  // no writer to make room
 
     std::unique_lock lock(mutex_);
     room_.wait(lock, [&] { return capacity - (head_ - tail_) >= needed || stopping_; });
@@ -67,6 +126,7 @@ void SystemLog::Write(LogLevel level, std::string_view tag, std::string_view tex
 }
 
 void SystemLog::Flush() {
+    if (step_) WriteQueued();
     if (!writer_.joinable()) return;
     std::unique_lock lock(mutex_);
     const std::uint64_t target = head_;
@@ -78,8 +138,14 @@ void SystemLog::Flush() {
 
 void SystemLog::WriteTerminal(LogLevel level, std::string_view tag, std::string_view text) {
     if (!options_.terminal) return;
-    static constexpr const char* kPrefix[] = {"", "warning: ", "error: "};
     std::lock_guard lock(terminalMutex_);
+    std::vector<RepeatFolder::Entry> shown;
+    terminalFolder_.Add(level, tag, text, Now(), shown);
+    for (const auto& e : shown) PrintTerminal(e.level, e.tag, e.text);
+}
+
+void SystemLog::PrintTerminal(LogLevel level, std::string_view tag, std::string_view text) {
+    static constexpr const char* kPrefix[] = {"", "warning: ", "error: "};
     if (tag == kDefaultLogTag)
         std::fprintf(options_.terminal, "%s%.*s\n", kPrefix[static_cast<int>(level)], static_cast<int>(text.size()),
                      text.data());
@@ -89,8 +155,6 @@ void SystemLog::WriteTerminal(LogLevel level, std::string_view tag, std::string_
 }
 
 void SystemLog::Run() {
-    std::vector<Slot> batch;
-    std::string chunk;
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait_for(lock, kWriteBehind, [&] {
@@ -98,23 +162,35 @@ void SystemLog::Run() {
         });
         if (head_ == tail_) {
             if (stopping_) return;
+            lock.unlock();
+            ReportLongRuns();
+            lock.lock();
             continue;
         }
-        batch.clear();
-        for (std::uint64_t i = tail_; i < head_; ++i) batch.push_back(ring_[i % ring_.size()]);
-        tail_ = head_;
-        room_.notify_all();
         lock.unlock();
-
-        chunk.clear();
-        bool lineOpen = false;
-        for (const Slot& s : batch) AppendSlot(s, chunk, lineOpen);
-        WriteOut(chunk);
-
+        WriteQueued();
         lock.lock();
-        done_ += batch.size();
-        room_.notify_all();
     }
+}
+
+void SystemLog::WriteQueued() {
+    {
+        std::lock_guard lock(mutex_);
+        if (head_ == tail_) return;
+        batch_.clear();
+        for (std::uint64_t i = tail_; i < head_; ++i) batch_.push_back(ring_[i % ring_.size()]);
+        tail_ = head_;
+    }
+    room_.notify_all();
+    chunk_.clear();
+    bool lineOpen = false;
+    for (const Slot& s : batch_) AppendSlot(s, chunk_, lineOpen);
+    WriteOut(chunk_);
+    {
+        std::lock_guard lock(mutex_);
+        done_ += batch_.size();
+    }
+    room_.notify_all();
 }
 
 // One entry becomes "L tag: line" for every line of its text; a slot that continues the

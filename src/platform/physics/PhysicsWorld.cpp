@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
@@ -10,7 +11,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include "platform/core/GameObject.h"
-#include "platform/world/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/detail/Bullet.h"
 
@@ -114,6 +114,79 @@ bool Overlapping(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, btCo
     return false;
 }
 
+// Closer to touching than this, the quick tests below leave the answer to GJK, so that a
+// grazing contact is decided exactly as it always was.
+constexpr btScalar kTooCloseToCall = btScalar(1e-3);
+
+// How the quick tests answer: clearly apart, clearly overlapping, or too close to call.
+std::optional<bool> Call(btScalar separation) {
+    if (separation > kTooCloseToCall) return false;
+    if (separation < -kTooCloseToCall) return true;
+    return std::nullopt;
+}
+
+// Whether the box turned by `at` with half size `half` overlaps the box square to the axes at
+// `centre` of half size `boxHalf`, by the separating axis test: the three axes of each box and
+// their nine cross products. The separation is the largest gap (negative: the smallest
+// overlap) of the boxes' shadows on any of the axes.
+std::optional<bool> TurnedBoxTouchesBox(const btTransform& at, const btVector3& half, const btVector3& centre,
+                                        const btVector3& boxHalf) {
+    const btMatrix3x3& r = at.getBasis();  // column j: the turned box's axis j in the world
+    const btVector3 t = at.getOrigin() - centre;
+    btScalar ar[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) ar[i][j] = btFabs(r[i][j]);
+    btScalar separation = -std::numeric_limits<btScalar>::infinity();
+    // The world axes.
+    for (int i = 0; i < 3; ++i) {
+        const btScalar ra = half[0] * ar[i][0] + half[1] * ar[i][1] + half[2] * ar[i][2];
+        separation = std::max(separation, btFabs(t[i]) - ra - boxHalf[i]);
+    }
+    // The turned box's axes.
+    for (int j = 0; j < 3; ++j) {
+        const btScalar rb = boxHalf[0] * ar[0][j] + boxHalf[1] * ar[1][j] + boxHalf[2] * ar[2][j];
+        const btScalar d = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        separation = std::max(separation, btFabs(d) - half[j] - rb);
+    }
+    // World axis i crossed with turned axis j, where the two are not (nearly) parallel.
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const btScalar length = btSqrt(std::max(btScalar(0), 1 - r[i][j] * r[i][j]));
+            if (length < btScalar(1e-4)) continue;
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const btScalar ra = boxHalf[i1] * ar[i2][j] + boxHalf[i2] * ar[i1][j];
+            const btScalar rb = half[j1] * ar[i][j2] + half[j2] * ar[i][j1];
+            const btScalar d = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            separation = std::max(separation, (btFabs(d) - ra - rb) / length);
+        }
+    }
+    return Call(separation);
+}
+
+// Whether an upright capsule (its axis along the world's y) overlaps the box square to the
+// axes: the distance from its axis segment to the box, against its radius. Nothing when the
+// capsule is tilted.
+std::optional<bool> UprightCapsuleTouchesBox(const btTransform& at, const btCapsuleShape& capsule,
+                                             const btVector3& centre, const btVector3& boxHalf) {
+    const btVector3 axis = at.getBasis().getColumn(capsule.getUpAxis());
+    if (axis.x() != 0 || axis.z() != 0) return std::nullopt;
+    const btVector3 o = at.getOrigin() - centre;
+    const btScalar h = capsule.getHalfHeight();
+    // Per axis, how far the segment lies outside the box (0 where they overlap).
+    auto outside = [](btScalar lo, btScalar hi, btScalar boxHalfWidth) {
+        if (lo > boxHalfWidth) return lo - boxHalfWidth;
+        if (hi < -boxHalfWidth) return -boxHalfWidth - hi;
+        return btScalar(0);
+    };
+    const btScalar dx = outside(o.x(), o.x(), boxHalf.x());
+    const btScalar dy = outside(o.y() - h, o.y() + h, boxHalf.y());
+    const btScalar dz = outside(o.z(), o.z(), boxHalf.z());
+    const btScalar gap = btSqrt(dx * dx + dy * dy + dz * dz);
+    // Inside the box the segment's depth is not measured: it overlaps by the radius at least.
+    return Call(gap - capsule.getRadius());
+}
+
 // Whether `object` overlaps the box square to the axes at `centre` of half size `half`.
 bool TouchesBox(const btCollisionObject& object, glm::vec3 centre, glm::vec3 half) {
     const btCollisionShape* shape = object.getCollisionShape();
@@ -125,6 +198,15 @@ bool TouchesBox(const btCollisionObject& object, glm::vec3 centre, glm::vec3 hal
         const btVector3 apart = (object.getWorldTransform().getOrigin() - boxCentre).absolute();
         return apart.x() < reach.x() && apart.y() < reach.y() && apart.z() < reach.z();
     }
+    // The quick tests answer nearly every query; GJK decides what they leave.
+    std::optional<bool> quick;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+        quick = TurnedBoxTouchesBox(object.getWorldTransform(),
+                                    static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), boxCentre, boxHalf);
+    else if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE)
+        quick = UprightCapsuleTouchesBox(object.getWorldTransform(), *static_cast<const btCapsuleShape*>(shape),
+                                         boxCentre, boxHalf);
+    if (quick) return *quick;
     if (!shape->isConvex()) return false;
     // Boxes exactly, without the rounded corners of Bullet's collision margin.
     btBoxShape box(boxHalf);
@@ -152,68 +234,7 @@ bool TouchesBox(const btCollisionObject& object, glm::vec3 centre, glm::vec3 hal
 PhysicsBody::PhysicsBody() = default;
 PhysicsBody::~PhysicsBody() = default;
 
-std::unique_ptr<btCollisionShape> MakeBulletShape(const ColliderShape& shape) {
-    constexpr float kSmallest = 1e-4f;
-    switch (shape.kind) {
-        case ColliderShape::Kind::Box: {
-            const glm::vec3 half = glm::max(shape.halfExtents, glm::vec3(kSmallest));
-            return std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z));
-        }
-        case ColliderShape::Kind::Sphere: return std::make_unique<btSphereShape>(glm::max(shape.radius, kSmallest));
-        case ColliderShape::Kind::Capsule: break;
-    }
-    const float r = glm::max(shape.radius, kSmallest);
-    const float straight = glm::max(shape.height - 2.0f * r, 0.0f);  // the part between the caps
-    switch (shape.axis) {
-        case 0: return std::make_unique<btCapsuleShapeX>(r, straight);
-        case 2: return std::make_unique<btCapsuleShapeZ>(r, straight);
-        default: return std::make_unique<btCapsuleShape>(r, straight);
-    }
-}
-
-namespace {
-
-// Bullet's default pools hold 4,096 contact manifolds and algorithms, written over when the
-// world is made (some megabytes, at every scene load). Pairs here are what the few moving
-// colliders touch; past the pool Bullet takes memory from the heap.
-btDefaultCollisionConstructionInfo SmallPools() {
-    btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 256;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
-    return info;
-}
-
-}  // namespace
-
-PhysicsWorld::Bullet::Bullet()
-    : config(SmallPools()), dispatcher(&config), collision(&dispatcher, &broadphase, &config) {}
-
-std::shared_ptr<btCollisionShape> PhysicsWorld::Bullet::SharedShape(const ColliderShape& shape) {
-    const std::array<float, 7> key = {static_cast<float>(shape.kind), shape.halfExtents.x, shape.halfExtents.y,
-                                      shape.halfExtents.z, shape.radius, shape.height, static_cast<float>(shape.axis)};
-    std::weak_ptr<btCollisionShape>& entry = sharedShapes[key];
-    if (std::shared_ptr<btCollisionShape> existing = entry.lock()) return existing;
-    std::shared_ptr<btCollisionShape> made = MakeBulletShape(shape);
-    entry = made;
-    if (sharedShapes.size() >= sharedShapesPruneAt) {
-        std::erase_if(sharedShapes, [](const auto& e) { return e.second.expired(); });
-        sharedShapesPruneAt = 2 * sharedShapes.size() + 64;
-    }
-    return made;
-}
-
-PhysicsWorld::PhysicsWorld(World& world) : world_(world), bullet_(std::make_unique<Bullet>()) {
-    btDbvtBroadphase& broadphase = bullet_->broadphase;
-    // Keep the static tree out of per-step work: no per-step re-balancing passes over it,
-    // and every pair checked for separation on each step (pairs are few: only what moves).
-    broadphase.m_fupdates = 0;
-    broadphase.m_dupdates = 0;
-    broadphase.m_cupdates = 100;
-    // A moving collider's tree leaf stretches ahead of it by its half size, so that it goes
-    // back into the tree (a walk of the big static tree) every few steps, not on every one.
-    broadphase.m_prediction = 1.0f;
-    bullet_->collision.setForceUpdateAllAabbs(false);
-}
+PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
     // Colliders still registered (a world torn down without unloading) let go of their bodies.
@@ -262,7 +283,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     c.body_.reset();
 }
 
-void PhysicsBody::OnTransformChanged(Transform&) { collider->world().physics().BodyMoved(*this); }
+void PhysicsBody::OnTransformChanged(Transform&) { collider->service<PhysicsWorld>().BodyMoved(*this); }
 
 void PhysicsWorld::BodyMoved(PhysicsBody& body) {
     // Placing a collider before its first step is not moving it.
@@ -300,56 +321,11 @@ void PhysicsWorld::RemoveMovingBody(PhysicsBody& body) {
 
 namespace {
 
-// Interleaves the low 10 bits of x, y and z (a Morton code: near points get near codes).
-std::uint32_t Interleave(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
-    auto spread = [](std::uint32_t v) {
-        v &= 0x3ffu;
-        v = (v | (v << 16)) & 0x30000ffu;
-        v = (v | (v << 8)) & 0x300f00fu;
-        v = (v | (v << 4)) & 0x30c30c3u;
-        v = (v | (v << 2)) & 0x9249249u;
-        return v;
-    };
-    return spread(x) | (spread(y) << 1) | (spread(z) << 2);
-}
-
-// Smallest batch of static colliders built into the static tree in one go; fewer go in one by one.
+// Smallest batch of static colliders filed among the static boxes in one go; fewer go in one by one.
 constexpr size_t kBulkJoin = 64;
-
-btDbvtNode* NewNode(btDbvtNode* parent) {
-    auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();  // Bullet frees it so
-    node->parent = parent;
-    return node;
-}
-
-// A balanced tree over leaves[lo, hi) (in space-filling-curve order: halves are compact).
-btDbvtNode* BuildTree(const std::vector<btDbvtNode*>& leaves, size_t lo, size_t hi, btDbvtNode* parent) {
-    if (hi - lo == 1) {
-        leaves[lo]->parent = parent;
-        return leaves[lo];
-    }
-    btDbvtNode* node = NewNode(parent);
-    const size_t mid = lo + (hi - lo) / 2;
-    node->childs[0] = BuildTree(leaves, lo, mid, node);
-    node->childs[1] = BuildTree(leaves, mid, hi, node);
-    Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
-    return node;
-}
-
-// Adds the pairs of one moving proxy with the static leaves it overlaps.
-struct PairWithLeaves : btDbvt::ICollide {
-    btOverlappingPairCache* cache = nullptr;
-    btDbvtProxy* proxy = nullptr;
-    void Process(const btDbvtNode* leaf) override {
-        auto* other = static_cast<btDbvtProxy*>(leaf->data);
-        if (other != proxy) cache->addOverlappingPair(proxy, other);
-    }
-};
-
-struct EachLeaf : btDbvt::ICollide {
-    std::vector<btDbvtProxy*>* out = nullptr;
-    void Process(const btDbvtNode* leaf) override { out->push_back(static_cast<btDbvtProxy*>(leaf->data)); }
-};
+// Widest half width (x or z) of a box filed among the static boxes. A wider one (a zone round
+// the whole yard) goes to Bullet: among the boxes it would widen every query to its own size.
+constexpr float kWidestBoxedHalf = 2.0f;
 
 }  // namespace
 
@@ -360,7 +336,6 @@ void PhysicsWorld::Sync() {
     for (PhysicsBody* body : syncList_)
         if (body && !body->inWorld && !body->collider->moving_) joining.push_back(body);
     if (joining.size() >= kBulkJoin) BoxStatics(joining);
-    if (joining.size() >= kBulkJoin) JoinStatic(joining);
     for (size_t i = 0; i < syncList_.size(); ++i) {
         PhysicsBody* body = syncList_[i];
         if (!body || !body->queued) continue;  // joined in the batch
@@ -368,60 +343,6 @@ void PhysicsWorld::Sync() {
         SyncBody(*body);
     }
     syncList_.clear();
-}
-
-glm::ivec2 StaticBoxes::CellOf(float x, float z) const {
-    auto at = [&](float v) {
-        const float c = std::floor(v / cellSize_);
-        return static_cast<int>(std::clamp(c, -1.0e9f, 1.0e9f));
-    };
-    return {at(x), at(z)};
-}
-
-StaticBoxes::CellKey StaticBoxes::KeyOf(glm::ivec2 cell) {
-    return (static_cast<CellKey>(static_cast<std::uint32_t>(cell.x)) << 32) | static_cast<std::uint32_t>(cell.y);
-}
-
-void StaticBoxes::Reserve(size_t more) {
-    boxes_.reserve(boxes_.size() + more);
-    cells_.reserve(cells_.size() + more / 4);
-}
-
-void StaticBoxes::Add(PhysicsBody& body, glm::vec3 centre, glm::vec3 half) {
-    const float width = std::max(half.x, half.z);
-    if (cellSize_ <= 0.0f) cellSize_ = std::max(4.0f * width, 1e-3f);
-    reach_ = std::max(reach_, width);
-    std::uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(boxes_.size());
-        boxes_.emplace_back();
-    }
-    boxes_[index] = {centre, half, &body};
-    body.boxIndex = index;
-    cells_[KeyOf(CellOf(centre.x, centre.z))].push_back(index);
-}
-
-void StaticBoxes::Remove(PhysicsBody& body) {
-    Box& box = boxes_.at(body.boxIndex);
-    auto it = cells_.find(KeyOf(CellOf(box.centre.x, box.centre.z)));
-    if (it != cells_.end()) {
-        std::vector<std::uint32_t>& cell = it->second;
-        auto at = std::find(cell.begin(), cell.end(), body.boxIndex);
-        if (at != cell.end()) {
-            *at = cell.back();
-            cell.pop_back();
-        }
-        if (cell.empty()) cells_.erase(it);
-    }
-    box.body = nullptr;
-    free_.push_back(body.boxIndex);
-    if (free_.size() == boxes_.size()) {
-        boxes_.clear();
-        free_.clear();
-    }
 }
 
 namespace {
@@ -442,7 +363,8 @@ void PhysicsWorld::BoxStatics(std::vector<PhysicsBody*>& joining) {
         Transform& t = body->collider->transform();
         const glm::vec3 scale = glm::abs(t.lossyScale());
         const ColliderShape shape = c.ShapeAt(scale);
-        if (!c.isTrigger || shape.kind != ColliderShape::Kind::Box || !SquareToAxes(t.rotation())) {
+        if (!c.isTrigger || shape.kind != ColliderShape::Kind::Box || !SquareToAxes(t.rotation()) ||
+            std::max(shape.halfExtents.x, shape.halfExtents.z) > kWidestBoxedHalf) {
             rest.push_back(body);
             continue;
         }
@@ -455,7 +377,7 @@ void PhysicsWorld::BoxStatics(std::vector<PhysicsBody*>& joining) {
         body->shapeScale = scale;
         body->object.reset();
         const btVector3 half = static_cast<const btBoxShape*>(body->shape.get())->getHalfExtentsWithMargin();
-        bullet_->statics.Add(*body, t.TransformPoint(c.center), ToGlm(half));
+        body->boxIndex = bullet_->statics.Add(*body, t.TransformPoint(c.center), ToGlm(half));
         body->boxed = true;
         body->filedMoving = false;
         body->inWorld = true;
@@ -465,93 +387,12 @@ void PhysicsWorld::BoxStatics(std::vector<PhysicsBody*>& joining) {
 }
 
 void PhysicsWorld::UnboxStatic(PhysicsBody& body) {
-    bullet_->statics.Remove(body);
+    bullet_->statics.Remove(body.boxIndex);
     body.boxed = false;
     body.inWorld = false;
 }
 
-void PhysicsWorld::JoinStatic(std::vector<PhysicsBody*>& joining) {
-    // Bullet's tree places each new leaf next to the nearest one and never re-balances: fed a
-    // floor row by row it grows about 2 sqrt(N) deep, and every later insert, remove and query
-    // walks it. So a big batch of static colliders is built straight into the static tree,
-    // balanced: sorted along a space-filling curve and split in halves.
-    btDbvtBroadphase& bp = bullet_->broadphase;
-    btCollisionWorld& world = bullet_->collision;
-    std::vector<btVector3> mins(joining.size()), maxs(joining.size());
-    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-lo);
-    for (size_t i = 0; i < joining.size(); ++i) {
-        PhysicsBody& body = *joining[i];
-        PrepareObject(body, true);
-        body.object->getCollisionShape()->getAabb(body.object->getWorldTransform(), mins[i], maxs[i]);
-        const btVector3 c = (mins[i] + maxs[i]) * 0.5f;
-        lo.setMin(c);
-        hi.setMax(c);
-    }
-    const btVector3 extent = hi - lo;
-    const glm::vec3 cells = 1023.0f / glm::max(ToGlm(extent), glm::vec3(1e-6f));
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> order(joining.size());  // code, index
-    for (size_t i = 0; i < joining.size(); ++i) {
-        const glm::uvec3 q = glm::uvec3(ToGlm((mins[i] + maxs[i]) * 0.5f - lo) * cells);
-        order[i] = {Interleave(q.x, q.y, q.z), static_cast<std::uint32_t>(i)};
-    }
-    std::sort(order.begin(), order.end());
-    std::vector<btDbvtNode*> leaves;
-    leaves.reserve(joining.size());
-    for (const auto& [code, i] : order) {
-        PhysicsBody& body = *joining[i];
-        btCollisionObject* object = body.object.get();
-        // What btCollisionWorld::addCollisionObject and btDbvtBroadphase::createProxy do, less
-        // the walk of the tree: the proxy goes straight to the static stage.
-        auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
-            btDbvtProxy(mins[i], maxs[i], object, kStaticGroup, kMovingGroup);
-        proxy->m_uniqueId = ++bp.m_gid;
-        proxy->stage = btDbvtBroadphase::STAGECOUNT;
-        btDbvtProxy*& list = bp.m_stageRoots[btDbvtBroadphase::STAGECOUNT];
-        proxy->links[0] = nullptr;
-        proxy->links[1] = list;
-        if (list) list->links[0] = proxy;
-        list = proxy;
-        btDbvtNode* leaf = NewNode(nullptr);
-        leaf->volume = btDbvtVolume::FromMM(mins[i], maxs[i]);
-        leaf->data = proxy;
-        leaf->childs[1] = nullptr;
-        proxy->leaf = leaf;
-        leaves.push_back(leaf);
-        object->setWorldArrayIndex(world.getCollisionObjectArray().size());
-        world.getCollisionObjectArray().push_back(object);
-        object->setBroadphaseHandle(proxy);
-        body.filedMoving = false;
-        body.inWorld = true;
-        body.queued = false;
-    }
-    btDbvt& fixed = bp.m_sets[1];
-    btDbvtNode* built = BuildTree(leaves, 0, leaves.size(), nullptr);
-    if (!fixed.m_root) {
-        fixed.m_root = built;
-    } else {
-        btDbvtNode* top = NewNode(nullptr);
-        top->childs[0] = fixed.m_root;
-        top->childs[1] = built;
-        fixed.m_root->parent = top;
-        built->parent = top;
-        Merge(top->childs[0]->volume, built->volume, top->volume);
-        fixed.m_root = top;
-    }
-    fixed.m_leaves += static_cast<int>(leaves.size());
-    // Pairs with what already moves there (a new leaf found them itself when inserted).
-    std::vector<btDbvtProxy*> moving;
-    EachLeaf each;
-    each.out = &moving;
-    if (bp.m_sets[0].m_root) btDbvt::enumLeaves(bp.m_sets[0].m_root, each);
-    PairWithLeaves pairs;
-    pairs.cache = bp.m_paircache;
-    for (btDbvtProxy* proxy : moving) {
-        pairs.proxy = proxy;
-        fixed.collideTV(built, proxy->leaf->volume, pairs);
-    }
-}
-
-void PhysicsWorld::PrepareObject(PhysicsBody& body, bool shareShape) {
+void PhysicsWorld::PrepareObject(PhysicsBody& body) {
     Collider& c = *body.collider;
     Transform& t = body.collider->transform();
     if (!body.object) {
@@ -563,7 +404,7 @@ void PhysicsWorld::PrepareObject(PhysicsBody& body, bool shareShape) {
     const glm::vec3 scale = glm::abs(t.lossyScale());
     const glm::vec4 key = c.ShapeKey();
     if (!body.shape || key != body.shapeKey || scale != body.shapeScale) {
-        body.shape = shareShape ? bullet_->SharedShape(c.ShapeAt(scale)) : MakeBulletShape(c.ShapeAt(scale));
+        body.shape = MakeBulletShape(c.ShapeAt(scale));
         body.shapeKey = key;
         body.shapeScale = scale;
         body.object->setCollisionShape(body.shape.get());
@@ -601,10 +442,7 @@ void PhysicsWorld::SyncBody(PhysicsBody& body) {
 void PhysicsWorld::Step() {
     stepCount_ += 1;
     Sync();
-    bullet_->broadphase.calculateOverlappingPairs(&bullet_->dispatcher);
-    // The static tree is built once, as colliders join; re-balancing it a leaf per step
-    // (Bullet's default after anything comes to rest) walks the whole big tree for nothing.
-    bullet_->broadphase.m_fixedleft = 0;
+    bullet_->FindPairs();
     FindOverlaps();
     Dispatch();
 }
@@ -662,8 +500,8 @@ void PhysicsWorld::MeetStaticBoxes() {
         const btCollisionObject& object = *body->object;
         btVector3 lo, hi;
         object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
-        bullet_->statics.Query(ToGlm(lo), ToGlm(hi), [&](const StaticBoxes::Box& box) {
-            Collider& s = *box.body->collider;
+        bullet_->statics.Query(ToGlm(lo), ToGlm(hi), [&](const StaticBoxes<PhysicsBody>::Box& box) {
+            Collider& s = *box.item->collider;
             if (&s == &m || (!m.isTrigger && !s.isTrigger) || s.gameObject().IsDestroying()) return;
             if (TouchesBox(object, box.centre, box.half)) Touch(m, s);
         });

@@ -24,7 +24,6 @@
 
 namespace platform {
 
-class World;
 class Collider;
 struct CollisionShape;
 struct PhysicsBody;
@@ -34,7 +33,7 @@ enum class TriggerEvent { Enter, Stay, Exit };
 
 class PhysicsWorld {
 public:
-    explicit PhysicsWorld(World& world);
+    PhysicsWorld();
     ~PhysicsWorld();
 
     // One collision step: updates moved colliders, finds trigger overlaps, then dispatches
@@ -81,18 +80,17 @@ private:
     void BodyMoved(PhysicsBody& body);  // its transform moved, turned or scaled
     void Queue(PhysicsBody& body);
     void SyncBody(PhysicsBody& body);
-    void JoinStatic(std::vector<PhysicsBody*>& joining);
     // Creates or updates the body's Bullet object from the collider (shape, placement).
-    void PrepareObject(PhysicsBody& body, bool shareShape = false);
+    void PrepareObject(PhysicsBody& body);
     void SetMoving(PhysicsBody& body);
     void AddMovingBody(PhysicsBody& body);
     void RemoveMovingBody(PhysicsBody& body);
-    // Files the unturned static trigger boxes of a batch among the StaticBoxes (leaving the
+    // Files the unturned static trigger boxes of a batch among the static boxes (leaving the
     // rest in `joining`).
     void BoxStatics(std::vector<PhysicsBody*>& joining);
     void UnboxStatic(PhysicsBody& body);
     void FindOverlaps();
-    // The moving colliders' overlaps with the StaticBoxes.
+    // The moving colliders' overlaps with the static boxes.
     void MeetStaticBoxes();
     // Records that the two colliders overlap on this step.
     void Touch(Collider& a, Collider& b);
@@ -100,7 +98,6 @@ private:
 
     struct Bullet;  // Bullet's collision world and its parts (physics/detail/Bullet.h)
 
-    World& world_;
     std::unique_ptr<Bullet> bullet_;
     std::vector<PhysicsBody*> bodies_;  // every registered collider's, in no order
     std::vector<PhysicsBody*> syncList_;

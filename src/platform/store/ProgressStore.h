@@ -2,7 +2,9 @@
 // The progress store: the game's persistent key-value store. Each key holds one int, float
 // or string. Reads and writes go to an in-memory table at once; changed entries are
 // committed to one SQLite file away from the frame (at most every 100 ms, and at every
-// Commit). The frame never waits on disk.
+// Commit). The frame never waits on disk. The writes of one game operation (a bill moving
+// from a stack to the bank, a purchase) are grouped with StoreOperation, so that the file
+// gets all of them in one commit or none of them.
 
 #include <memory>
 #include <string>
@@ -44,6 +46,13 @@ public:
         return HasKey(key.name);
     }
 
+    // Opens and closes a group of writes (use StoreOperation): every write from the outermost
+    // BeginOperation to its EndOperation reaches the file in one commit, or none does. Groups
+    // nest; the outermost one hands its writes over when it closes, without waiting on disk.
+    // Reads see every write at once, in a group or not.
+    virtual void BeginOperation() {}
+    virtual void EndOperation() {}
+
     // Hands the changed entries to the writer now (scene change, pause, quit); does not wait.
     virtual void Commit() = 0;
     // Commits and waits until everything is on disk (quit), or until the attempt failed.
@@ -52,6 +61,18 @@ public:
     virtual std::string SaveFault() const { return {}; }
     // Every entry as {"key": value}, for --dump-store.
     virtual nlohmann::json ToJson() const = 0;
+};
+
+// One game operation's writes, grouped for as long as this lives (see BeginOperation).
+class StoreOperation {
+public:
+    explicit StoreOperation(ProgressStore& store) : store_(store) { store_.BeginOperation(); }
+    ~StoreOperation() { store_.EndOperation(); }
+    StoreOperation(const StoreOperation&) = delete;
+    StoreOperation& operator=(const StoreOperation&) = delete;
+
+private:
+    ProgressStore& store_;
 };
 
 // A store that lives in memory only (tests).

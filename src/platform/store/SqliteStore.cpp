@@ -182,6 +182,13 @@ std::unique_ptr<ProgressStore> OpenSqliteStore(const std::string& dataDir, Log& 
 SqliteStore::SqliteStore(const std::string& dataDir, Log& log, std::chrono::milliseconds commitInterval)
     : dir_(dataDir), path_(fs::path(dataDir) / kFileName), log_(log), commitInterval_(commitInterval) {
     CheckDataDir(dir_);
+    if (!WorkerThreads()) {
+        db_ = std::make_unique<Database>();
+        Open(*db_);
+        committed_ = table_.entries();
+        step_.emplace([this] { WriteDue(); });
+        return;
+    }
     std::promise<void> opened;
     std::future<void> result = opened.get_future();
     writer_ = std::thread([this, &opened] { WriterMain(&opened); });
@@ -194,10 +201,18 @@ SqliteStore::SqliteStore(const std::string& dataDir, Log& log, std::chrono::mill
 }
 
 SqliteStore::~SqliteStore() {
+    if (operationDepth_ > 0) {
+        operationDepth_ = 1;
+        EndOperation();
+    }
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
         RequestCommit();
+    }
+    if (db_) {
+        WriteNext(*db_);
+        return;
     }
     wake_.notify_all();
     writer_.join();
@@ -205,6 +220,10 @@ SqliteStore::~SqliteStore() {
 
 void SqliteStore::Set(const std::string& key, Value value) {
     if (!table_.Set(key, value)) return;
+    if (operationDepth_ > 0) {
+        operation_.entries.insert_or_assign(key, std::move(value));
+        return;
+    }
     bool first = false;
     {
         std::lock_guard lock(mutex_);
@@ -217,6 +236,11 @@ void SqliteStore::Set(const std::string& key, Value value) {
 
 void SqliteStore::DeleteAll() {
     table_.Clear();
+    if (operationDepth_ > 0) {
+        operation_ = Batch{};
+        operation_.clearAll = true;
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         pending_.entries.clear();
@@ -224,6 +248,35 @@ void SqliteStore::DeleteAll() {
         RequestCommit();
     }
     wake_.notify_all();
+}
+
+void SqliteStore::EndOperation() {
+    if (operationDepth_ == 0 || --operationDepth_ > 0) return;
+    Batch done = std::move(operation_);
+    operation_ = Batch{};
+    if (!done.clearAll && done.entries.empty()) return;
+    bool wake = false;
+    {
+        std::lock_guard lock(mutex_);
+        wake = done.clearAll || (pending_.entries.empty() && !pending_.clearAll);
+        if (done.clearAll) {
+            pending_ = std::move(done);  // the clear-all removes whatever was pending before it
+            RequestCommit();
+        } else {
+            for (auto& [key, value] : done.entries) pending_.entries.insert_or_assign(key, std::move(value));
+        }
+    }
+    if (wake) wake_.notify_all();
+}
+
+void SqliteStore::SetCommitObserver(CommitObserver observer) {
+    std::lock_guard lock(mutex_);
+    observer_ = std::move(observer);
+}
+
+void SqliteStore::SetCommitInterval(std::chrono::milliseconds interval) {
+    std::lock_guard lock(mutex_);
+    commitInterval_ = interval;
 }
 
 void SqliteStore::Commit() {
@@ -238,6 +291,11 @@ void SqliteStore::Flush() {
     std::unique_lock lock(mutex_);
     const std::uint64_t seq = RequestCommit();
     ++flushing_;
+    if (db_) {
+        lock.unlock();
+        WriteNext(*db_);
+        lock.lock();
+    }
     wake_.notify_all();
     written_.wait(lock, [&] { return writtenSeq_ >= seq; });
     --flushing_;
@@ -260,8 +318,7 @@ long long SqliteStore::commitCount() const {
 
 nlohmann::json SqliteStore::ToJson() const { return table_.ToJson(); }
 
-void SqliteStore::WriterMain(std::promise<void>* opened) {
-    Database db;
+void SqliteStore::Open(Database& db) {
     try {
         try {
             db.Open(path_, table_.entries(), log_);
@@ -276,60 +333,87 @@ void SqliteStore::WriterMain(std::promise<void>* opened) {
             db.Open(path_, table_.entries(), log_);
         }
     } catch (const std::exception& e) {
-        opened->set_exception(std::make_exception_ptr(
-            std::runtime_error("cannot open progress store " + path_.string() + ": " + e.what())));
+        throw std::runtime_error("cannot open progress store " + path_.string() + ": " + e.what());
+    }
+}
+
+void SqliteStore::WriterMain(std::promise<void>* opened) {
+    Database db;
+    try {
+        Open(db);
+    } catch (const std::exception&) {
+        opened->set_exception(std::current_exception());
         return;
     }
+    committed_ = table_.entries();
     opened->set_value();
     WriterLoop(db);
 }
 
 void SqliteStore::WriterLoop(Database& db) {
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point lastCommit = Clock::now();
-    bool failing = false;
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stop_ || commitRequested_ || pending_.clearAll || !pending_.entries.empty(); });
         // Changes without a request wait for the next periodic commit; a request cuts the wait short.
-        wake_.wait_until(lock, lastCommit + commitInterval_, [&] { return stop_ || commitRequested_; });
-        Batch batch = std::move(pending_);
-        pending_ = Batch{};
-        const std::uint64_t seq = requestedSeq_;
-        commitRequested_ = false;
+        wake_.wait_until(lock, lastCommit_ + commitInterval_, [&] { return stop_ || commitRequested_; });
         lock.unlock();
-
-        bool ok = true;
-        std::string fault;
-        if (batch.clearAll || !batch.entries.empty()) {
-            try {
-                WriteBatch(db, batch);
-                if (failing) log_.Info("progress store: saving works again");
-                failing = false;
-            } catch (const std::exception& e) {
-                ok = false;
-                fault = "cannot save to " + path_.string() + " (" + e.what() + ")";
-            }
-            lastCommit = Clock::now();
-        }
-
+        WriteNext(db);
         lock.lock();
-        if (!ok) {
-            // A Flush caller (the quit) reports the fault itself; a failure at the very end loses
-            // the changes, so it does not promise a retry.
-            if (stop_ && saveFault_.empty()) log_.Error("progress store: " + fault + "; the last changes are lost");
-            else if (!failing && flushing_ == 0) log_.Error("progress store: " + fault + "; will retry");
-            failing = flushing_ == 0 || failing;
-            saveFault_ = fault;
-        } else if (batch.clearAll || !batch.entries.empty()) {
-            saveFault_.clear();
-        }
-        if (ok && (batch.clearAll || !batch.entries.empty())) ++commits_;
-        if (!ok) Requeue(std::move(batch));
-        writtenSeq_ = seq;
-        written_.notify_all();
-        if (stop_) return;
+        // A request that came while writing (the destructor's last one) is written first.
+        if (stop_ && !commitRequested_) return;
     }
+}
+
+void SqliteStore::WriteDue() {
+    {
+        std::lock_guard lock(mutex_);
+        const bool changes = pending_.clearAll || !pending_.entries.empty();
+        if (!commitRequested_ && !(changes && std::chrono::steady_clock::now() >= lastCommit_ + commitInterval_))
+            return;
+    }
+    WriteNext(*db_);
+}
+
+void SqliteStore::WriteNext(Database& db) {
+    std::unique_lock lock(mutex_);
+    const CommitObserver observer = observer_;
+    Batch batch = std::move(pending_);
+    pending_ = Batch{};
+    const std::uint64_t seq = requestedSeq_;
+    commitRequested_ = false;
+    lock.unlock();
+
+    bool ok = true;
+    std::string fault;
+    if (batch.clearAll || !batch.entries.empty()) {
+        try {
+            WriteBatch(db, batch);
+            Committed(batch);
+            if (observer) observer(committed_);
+            if (failing_) log_.Info("progress store: saving works again");
+            failing_ = false;
+        } catch (const std::exception& e) {
+            ok = false;
+            fault = "cannot save to " + path_.string() + " (" + e.what() + ")";
+        }
+        lastCommit_ = std::chrono::steady_clock::now();
+    }
+
+    lock.lock();
+    if (!ok) {
+        // A Flush caller (the quit) reports the fault itself; a failure at the very end loses
+        // the changes, so it does not promise a retry.
+        if (stop_ && saveFault_.empty()) log_.Error("progress store: " + fault + "; the last changes are lost");
+        else if (!failing_ && flushing_ == 0) log_.Error("progress store: " + fault + "; will retry");
+        failing_ = flushing_ == 0 || failing_;
+        saveFault_ = fault;
+    } else if (batch.clearAll || !batch.entries.empty()) {
+        saveFault_.clear();
+    }
+    if (ok && (batch.clearAll || !batch.entries.empty())) ++commits_;
+    if (!ok) Requeue(std::move(batch));
+    writtenSeq_ = seq;
+    written_.notify_all();
 }
 
 void SqliteStore::WriteBatch(Database& db, const Batch& batch) {
@@ -342,6 +426,11 @@ void SqliteStore::WriteBatch(Database& db, const Batch& batch) {
         sqlite3_exec(db.db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+void SqliteStore::Committed(const Batch& batch) {
+    if (batch.clearAll) committed_.clear();
+    for (const auto& [key, value] : batch.entries) committed_.insert_or_assign(key, value);
 }
 
 void SqliteStore::Requeue(Batch failed) {

@@ -37,12 +37,12 @@ void FieldCodec<UiLayer>::Read(const nlohmann::json& j, UiLayer& out, SceneRefRe
 
 void Canvas::Awake() { Refresh(); }
 
-void Canvas::OnEnable() { world().ui().AddCanvas(*this); }
+void Canvas::OnEnable() { service<UiSystem>().AddCanvas(*this); }
 
-void Canvas::OnDisable() { world().ui().RemoveCanvas(*this); }
+void Canvas::OnDisable() { service<UiSystem>().RemoveCanvas(*this); }
 
 void Canvas::Update() {
-    if (world().ui().screenSize() != screenSize_) Refresh();
+    if (service<UiSystem>().screenSize() != screenSize_) Refresh();
 }
 
 bool Canvas::isRootCanvas() const {
@@ -52,11 +52,11 @@ bool Canvas::isRootCanvas() const {
 }
 
 void Canvas::Refresh() {
-    screenSize_ = world().ui().screenSize();
+    screenSize_ = service<UiSystem>().screenSize();
     if (!isRootCanvas()) return;
     RectTransform* rt = RectOf(gameObject());
     if (!rt) {
-        if (!warned_) world().log().Error("Canvas on '" + gameObject().name() + "' needs a rect transform");
+        if (!warned_) service<Log>().Error("Canvas on '" + gameObject().name() + "' needs a rect transform");
         warned_ = true;
         return;
     }

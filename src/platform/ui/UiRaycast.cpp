@@ -8,7 +8,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TapHandler.h"
-#include "platform/world/World.h"
 
 namespace platform {
 
@@ -47,9 +46,9 @@ UiLayer LowestTappableLayer(const std::vector<Canvas*>& canvases) {
 
 }  // namespace
 
-std::vector<Canvas*> CanvasesInDrawOrder(const World& world) {
+std::vector<Canvas*> CanvasesInDrawOrder(const UiSystem& ui) {
     std::vector<Canvas*> canvases;
-    for (Canvas* c : world.ui().canvases())
+    for (Canvas* c : ui.canvases())
         if (c->isActiveAndEnabled() && c->isRootCanvas()) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
         if (a->layer != b->layer) return a->layer < b->layer;
@@ -64,8 +63,8 @@ bool HasTapTarget(const Canvas& canvas) {
     return false;
 }
 
-void ForEachInDrawOrder(const World& world, const std::function<void(GameObject&)>& visit) {
-    for (Canvas* canvas : CanvasesInDrawOrder(world)) VisitTree(canvas->gameObject(), visit);
+void ForEachInDrawOrder(const UiSystem& ui, const std::function<void(GameObject&)>& visit) {
+    for (Canvas* canvas : CanvasesInDrawOrder(ui)) VisitTree(canvas->gameObject(), visit);
 }
 
 bool IsTapTarget(const GameObject& object) {
@@ -80,8 +79,8 @@ bool IsTapTargetAt(const GameObject& object, glm::vec2 screenPoint) {
     return IsTapTarget(object) && RectOf(object)->ContainsScreenPoint(screenPoint);
 }
 
-GameObject* RaycastTopmost(const World& world, glm::vec2 screenPoint) {
-    const std::vector<Canvas*> canvases = CanvasesInDrawOrder(world);
+GameObject* RaycastTopmost(const UiSystem& ui, glm::vec2 screenPoint) {
+    const std::vector<Canvas*> canvases = CanvasesInDrawOrder(ui);
     const UiLayer lowest = LowestTappableLayer(canvases);
     GameObject* topmost = nullptr;
     for (Canvas* canvas : canvases) {
@@ -99,8 +98,8 @@ TapHandler* FindTapReceiver(const GameObject& hit) {
     return nullptr;
 }
 
-TapHandler* RouteTap(const World& world, glm::vec2 screenPoint) {
-    GameObject* hit = RaycastTopmost(world, screenPoint);
+TapHandler* RouteTap(const UiSystem& ui, glm::vec2 screenPoint) {
+    GameObject* hit = RaycastTopmost(ui, screenPoint);
     if (!hit) return nullptr;
     TapHandler* receiver = FindTapReceiver(*hit);
     if (receiver) receiver->OnTap({Ref<GameObject>(hit), screenPoint});

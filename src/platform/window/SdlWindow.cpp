@@ -1,8 +1,16 @@
 #include "platform/window/SdlWindow.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 #include "platform/window/Gl.h"
 
@@ -12,6 +20,35 @@ namespace {
 
 // Without a display SDL would fall back to a driver that shows nothing and spins; say so
 // instead. A video driver chosen on purpose (SDL_VIDEODRIVER) is left alone.
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// Whether a local X display (":N", ":N.S" or "unix:N") has a server listening on its socket.
+// Other display names (a host, an abstract socket only) are not probed: true.
+bool LocalXServerAnswers(const std::string& display) {
+    std::string rest = display;
+    if (rest.rfind("unix:", 0) == 0) rest.erase(0, 4);
+    if (rest.empty() || rest[0] != ':') return true;
+    const std::string number = rest.substr(1, rest.find('.') == std::string::npos ? std::string::npos : rest.find('.') - 1);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return true;
+    const std::string path = "/tmp/.X11-unix/X" + number;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return true;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return true;
+    bool answers = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (!answers) {  // the abstract socket of the same name, which X servers also listen on
+        sockaddr_un abstract{};
+        abstract.sun_family = AF_UNIX;
+        std::memcpy(abstract.sun_path + 1, path.c_str(), path.size());
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+        answers = connect(fd, reinterpret_cast<const sockaddr*>(&abstract), length) == 0;
+    }
+    close(fd);
+    return answers;
+}
+#endif
+
 void RequireDisplay() {
 #ifdef __EMSCRIPTEN__
     return;  // the page's canvas is the display
@@ -20,7 +57,17 @@ void RequireDisplay() {
     if (chosen && *chosen) return;
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((x11 && *x11) || (wayland && *wayland)) return;
+    if (wayland && *wayland) return;
+    if (x11 && *x11) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+        if (!LocalXServerAnswers(x11))
+            throw std::runtime_error(std::string("no X server answers on DISPLAY=") + x11 +
+                                     "; run with --headless, or under xvfb-run");
+#endif
+        // Only X: SDL does not try the other drivers first (whose failures print lines of their own).
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        return;
+    }
     throw std::runtime_error("no display to open the window on (DISPLAY is not set); run with --headless, "
                              "or under xvfb-run");
 }

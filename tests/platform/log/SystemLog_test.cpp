@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -52,6 +54,79 @@ TEST(SystemLogTest, EveryEntryGoesToTheFileWithItsTagAndTheTerminalShowsWarnings
                   "E scraper: disk full\n");
     }
     EXPECT_EQ(terminal.text(), "warning: sound missing\nerror: disk full\n");
+}
+
+// Runs of repeated entries, in the file and on the terminal alike: the first round, then one
+// count line when the run breaks (an unfinished round follows the count entry by entry).
+TEST(SystemLogTest, RunsOfRepeatedEntriesAreFoldedIntoOneCountLine) {
+    const struct {
+        const char* name;
+        std::vector<std::string> entries;
+        std::string file;
+    } cases[] = {
+        {"one entry again and again", {"A", "A", "A", "A", "A", "B"},
+         "I t: A\nI t: last entry repeated 4 times\nI t: B\n"},
+        {"two in turn, an unfinished round", {"A", "B", "A", "B", "A", "B", "A", "C"},
+         "I t: A\nI t: B\nI t: last 2 entries repeated 2 times\nI t: A\nI t: C\n"},
+        {"a repeat that is no run", {"A", "B", "A", "C"}, "I t: A\nI t: B\nI t: A\nI t: C\n"},
+        {"still running when the log closes", {"X", "A", "A"}, "I t: X\nI t: A\nI t: last entry repeated 1 time\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        Terminal terminal;
+        {
+            SystemLog log({dir.path() / "scraper.log", LogLevel::Info, 1u << 20, 16, terminal.file});
+            for (const std::string& e : c.entries) log.Write(LogLevel::Info, "t", e);
+        }
+        EXPECT_EQ(Read(dir.path() / "scraper.log"), c.file);
+        std::string shown = c.file;  // the terminal shows the same, as "tag: text"
+        for (std::size_t at = 0; (at = shown.find("I t: ", at)) != std::string::npos;) shown.replace(at, 5, "t: ");
+        EXPECT_EQ(terminal.text(), shown);
+    }
+}
+
+// A run that goes on is counted once per period, so the log keeps a history of it; a run that
+// stops is counted a moment later, without waiting for the next entry.
+TEST(SystemLogTest, ALongRunIsCountedEveryPeriodWhileItGoesOn) {
+    testing_support::TempDir dir;
+    Terminal terminal;
+    std::atomic<long long> micros{0};  // the log's clock, read by its writer thread too
+    {
+        SystemLog::Options o{dir.path() / "scraper.log", LogLevel::Warning, 1u << 20, 16, terminal.file};
+        o.repeatReportAfter = std::chrono::seconds(10);
+        o.clock = [&] { return std::chrono::steady_clock::time_point(std::chrono::microseconds(micros.load())); };
+        SystemLog log(o);
+        for (int frame = 0; frame < 25 * 60; ++frame) {  // 25 s at 60 entries a second
+            micros += 16667;
+            log.Write(LogLevel::Info, "Brindle SDK", "Is Interstitial ready - False");
+            log.Write(LogLevel::Info, "Brindle SDK", "is CanShow Interstital - False");
+        }
+        log.Warning("done");
+    }
+    const std::string file = Read(dir.path() / "scraper.log");
+    EXPECT_EQ(file,
+              "I Brindle SDK: Is Interstitial ready - False\n"
+              "I Brindle SDK: is CanShow Interstital - False\n"
+              "I Brindle SDK: last 2 entries repeated 600 times\n"
+              "I Brindle SDK: last 2 entries repeated 600 times\n"
+              "I Brindle SDK: last 2 entries repeated 299 times\n"
+              "W scraper: done\n");
+    EXPECT_EQ(terminal.text(), "warning: done\n");
+
+    testing_support::TempDir quietDir;
+    SystemLog::Options o{quietDir.path() / "scraper.log", LogLevel::Info, 1u << 20, 16, nullptr};
+    o.clock = [&] { return std::chrono::steady_clock::time_point(std::chrono::microseconds(micros.load())); };
+    SystemLog log(o);
+    for (int i = 0; i < 3; ++i) log.Info("same");
+    micros += 2'000'000;  // quiet for 2 s: the writer counts the run by itself
+    std::string text;
+    for (int wait = 0; wait < 200 && text.find("repeated") == std::string::npos; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        log.Flush();
+        text = Read(quietDir.path() / "scraper.log");
+    }
+    EXPECT_EQ(text, "I scraper: same\nI scraper: last entry repeated 2 times\n");
 }
 
 TEST(SystemLogTest, TerminalLevelInfoShowsEverything) {

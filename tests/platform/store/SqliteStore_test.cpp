@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -155,6 +156,69 @@ TEST_F(SqliteStoreTest, ChangesAreBatchedIntoOneTransaction) {
     const auto rows = FileRows(File());
     ASSERT_EQ(rows.size(), 10u);
     EXPECT_EQ(rows[0], "Stack0MoneySpawner|int|49");
+}
+
+// An open operation holds its writes back from every commit, a requested one included, and
+// hands them over whole when its outermost group closes; reads see them at once.
+TEST_F(SqliteStoreTest, AnOperationReachesTheFileWholeOrNotAtAll) {
+    auto store = Open(0ms);  // the writer commits whatever is pending at once
+    store->SetInt("StackMoneySpawner", 3);
+    store->Flush();
+    {
+        StoreOperation payIn(*store);
+        store->SetInt("StackMoneySpawner", 0);
+        EXPECT_EQ(store->GetInt("StackMoneySpawner"), 0);
+        store->Flush();  // a commit in the middle of the operation writes none of it
+        EXPECT_EQ(FileRows(File()), std::vector<std::string>{"StackMoneySpawner|int|3"});
+        {
+            StoreOperation inner(*store);
+            store->SetInt("Money", 3);
+        }
+        store->Flush();  // the inner group closing hands nothing over
+        EXPECT_EQ(FileRows(File()), std::vector<std::string>{"StackMoneySpawner|int|3"});
+    }
+    store->Flush();
+    EXPECT_EQ(FileRows(File()), (std::vector<std::string>{"Money|int|3", "StackMoneySpawner|int|0"}));
+}
+
+TEST_F(SqliteStoreTest, AClearAllInAnOperationIsCommittedWithTheWritesAfterIt) {
+    auto store = Open(1h);
+    store->SetInt("Money", 5);
+    store->SetInt("Level", 11);
+    store->Flush();
+    {
+        StoreOperation clearAll(*store);
+        store->DeleteAll();
+        store->SetInt("Level", 2);
+        store->Flush();
+        EXPECT_EQ(FileRows(File()), (std::vector<std::string>{"Level|int|11", "Money|int|5"}));
+    }
+    for (int i = 0; i < 200 && store->commitCount() < 2; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(FileRows(File()), std::vector<std::string>{"Level|int|2"});
+}
+
+// The observer sees every commit with the whole content of the file, and an operation still
+// open when the store closes is saved with the rest.
+TEST_F(SqliteStoreTest, TheCommitObserverSeesWhatTheFileHolds) {
+    std::mutex m;
+    std::vector<StoreTable::Map> seen;
+    {
+        auto store = Open(0ms);
+        store->SetCommitObserver([&](const StoreTable::Map& committed) {
+            std::lock_guard lock(m);
+            seen.push_back(committed);
+        });
+        store->SetInt("Money", 1);
+        store->Flush();
+        store->BeginOperation();
+        store->SetInt("Money", 2);
+        store->SetString(" 232", "Destroy");
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].size(), 1u);
+    EXPECT_EQ(std::get<int>(seen[1].at("Money")), 2);
+    EXPECT_EQ(std::get<std::string>(seen[1].at(" 232")), "Destroy");
+    EXPECT_EQ(FileRows(File()), (std::vector<std::string>{" 232|string|Destroy", "Money|int|2"}));
 }
 
 TEST_F(SqliteStoreTest, PeriodicCommitsComeWithoutARequestButAtMostEvery100ms) {

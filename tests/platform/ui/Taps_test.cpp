@@ -94,7 +94,7 @@ TEST_F(TapTest, LayersOutrankSortingOrders) {
     Canvas& ad = MakeLayerCanvas(tw, "Ads", UiLayer::Ad, -50);
     Canvas& modal = MakeLayerCanvas(tw, "Modals", UiLayer::Modal, -10);
     canvas->sortingOrder = 1000;
-    EXPECT_EQ(CanvasesInDrawOrder(tw.world()), (std::vector<Canvas*>{canvas, &modal, &ad}));
+    EXPECT_EQ(CanvasesInDrawOrder(tw.world().ui()), (std::vector<Canvas*>{canvas, &modal, &ad}));
     MakeButton("hud", nullptr, {600, 600}, {100, 100});
     MakeButton("ad", &ad.gameObject(), {600, 600}, {100, 100});
     Tap({600, 600});
@@ -118,7 +118,7 @@ TEST_F(TapTest, AnOpenModalPanelTakesEveryTap) {
     EXPECT_TRUE(HasTapTarget(modal));
     Tap({600, 600});
     Tap({200, 200});
-    EXPECT_EQ(RaycastTopmost(tw.world(), {200, 200}), nullptr);
+    EXPECT_EQ(RaycastTopmost(tw.world().ui(), {200, 200}), nullptr);
     Tap({900, 100});
     EXPECT_EQ(pressed, (std::vector<std::string>{"hud", "hud under panel", "panel", "ad"}));
     // A panel that shows but takes no taps (a picture, a disabled image) leaves the HUD tappable.
@@ -144,6 +144,21 @@ TEST_F(TapTest, DisabledAndInactiveButtonsAreSkipped) {
     inactive.interactable = false;
     Tap({500, 500});
     EXPECT_TRUE(pressed.empty());
+}
+
+TEST_F(TapTest, ATapThatPressesPlaysTheTapClipOnce) {
+    Button& b = MakeButton("button", nullptr, {500, 500}, {100, 100});
+    Tap({500, 500});
+    EXPECT_TRUE(tw.audio().plays.empty()) << "no tap clip set: silent";
+    tw.audio().tapClip = "tap.wav";
+    tw.audio().tapVolume = 0.8f;
+    Tap({500, 500});
+    b.Press();  // pressed from code, not tapped: no tap sound
+    b.interactable = false;
+    Tap({500, 500});
+    ASSERT_EQ(tw.audio().plays.size(), 1u);
+    EXPECT_EQ(tw.audio().plays[0].clip, "tap.wav");
+    EXPECT_EQ(tw.audio().plays[0].volume, 0.8f);
 }
 
 TEST_F(TapTest, ImagesBlockTapsUnlessTheyAreNoRaycastTarget) {
@@ -175,7 +190,7 @@ TEST_F(TapTest, TapOnAChildWithoutHandlerGoesToTheNearestHandlerAbove) {
     Tap({100, 100});  // on the backdrop itself
     EXPECT_EQ(taps, 2);
     EXPECT_EQ(handler.lastTap().hit.Get(), &backdrop.gameObject());
-    EXPECT_EQ(RaycastTopmost(tw.world(), {100, 100}), &backdrop.gameObject());
+    EXPECT_EQ(RaycastTopmost(tw.world().ui(), {100, 100}), &backdrop.gameObject());
 }
 
 TEST_F(TapTest, OnlyTheFrameThePointerGoesDownTaps) {

@@ -1,0 +1,97 @@
+// The static boxes of the collision world: a grid of axis-square boxes that the moving
+// colliders query. A query must offer every box whose bounds overlap the query's, whatever cell
+// it sits in, and nothing removed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "platform/physics/detail/StaticBoxes.h"
+
+namespace platform {
+namespace {
+
+struct Piece {
+    int id = 0;
+};
+
+std::vector<int> Found(const StaticBoxes<Piece>& boxes, glm::vec3 lo, glm::vec3 hi) {
+    std::vector<int> ids;
+    boxes.Query(lo, hi, [&](const StaticBoxes<Piece>::Box& b) { ids.push_back(b.item->id); });
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// A floor of 10 x 10 unit pieces (half size 0.5), piece id = 10 x + z, centred on whole numbers.
+class FloorGrid : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int x = 0; x < 10; ++x)
+            for (int z = 0; z < 10; ++z) {
+                Piece& p = pieces[10 * x + z];
+                p.id = 10 * x + z;
+                places[p.id] = boxes.Add(p, {float(x), 0.0f, float(z)}, glm::vec3(0.5f));
+            }
+    }
+    std::array<Piece, 100> pieces;
+    std::array<std::uint32_t, 100> places{};
+    StaticBoxes<Piece> boxes;
+};
+
+TEST_F(FloorGrid, AQueryOffersTheBoxesItsBoundsOverlap) {
+    struct Case {
+        const char* what;
+        glm::vec3 lo, hi;
+        std::vector<int> ids;
+    };
+    const Case cases[] = {
+        {"inside one piece", {2.1f, -0.1f, 3.1f}, {2.2f, 0.1f, 3.2f}, {23}},
+        {"across four pieces", {4.4f, -0.1f, 6.4f}, {4.6f, 0.1f, 6.6f}, {46, 47, 56, 57}},
+        {"above the floor", {2.1f, 0.6f, 3.1f}, {2.2f, 1.0f, 3.2f}, {}},
+        {"beside the floor", {20.0f, -0.1f, 20.0f}, {21.0f, 0.1f, 21.0f}, {}},
+        {"at negative coordinates, touching the corner piece", {-1.0f, -0.1f, -1.0f}, {-0.5f, 0.1f, -0.5f}, {0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Found(boxes, c.lo, c.hi), c.ids) << c.what;
+}
+
+TEST_F(FloorGrid, BoundsWiderThanTheGridOfferEveryBox) {
+    EXPECT_EQ(Found(boxes, glm::vec3(-1000.0f), glm::vec3(1000.0f)).size(), 100u);
+    EXPECT_EQ(boxes.size(), 100u);
+}
+
+TEST_F(FloorGrid, ARemovedBoxIsNoLongerOfferedAndItsPlaceIsUsedAgain) {
+    boxes.Remove(places[23]);
+    EXPECT_EQ(Found(boxes, {2.1f, -0.1f, 3.1f}, {2.2f, 0.1f, 3.2f}), std::vector<int>{});
+    EXPECT_EQ(boxes.size(), 99u);
+
+    Piece moved{500};
+    EXPECT_EQ(boxes.Add(moved, {30.0f, 0.0f, 30.0f}, glm::vec3(0.5f)), places[23]);
+    EXPECT_EQ(Found(boxes, {29.9f, -0.1f, 29.9f}, {30.1f, 0.1f, 30.1f}), std::vector<int>{500});
+}
+
+TEST(StaticBoxes, ABoxWiderThanTheFirstIsFoundFromAnyCellItCovers) {
+    // The cell size comes from the first box; a later, much wider box still reaches queries far
+    // from its centre's cell.
+    StaticBoxes<Piece> boxes;
+    Piece small{1}, wide{2};
+    boxes.Add(small, {0.0f, 0.0f, 0.0f}, glm::vec3(0.5f));
+    boxes.Add(wide, {0.0f, 0.0f, 50.0f}, {40.0f, 0.5f, 40.0f});
+    EXPECT_EQ(Found(boxes, {35.0f, -0.1f, 85.0f}, {35.1f, 0.1f, 85.1f}), std::vector<int>{2});
+}
+
+TEST(StaticBoxes, EmptyAfterEveryBoxIsRemoved) {
+    StaticBoxes<Piece> boxes;
+    Piece a{1}, b{2};
+    const std::uint32_t pa = boxes.Add(a, glm::vec3(0.0f), glm::vec3(0.5f));
+    const std::uint32_t pb = boxes.Add(b, glm::vec3(1.0f), glm::vec3(0.5f));
+    boxes.Remove(pa);
+    boxes.Remove(pb);
+    EXPECT_EQ(boxes.size(), 0u);
+    EXPECT_TRUE(Found(boxes, glm::vec3(-10.0f), glm::vec3(10.0f)).empty());
+    EXPECT_EQ(boxes.Add(a, glm::vec3(0.0f), glm::vec3(0.5f)), 0u);  // the places start again
+}
+
+}  // namespace
+}  // namespace platform
