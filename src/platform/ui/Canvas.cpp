@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/world/World.h"
 #include "platform/log/Log.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
