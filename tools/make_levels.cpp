@@ -43,6 +43,7 @@ json BuildLevel(const LevelPlan& plan) {
     AddBonuses(s, BoundsOf(FloorPieces(plan)));
     AddAmbience(s, plan);
     AddPuzzle(s, plan);
+    LayOutScreen(s);
     return s.Document();
 }
 

@@ -27,6 +27,20 @@ T ParseInteger(const std::string& option, const std::string& text, T min) {
     return v;
 }
 
+// "WxH", each side 64 .. 8192 pixels.
+void ParseWindowSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    const std::string bad = "--window needs WIDTHxHEIGHT in pixels (64 to 8192 each), e.g. 720x960, not '" + text + "'";
+    if (x == std::string::npos) throw CommandLineError(bad);
+    try {
+        width = ParseInteger<int>("--window", text.substr(0, x), 64);
+        height = ParseInteger<int>("--window", text.substr(x + 1), 64);
+    } catch (const CommandLineError&) {
+        throw CommandLineError(bad);
+    }
+    if (width > 8192 || height > 8192) throw CommandLineError(bad);
+}
+
 double ParseSeconds(const std::string& text) {
     double v = 0.0;
     if (!platform::ParseDouble(text, v) || !std::isfinite(v) || v < 0.0)
@@ -94,6 +108,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
     line.dataDir = defaults.dataDir;
     line.assetsDir = defaults.assetsDir;
     bool dataDirGiven = false;
+    bool windowGiven = false;
     std::vector<std::string> given;  // the options, in order
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string option = args[i];
@@ -150,6 +165,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
         } else if (option == "--screenshot") {
             line.screenshot = value();
             if (line.screenshot.empty()) throw CommandLineError("--screenshot needs a file");
+        } else if (option == "--window") {
+            ParseWindowSize(value(), line.windowWidth, line.windowHeight);
+            windowGiven = true;
         } else if (option == "--ads") {
             try {
                 line.ads = platform::ParseLocalAdNetworkSettings(value(), line.ads);
@@ -169,6 +187,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
         throw CommandLineError("--autoplay-levels and --autoplay-report need --autoplay");
     if (line.headless && !line.screenshot.empty())
         throw CommandLineError("--screenshot needs the window; drop --headless");
+    if (line.headless && windowGiven) throw CommandLineError("--window needs the window; drop --headless");
     CheckReplayOptions(line, given);
     line.dataDirGiven = dataDirGiven;
     if (!dataDirGiven && line.dataDir.empty())
@@ -198,6 +217,8 @@ std::string Usage() {
            "  --dump-store       print the progress store as JSON on stdout at exit\n"
            "  --screenshot FILE  write a PNG of the last frame, then quit (window only;\n"
            "                     with --frames N: after frame N)\n"
+           "  --window WxH       the window's size in pixels (default 540x960), e.g. 720x960\n"
+           "                     for a tablet's shape\n"
            "  --ads K=V,...      how the local ad network behaves (fill, latency, init, error,\n"
            "                     displayfail, watch, close, revenue, second; see README.md),\n"
            "                     e.g. --ads fill=1,latency=0.5,close=6\n"

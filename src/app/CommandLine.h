@@ -23,6 +23,8 @@ struct CommandLine {
     bool dumpStore = false;         // --dump-store: the store as JSON on stdout at exit
     std::string inputFile;          // --input FILE: scripted pointer and stick (empty: none)
     std::string screenshot;         // --screenshot FILE: a PNG of the last frame (window only)
+    int windowWidth = 540;          // --window WxH: the window's size in pixels (window only)
+    int windowHeight = 960;
     platform::LocalAdNetworkSettings ads;  // --ads KEY=VALUE,...: how the local ad network behaves
     bool autoplay = false;          // --autoplay: the bot plays
     std::optional<int> autoplayLevels;  // --autoplay-levels N: stop after N cleared levels

@@ -2,6 +2,7 @@
 
 #include "levels/SceneLoading.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/scenes/SceneManager.h"
@@ -17,6 +18,7 @@ void LoadScene::Start() {
     if (store.HasKey(keys::kLevel)) {
         const int saved = store.Get(keys::kLevel);
         if (IsLevelIndex(world(), saved)) {
+            if (screen) screen->SetActive(true);
             StartRoutine(LoadAsynchronously(saved));
             return;
         }
@@ -30,6 +32,8 @@ void LoadScene::Start() {
 
 platform::Routine LoadScene::LoadAsynchronously(int sceneIndex) { return LoadSceneBehindBar(*this, bar, sceneIndex); }
 
-void RegisterLoadScene(platform::ComponentRegistry& r) { r.Register<LoadScene>("LoadScene").Required("bar", &LoadScene::bar); }
+void RegisterLoadScene(platform::ComponentRegistry& r) {
+    r.Register<LoadScene>("LoadScene").Required("bar", &LoadScene::bar).Field("screen", &LoadScene::screen);
+}
 
 }  // namespace game

@@ -38,12 +38,14 @@ void MoneyBankManager::Pay(int _price) {
 }
 
 void MoneyBankManager::AddMoney(int _comeMoney) {
+    if (_comeMoney > 0) earnedInScene_ += _comeMoney;
     SetBalance(static_cast<long long>(money) + _comeMoney);
     Show(money);
 }
 
 void MoneyBankManager::AddMoneyAnimated(int _comeMoney, glm::vec2 screenOrigin) {
     const int old = money;
+    if (_comeMoney > 0) earnedInScene_ += _comeMoney;
     SetBalance(static_cast<long long>(money) + _comeMoney);
     world().tweens().Value(*this, old, money, kCountUpSeconds, [self = platform::Ref(this)](int value) {
         if (self) self->Show(value);

@@ -45,12 +45,15 @@ public:
     // The short money form: 4 to 6 digits as "1.23K" / "12.34K" / "123.45K" (cut, not rounded),
     // every other amount as plain digits.
     static std::string FormatMoney(std::uint64_t money);
+    // What the adds have brought in since the scene started (payments not taken off; not saved).
+    long long earnedInScene() const { return earnedInScene_; }
 
 private:
     void SetBalance(long long value);
     void Show(int value);
 
     platform::Ref<AddMoneyAnimation> addMoneyAnimation;
+    long long earnedInScene_ = 0;
 };
 
 void RegisterMoneyBankManager(platform::ComponentRegistry& r);

@@ -58,7 +58,10 @@ void RateUsView::Close() { scene().Destroy(gameObject()); }
 RateUsView& SpawnRateUsView(platform::Scene& s) {
     platform::GameObject& root = s.CreateObject(kRateUsViewName);
     root.UseTransform<platform::RectTransform>();
-    root.AddComponent<platform::Canvas>().sortingOrder = kAboveGameUi;
+    auto& canvas = root.AddComponent<platform::Canvas>();
+    canvas.layer = platform::UiLayer::Modal;  // a dialog: over the HUD, and it takes every tap
+    canvas.expand = true;
+    canvas.sortingOrder = kAboveGameUi;
     root.AddComponent<platform::UiInput>();
     auto& view = root.AddComponent<RateUsView>();
     platform::Ref<RateUsView> self(&view);

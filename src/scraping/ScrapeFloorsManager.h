@@ -46,6 +46,8 @@ public:
     // The pieces still in the level, in order.
     std::vector<platform::Ref<platform::GameObject>> pieces() const;
     size_t pieceCount() const { return count; }
+    // Every piece the level started with, gone or not.
+    size_t levelPieceCount() const { return particles.size(); }
     float fillPerPiece() const { return addBar; }
 
 private:

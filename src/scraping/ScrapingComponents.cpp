@@ -2,6 +2,7 @@
 
 #include "scraping/GPS.h"
 #include "scraping/LevelAuthoring.h"
+#include "scraping/LevelCompleteView.h"
 #include "scraping/LevelCounter.h"
 #include "scraping/ParticleArrowManager.h"
 #include "scraping/ParticleBeforeCollected.h"
@@ -16,6 +17,7 @@ void RegisterScrapingComponents(platform::ComponentRegistry& r) {
     RegisterParticleBeforeCollected(r);
     RegisterScrapeFloorsManager(r);
     RegisterLevelCounter(r);
+    RegisterLevelCompleteView(r);
     RegisterLevelAuthoring(r);
     RegisterRollerCollectManager(r);
 }

@@ -20,6 +20,16 @@ TEST(CommandLineTest, DefaultsWhenNothingIsGiven) {
     EXPECT_FALSE(line.dumpStore);
     EXPECT_TRUE(line.inputFile.empty());
     EXPECT_EQ(FramesToRun(line), 600);  // 10 s
+    EXPECT_EQ(line.windowWidth, 540);
+    EXPECT_EQ(line.windowHeight, 960);
+}
+
+TEST(CommandLineTest, WindowSizeInBothSpellings) {
+    for (const auto& args : {std::vector<std::string>{"--window", "720x960"}, std::vector<std::string>{"--window=720x960"}}) {
+        const CommandLine line = Parse(args);
+        EXPECT_EQ(line.windowWidth, 720);
+        EXPECT_EQ(line.windowHeight, 960);
+    }
 }
 
 TEST(CommandLineTest, EveryOptionInBothSpellings) {
@@ -77,6 +87,11 @@ TEST(CommandLineTest, BadArgumentsGiveOneLineErrors) {
         {{"--data-dir="}, "--data-dir needs a directory"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--input"}, "--input needs a value"},
+        {{"--window", "720"}, "--window needs WIDTHxHEIGHT in pixels (64 to 8192 each), e.g. 720x960, not '720'"},
+        {{"--window", "0x960"}, "--window needs WIDTHxHEIGHT in pixels (64 to 8192 each), e.g. 720x960, not '0x960'"},
+        {{"--window", "720x9000"}, "--window needs WIDTHxHEIGHT in pixels (64 to 8192 each), e.g. 720x960, not '720x9000'"},
+        {{"--window", "wide"}, "--window needs WIDTHxHEIGHT in pixels (64 to 8192 each), e.g. 720x960, not 'wide'"},
+        {{"--headless", "--window", "720x960"}, "--window needs the window; drop --headless"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);

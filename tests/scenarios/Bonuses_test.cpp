@@ -66,6 +66,7 @@ protected:
         ads.sdk().Close(AdFormat::Rewarded);
         ads.Step();
         ads.sdk().CompleteLoad(AdFormat::Rewarded);
+        ads.tw().StepSeconds(game::RewardedConfirmation::kPopSeconds);  // the panel shrinks away; till then it takes every tap
     }
     // Ground covered in `seconds` with a finger on the floating joystick, dragged right or left.
     float Drive(float direction, double seconds) {

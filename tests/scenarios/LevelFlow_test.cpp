@@ -10,6 +10,7 @@
 #include "GameTestWorld.h"
 #include "levels/LoadScene.h"
 #include "levels/PlayerComeToScene.h"
+#include "levels/SceneLoading.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/FillBar.h"
 #include "progress/StoreKeys.h"
@@ -28,6 +29,13 @@ struct BarProbe : platform::Component {
     platform::Ref<platform::FillBar> bar;
     float* seen = nullptr;
     void Start() override { *seen = bar->fill(); }
+};
+
+// Notes in the frame's last step whether the loader's screen is up.
+struct ScreenProbe : platform::Component {
+    platform::Ref<platform::GameObject> screen;
+    bool* shown = nullptr;
+    void LateUpdate() override { *shown = screen && screen->activeSelf(); }
 };
 
 class LevelFlowScenario : public ::testing::Test {
@@ -107,6 +115,46 @@ TEST_F(LevelFlowScenario, RelaunchInALevelResumesItBehindTheBarWithoutAStartEven
     tw.Step();
     EXPECT_TRUE(progression.events().empty());
     EXPECT_EQ(tw.store().Get(keys::kLevel), 3);
+}
+
+TEST_F(LevelFlowScenario, TheLoaderStaysUpHalfASecondWithItsBarMovingWhenTheLevelIsReadySooner) {
+    tw.store().Set(keys::kLevel, 3);
+    Launch();
+    ASSERT_TRUE(StepUntilActive(1));
+    auto* loader = tw.scene().FindObjectOfType<game::LoadScene>();
+    ASSERT_NE(loader->screen, nullptr);
+    EXPECT_FALSE(loader->screen->activeSelf());  // hidden until the loader knows it stays
+    auto bar = loader->bar;
+    // Short frames: the load is parsed after its fixed number of frames, long before 0.5 s.
+    constexpr float kFrame = 1.0f / 240.0f;
+    const double shownFrom = tw.world().time().time + kFrame;
+    int frames = 0;
+    float lastFill = -1.0f;
+    while (active() == 1 && frames < 1000) {
+        tw.world().Frame(kFrame);
+        ++frames;
+        if (active() != 1) break;
+        EXPECT_TRUE(loader->screen->activeSelf());
+        EXPECT_GE(bar->fill(), lastFill);
+        lastFill = bar->fill();
+    }
+    EXPECT_EQ(active(), 3);
+    EXPECT_GT(frames, platform::SceneManager::kFixedClockLoadFrames);
+    EXPECT_NEAR(tw.world().time().time - shownFrom, game::kMinimumLoaderSeconds, 2 * kFrame);
+    EXPECT_GT(lastFill, 0.9f);  // the bar ran all the way
+}
+
+TEST_F(LevelFlowScenario, AFreshInstallNeverShowsTheLoaderScreen) {
+    Launch();
+    ASSERT_TRUE(StepUntilActive(1));
+    auto* loader = tw.scene().FindObjectOfType<game::LoadScene>();
+    bool shown = true;
+    ScreenProbe& probe = tw.Create("Probe").AddComponent<ScreenProbe>();
+    probe.screen = loader->screen;
+    probe.shown = &shown;
+    tw.Step();  // the loader's one frame (drawn after LateUpdate): it loads the first level at once
+    EXPECT_EQ(active(), 2);
+    EXPECT_FALSE(shown);
 }
 
 TEST_F(LevelFlowScenario, CompletingAMiddleLevelReportsCompleteAndStartsTheNext) {

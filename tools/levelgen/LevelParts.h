@@ -39,6 +39,12 @@ public:
             if (o.value("id", "") == id) return o;
         throw std::runtime_error("make_levels: no object " + id);
     }
+    // True when an object with this id has been added.
+    bool Has(const std::string& id) const {
+        return std::any_of(objects_.begin(), objects_.end(), [&](const json& o) { return o.value("id", "") == id; });
+    }
+    // Every object so far, in file order.
+    const json& Objects() const { return objects_; }
     // Adds an object right after the one with this id (drawn just after it, under what follows).
     json& InsertAfter(const std::string& id, json object) {
         auto at = std::find(objects_.begin(), objects_.end(), Find(id));
@@ -141,5 +147,11 @@ void AddBonuses(SceneWriter& s, const Bounds& b);
 // the settings panel with the haptics toggle.
 void AddAmbience(SceneWriter& s, const LevelPlan& plan);
 void AddPuzzle(SceneWriter& s, const LevelPlan& level);
+
+// The screen's layers and the places of what the player must see, written over the parts
+// above once they are all in: the modal panels' canvas, the upgrade menu last of the HUD, the
+// banner's strip kept free of taps, the camera's framing of the yard, the load spread over the
+// vehicle's bed, the puzzle board's fixed place and empty slots, the level-complete moment.
+void LayOutScreen(SceneWriter& s);
 
 }  // namespace levelgen

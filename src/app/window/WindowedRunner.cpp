@@ -24,7 +24,9 @@
 namespace game {
 namespace {
 
-constexpr glm::ivec2 kWindowSize{540, 960};
+// A scripted run lays the UI out for a screen this many pixels high, in the window's shape:
+// in the default 9:16 window that is the headless screen (1080 x 1920).
+constexpr float kScriptedScreenHeight = 1920.0f;
 
 struct WindowSession {
     const CommandLine& line;
@@ -43,7 +45,7 @@ struct WindowSession {
         if (replay) session->PlayReplay(*replay->replay);
         else session->RecordSession();
         font = platform::Font::Load();
-        window = std::make_unique<platform::SdlWindow>("Scraper", kWindowSize);
+        window = std::make_unique<platform::SdlWindow>("Scraper", glm::ivec2(line.windowWidth, line.windowHeight));
         audio = std::make_unique<platform::SdlAudio>(line.assetsDir + "/sounds", session->log());
         haptics = std::make_unique<platform::SdlHaptics>(*window);
         renderer = std::make_unique<ScreenRenderer>(line.assetsDir + "/sprites", font.get(), session->log());
@@ -58,9 +60,15 @@ struct WindowSession {
     }
 
     // The UI is laid out for the window's pixels; a scripted run keeps the headless screen
-    // (1080 x 1920), so its pointer positions mean the same in both and the UI is scaled to fit.
+    // (1080 x 1920 in a 9:16 window; as high, in the window's shape, in another), so its
+    // pointer positions mean the same in both and the UI is scaled to fit.
     void UpdateUiScreen() {
-        if (!game->scripted()) world->ui().SetScreenSize(glm::vec2(window->drawableSize()));
+        if (!game->scripted()) {
+            world->ui().SetScreenSize(glm::vec2(window->drawableSize()));
+            return;
+        }
+        const float shape = float(line.windowWidth) / float(line.windowHeight);
+        world->ui().SetScreenSize({kScriptedScreenHeight * shape, kScriptedScreenHeight});
     }
 
     long long played = 0;  // frames run

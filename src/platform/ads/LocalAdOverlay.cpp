@@ -100,7 +100,7 @@ namespace {
 
 // The banner along the bottom edge (first: a full-screen ad covers it).
 void BuildBanner(Scene& scene, GameObject& root, LocalAdOverlay& overlay) {
-    RectTransform& banner = AddRect(scene, "Banner", &root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 150});
+    RectTransform& banner = AddRect(scene, "Banner", &root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kAdBannerHeight});
     Image& image = AddImage(banner, glm::vec4(0, 0, 0, 1));
     AddLabel(scene, banner.gameObject(), "AD  " + overlay.network->settings().networkName + " banner", 48);
     overlay.banner = Ref<GameObject>(&banner.gameObject());
@@ -134,7 +134,10 @@ void BuildPanel(Scene& scene, GameObject& root, LocalAdOverlay& overlay) {
 LocalAdOverlay& CreateLocalAdOverlay(Scene& scene, LocalAdNetwork& network) {
     GameObject& root = scene.CreateObject("LocalAdOverlay");
     root.UseTransform<RectTransform>();
-    root.AddComponent<Canvas>().sortingOrder = kOverlaySortingOrder;
+    Canvas& canvas = root.AddComponent<Canvas>();
+    canvas.layer = UiLayer::Ad;
+    canvas.expand = true;  // the banner keeps its height on a tablet
+    canvas.sortingOrder = kOverlaySortingOrder;
     auto& overlay = root.AddComponent<LocalAdOverlay>();
     overlay.network = &network;
     BuildBanner(scene, root, overlay);

@@ -40,6 +40,9 @@ public:
 // The close button's centre on the 1080 x 1920 canvas, for scripts and tests.
 inline constexpr float kAdCloseButtonX = 910.0f;
 inline constexpr float kAdCloseButtonY = 1820.0f;
+// The banner's height in canvas units: the strip along the bottom edge that no tappable
+// element of the game may cover.
+inline constexpr float kAdBannerHeight = 150.0f;
 
 // Builds the overlay as a root object of `scene` (the persistent scene, so it lasts the run).
 LocalAdOverlay& CreateLocalAdOverlay(Scene& scene, LocalAdNetwork& network);

@@ -1,5 +1,10 @@
 #include "platform/render/Camera.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <glm/glm.hpp>
+
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/render/RenderList.h"
@@ -25,9 +30,17 @@ Camera* FindMainCamera(const Scene& scene) {
     return best;
 }
 
+float VerticalFieldOfView(const Camera& camera, float aspect) {
+    if (!(camera.minHorizontalFieldOfView > 0.0f) || !(aspect > 0.0f)) return camera.fieldOfView;
+    const float halfAcross = glm::radians(std::min(camera.minHorizontalFieldOfView, 170.0f)) * 0.5f;
+    const float needed = glm::degrees(2.0f * std::atan(std::tan(halfAcross) / aspect));
+    return std::max(camera.fieldOfView, std::min(needed, 170.0f));
+}
+
 void RegisterCamera(ComponentRegistry& r) {
     r.Register<Camera>("Camera")
         .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("minHorizontalFieldOfView", &Camera::minHorizontalFieldOfView)
         .Field("near", &Camera::nearPlane)
         .Field("far", &Camera::farPlane)
         .Field("priority", &Camera::priority)

@@ -14,6 +14,10 @@ class RenderList;
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees
+    // Across the screen at least this many degrees show (0: no minimum): on a screen narrower
+    // than that allows the vertical angle widens, so a portrait phone sees as much of the
+    // width as a tablet.
+    float minHorizontalFieldOfView = 0.0f;
     float nearPlane = 0.3f;     // scene field "near"
     float farPlane = 1000.0f;   // scene field "far"
     int priority = 0;
@@ -25,6 +29,9 @@ public:
 private:
     RenderList* list_ = nullptr;  // the world's list while live
 };
+
+// The vertical angle `camera` draws with on a screen of `aspect` (width / height), degrees.
+float VerticalFieldOfView(const Camera& camera, float aspect);
 
 // The camera that draws: see above. Searches the scene, then the persistent scene; null if none.
 Camera* FindMainCamera(const Scene& scene);

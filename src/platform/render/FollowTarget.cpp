@@ -13,11 +13,15 @@ void FollowTarget::LateUpdate() {
     if (!target) return;
     const glm::vec3 here = transform().position();
     const glm::vec3 wanted = target->position() + offset_;
-    transform().SetPosition(glm::mix(here, wanted, followAxes));
+    transform().SetPosition(glm::clamp(glm::mix(here, wanted, followAxes), minPosition, maxPosition));
 }
 
 void RegisterFollowTarget(ComponentRegistry& r) {
-    r.Register<FollowTarget>("FollowTarget").Required("target", &FollowTarget::target).Field("followAxes", &FollowTarget::followAxes);
+    r.Register<FollowTarget>("FollowTarget")
+        .Required("target", &FollowTarget::target)
+        .Field("followAxes", &FollowTarget::followAxes)
+        .Field("minPosition", &FollowTarget::minPosition)
+        .Field("maxPosition", &FollowTarget::maxPosition);
 }
 
 }  // namespace platform

@@ -104,7 +104,7 @@ void SetUpView(const SceneHost& world, glm::ivec2 screenSize, ViewSetup& view) {
     // The engine is left-handed like the scene files: +x right, +y up, +z forward.
     view.view = glm::lookAtLH(eye, eye + t.forward(), t.up());
     const float aspect = screenSize.y > 0 ? float(screenSize.x) / float(screenSize.y) : 1.0f;
-    view.projection = glm::perspectiveLH_NO(glm::radians(camera->fieldOfView), aspect, camera->nearPlane,
+    view.projection = glm::perspectiveLH_NO(glm::radians(VerticalFieldOfView(*camera, aspect)), aspect, camera->nearPlane,
                                             camera->farPlane);
     view.cameraPosition = eye;
     view.lightViewProjection = LightViewProjection(eye, t.forward(), view.lightDirection);

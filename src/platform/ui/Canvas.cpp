@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/core/ComponentRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
@@ -15,6 +18,20 @@ float CanvasScaleFactor(glm::vec2 screen, glm::vec2 reference, float matchWidthO
     const float logWidth = std::log(screen.x / reference.x);
     const float logHeight = std::log(screen.y / reference.y);
     return std::exp(logWidth + (logHeight - logWidth) * t);
+}
+
+float ExpandScaleFactor(glm::vec2 screen, glm::vec2 reference) {
+    if (!(reference.x > 0.0f) || !(reference.y > 0.0f) || !(screen.x > 0.0f) || !(screen.y > 0.0f)) return 1.0f;
+    return std::min(screen.x / reference.x, screen.y / reference.y);
+}
+
+void FieldCodec<UiLayer>::Read(const nlohmann::json& j, UiLayer& out, SceneRefResolver&) {
+    if (!j.is_string()) codec::Fail("a UI layer name", j);
+    const std::string name = j.get<std::string>();
+    if (name == "Hud") out = UiLayer::Hud;
+    else if (name == "Modal") out = UiLayer::Modal;
+    else if (name == "Ad") out = UiLayer::Ad;
+    else throw FieldError("unknown UI layer '" + name + "' (Hud, Modal or Ad)");
 }
 
 void Canvas::Awake() { Refresh(); }
@@ -42,7 +59,8 @@ void Canvas::Refresh() {
         warned_ = true;
         return;
     }
-    scaleFactor_ = CanvasScaleFactor(screenSize_, referenceResolution, matchWidthOrHeight);
+    scaleFactor_ = expand ? ExpandScaleFactor(screenSize_, referenceResolution)
+                          : CanvasScaleFactor(screenSize_, referenceResolution, matchWidthOrHeight);
     rt->SetLocalScale(glm::vec3(scaleFactor_, scaleFactor_, 1.0f));
     rt->SetPivot(glm::vec2(0.5f));
     rt->SetSizeDelta(screenSize_ / scaleFactor_);
@@ -54,6 +72,8 @@ void RegisterCanvas(ComponentRegistry& r) {
     r.Register<Canvas>("Canvas")
         .Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("expand", &Canvas::expand)
+        .Field("layer", &Canvas::layer)
         .Field("sortingOrder", &Canvas::sortingOrder)
         .Method("Refresh", &Canvas::Refresh);
 }

@@ -27,36 +27,68 @@ TapHandler* EnabledHandlerOn(const GameObject& object) {
     return nullptr;
 }
 
+bool AnyInTree(const GameObject& object, const std::function<bool(const GameObject&)>& test) {
+    if (!object.activeInHierarchy()) return false;
+    if (test(object)) return true;
+    for (const Transform* child : object.transform().children())
+        if (AnyInTree(child->gameObject(), test)) return true;
+    return false;
+}
+
+// The lowest layer a tap may reach: the layer of the topmost open Modal canvas shuts out
+// everything under it.
+UiLayer LowestTappableLayer(const std::vector<Canvas*>& canvases) {
+    UiLayer lowest = UiLayer::Hud;
+    for (const Canvas* c : canvases)
+        if (c->layer == UiLayer::Modal && HasTapTarget(*c)) lowest = UiLayer::Modal;
+    return lowest;
+}
+
 }  // namespace
 
 std::vector<Canvas*> CanvasesInDrawOrder(const UiSystem& ui) {
     std::vector<Canvas*> canvases;
     for (Canvas* c : ui.canvases())
         if (c->isActiveAndEnabled() && c->isRootCanvas()) canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->layer != b->layer) return a->layer < b->layer;
+        return a->sortingOrder < b->sortingOrder;
+    });
     return canvases;
+}
+
+bool HasTapTarget(const Canvas& canvas) {
+    for (const Transform* child : canvas.transform().children())
+        if (AnyInTree(child->gameObject(), [](const GameObject& o) { return IsTapTarget(o); })) return true;
+    return false;
 }
 
 void ForEachInDrawOrder(const UiSystem& ui, const std::function<void(GameObject&)>& visit) {
     for (Canvas* canvas : CanvasesInDrawOrder(ui)) VisitTree(canvas->gameObject(), visit);
 }
 
-bool IsTapTargetAt(const GameObject& object, glm::vec2 screenPoint) {
-    if (!object.activeInHierarchy()) return false;
-    const RectTransform* rt = RectOf(object);
-    if (!rt) return false;
-    bool target = EnabledHandlerOn(object) != nullptr;
+bool IsTapTarget(const GameObject& object) {
+    if (!object.activeInHierarchy() || !RectOf(object)) return false;
+    if (EnabledHandlerOn(object)) return true;
     for (const Image* image : object.GetComponents<Image>())
-        target = target || (image->enabled() && image->raycastTarget);
-    return target && rt->ContainsScreenPoint(screenPoint);
+        if (image->enabled() && image->raycastTarget) return true;
+    return false;
+}
+
+bool IsTapTargetAt(const GameObject& object, glm::vec2 screenPoint) {
+    return IsTapTarget(object) && RectOf(object)->ContainsScreenPoint(screenPoint);
 }
 
 GameObject* RaycastTopmost(const UiSystem& ui, glm::vec2 screenPoint) {
+    const std::vector<Canvas*> canvases = CanvasesInDrawOrder(ui);
+    const UiLayer lowest = LowestTappableLayer(canvases);
     GameObject* topmost = nullptr;
-    ForEachInDrawOrder(ui, [&](GameObject& o) {
-        if (IsTapTargetAt(o, screenPoint)) topmost = &o;
-    });
+    for (Canvas* canvas : canvases) {
+        if (canvas->layer < lowest) continue;
+        VisitTree(canvas->gameObject(), [&](GameObject& o) {
+            if (IsTapTargetAt(o, screenPoint)) topmost = &o;
+        });
+    }
     return topmost;
 }
 

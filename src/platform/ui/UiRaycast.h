@@ -16,13 +16,19 @@ class GameObject;
 class TapHandler;
 class UiSystem;
 
-// The enabled root canvases of the active and persistent scenes, in drawing order.
+// The enabled root canvases of the active and persistent scenes, in drawing order: by layer
+// (HUD, modal panels, ads), then by sorting order, ties in the order they were enabled.
 std::vector<Canvas*> CanvasesInDrawOrder(const UiSystem& ui);
+// True when an active tap target lies on `canvas` (for a Modal canvas: it is open).
+bool HasTapTarget(const Canvas& canvas);
 // Visits every active object under those canvases in drawing order (parents before children).
 void ForEachInDrawOrder(const UiSystem& ui, const std::function<void(GameObject&)>& visit);
+// True when the object is active and takes taps (an enabled raycast image or tap handler).
+bool IsTapTarget(const GameObject& object);
 // True when the object is an active tap target whose rectangle holds `screenPoint`.
 bool IsTapTargetAt(const GameObject& object, glm::vec2 screenPoint);
-// The topmost tap target under `screenPoint`, or null.
+// The topmost tap target under `screenPoint`, or null. While a Modal canvas is open only its
+// layer and the ones above it are looked at, so a tap beside an open panel finds nothing.
 GameObject* RaycastTopmost(const UiSystem& ui, glm::vec2 screenPoint);
 // The handler of a tap on `hit`: the first enabled handler on it or on its nearest ancestor.
 TapHandler* FindTapReceiver(const GameObject& hit);

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include "TestWorld.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FollowTarget.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
@@ -201,6 +204,60 @@ TEST(CameraTest, TheEnabledCameraWithTheHighestPriorityDraws) {
     ReadField(play, "far", 200);
     EXPECT_FLOAT_EQ(play.nearPlane, 0.5f);
     EXPECT_FLOAT_EQ(play.farPlane, 200.0f);
+}
+
+TEST(CameraTest, AMinimumAcrossWidensTheVerticalAngleOnNarrowScreensOnly) {
+    TestWorld tw;
+    Camera& camera = tw.Create("play").AddComponent<Camera>();
+    camera.fieldOfView = 50.0f;
+    struct Case {
+        float minAcross, aspect, vertical;
+    };
+    const Case cases[] = {
+        {0.0f, 9.0f / 16.0f, 50.0f},       // no minimum
+        {45.0f, 9.0f / 16.0f, 72.7f},      // a phone: widened so 45 degrees show across
+        {45.0f, 9.0f / 19.5f, 83.8f},      // a tall phone: wider still
+        {45.0f, 3.0f / 4.0f, 57.8f},       // a tablet
+        {30.0f, 3.0f / 4.0f, 50.0f},       // the plain angle already shows enough across
+        {45.0f, 0.0f, 50.0f},              // a screen of no size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.aspect);
+        camera.minHorizontalFieldOfView = c.minAcross;
+        const float vertical = VerticalFieldOfView(camera, c.aspect);
+        EXPECT_NEAR(vertical, c.vertical, 0.05f);
+        if (c.aspect > 0.0f && c.minAcross > 0.0f) {
+            const float across = 2.0f * std::atan(std::tan(glm::radians(vertical) * 0.5f) * c.aspect);
+            EXPECT_GE(glm::degrees(across), c.minAcross - 0.01f);
+        }
+    }
+}
+
+TEST(FollowTargetTest, KeepsItsOffsetAlongTheMarkedAxesWithinItsBounds) {
+    TestWorld tw;
+    GameObject& target = tw.Create("vehicle");
+    GameObject& camera = tw.Create("camera");
+    camera.transform().SetPosition({1.5f, 18.0f, -12.0f});
+    auto& follow = camera.AddComponent<FollowTarget>();
+    follow.target = Ref<Transform>(&target.transform());
+    follow.minPosition = {-1e9f, -1e9f, -12.0f};  // never further back than where it starts
+    tw.Step();
+    struct Case {
+        glm::vec3 target, camera;
+    };
+    const Case cases[] = {
+        {{4, 0, 10}, {5.5f, 18, -2}},    // follows x and z, not the height
+        {{-3, 5, 0}, {-1.5f, 18, -12}},  // back at the start
+        {{0, 0, -5}, {1.5f, 18, -12}},   // the stations' row: the camera stays at its bound
+    };
+    for (const Case& c : cases) {
+        target.transform().SetPosition(c.target);
+        tw.Step();
+        const glm::vec3 at = camera.transform().position();
+        EXPECT_NEAR(at.x, c.camera.x, 1e-4f);
+        EXPECT_NEAR(at.y, c.camera.y, 1e-4f);
+        EXPECT_NEAR(at.z, c.camera.z, 1e-4f);
+    }
 }
 
 TEST(LightTest, ShinesAlongItsObjectsForwardAxis) {

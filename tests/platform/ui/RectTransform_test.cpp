@@ -87,6 +87,7 @@ struct ScaleCase {
     glm::vec2 screen;
     float match;
     float scale;
+    bool expand = false;  // match the shorter side instead
 };
 
 class CanvasScaling : public ::testing::TestWithParam<ScaleCase> {};
@@ -96,6 +97,8 @@ TEST_P(CanvasScaling, ScalesCanvasUnitsToScreenPixels) {
     TestWorld tw;
     tw.world().ui().SetScreenSize(c.screen);
     Canvas& canvas = MakeCanvas(tw, "Canvas", c.match);
+    canvas.expand = c.expand;
+    canvas.Refresh();
     EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-4f);
     ExpectNear(canvas.screenSize(), c.screen, "screen size");
     RectTransform& corner = MakeRect(tw, "corner", &canvas.gameObject(), {{1, 1}, {1, 1}, {1, 1}, {-100, -100}, {200, 100}});
@@ -111,7 +114,10 @@ INSTANTIATE_TEST_SUITE_P(Table, CanvasScaling,
                                            ScaleCase{{1440, 1920}, 0, 1440.0f / 1080.0f},
                                            ScaleCase{{1440, 1920}, 1, 1.0f}, ScaleCase{{1080, 2340}, 0, 1.0f},
                                            ScaleCase{{1080, 2340}, 1, 2340.0f / 1920.0f},
-                                           ScaleCase{{720, 1920}, 0.5f, 0.8164966f}));
+                                           ScaleCase{{720, 1920}, 0.5f, 0.8164966f},
+                                           // Expand: a tablet and a tall phone both keep the whole layout.
+                                           ScaleCase{{1440, 1920}, 0, 1.0f, true}, ScaleCase{{1080, 2340}, 0, 1.0f, true},
+                                           ScaleCase{{540, 960}, 1, 0.5f, true}, ScaleCase{{2160, 1920}, 0, 1.0f, true}));
 
 TEST(RectTransformTest, CanvasFollowsAScreenSizeChangeInItsNextUpdate) {
     TestWorld tw;

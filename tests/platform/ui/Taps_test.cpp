@@ -2,6 +2,7 @@
 
 #include "UiFixture.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TapTarget.h"
 #include "platform/ui/UiInput.h"
@@ -75,6 +76,57 @@ TEST_F(TapTest, ChildIsAboveItsParentAndLaterCanvasOrderIsAboveAll) {
     overlay.sortingOrder = -1;
     Tap({600, 600});
     EXPECT_EQ(pressed.back(), "child");
+}
+
+// A root canvas of its own, for the layer tests.
+Canvas& MakeLayerCanvas(TestWorld& tw, const std::string& name, UiLayer layer, int sortingOrder = 0) {
+    GameObject& root = tw.Create(name);
+    root.UseTransform<RectTransform>();
+    root.transform().SetParent(nullptr);
+    Canvas& c = root.AddComponent<Canvas>();
+    c.layer = layer;
+    c.sortingOrder = sortingOrder;
+    return c;
+}
+
+TEST_F(TapTest, LayersOutrankSortingOrders) {
+    // HUD, modal and ad canvases made in the wrong order, with orders that would invert them.
+    Canvas& ad = MakeLayerCanvas(tw, "Ads", UiLayer::Ad, -50);
+    Canvas& modal = MakeLayerCanvas(tw, "Modals", UiLayer::Modal, -10);
+    canvas->sortingOrder = 1000;
+    EXPECT_EQ(CanvasesInDrawOrder(tw.world().ui()), (std::vector<Canvas*>{canvas, &modal, &ad}));
+    MakeButton("hud", nullptr, {600, 600}, {100, 100});
+    MakeButton("ad", &ad.gameObject(), {600, 600}, {100, 100});
+    Tap({600, 600});
+    EXPECT_EQ(pressed, (std::vector<std::string>{"ad"}));
+}
+
+TEST_F(TapTest, AnOpenModalPanelTakesEveryTap) {
+    Canvas& modal = MakeLayerCanvas(tw, "Modals", UiLayer::Modal);
+    Canvas& ad = MakeLayerCanvas(tw, "Ads", UiLayer::Ad);
+    MakeButton("hud", nullptr, {200, 200}, {100, 100});
+    MakeButton("hud under panel", nullptr, {600, 600}, {100, 100});
+    Button& panel = MakeButton("panel", &modal.gameObject(), {600, 600}, {300, 300});
+    MakeButton("ad", &ad.gameObject(), {900, 100}, {100, 100});
+    // Closed: the modal canvas holds nothing that takes taps, so the HUD gets them.
+    panel.gameObject().SetActive(false);
+    EXPECT_FALSE(HasTapTarget(modal));
+    Tap({200, 200});
+    Tap({600, 600});
+    // Open: the panel takes its own taps and swallows the ones beside it; the ad is above it.
+    panel.gameObject().SetActive(true);
+    EXPECT_TRUE(HasTapTarget(modal));
+    Tap({600, 600});
+    Tap({200, 200});
+    EXPECT_EQ(RaycastTopmost(tw.world().ui(), {200, 200}), nullptr);
+    Tap({900, 100});
+    EXPECT_EQ(pressed, (std::vector<std::string>{"hud", "hud under panel", "panel", "ad"}));
+    // A panel that shows but takes no taps (a picture, a disabled image) leaves the HUD tappable.
+    panel.SetEnabled(false);
+    for (Image* image : panel.gameObject().GetComponents<Image>()) image->raycastTarget = false;
+    EXPECT_FALSE(HasTapTarget(modal));
+    Tap({200, 200});
+    EXPECT_EQ(pressed.back(), "hud");
 }
 
 TEST_F(TapTest, DisabledAndInactiveButtonsAreSkipped) {
