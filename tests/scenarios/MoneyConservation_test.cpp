@@ -75,9 +75,9 @@ struct LevelTerms {
             if (!object.contains("components")) continue;
             for (const auto& c : object["components"]) {
                 const std::string type = c.value("type", "");
-                const nlohmann::json& f = c["fields"];
+                const nlohmann::json f = c.value("fields", nlohmann::json::object());  // a component may have none
                 if (const auto k = kStationKeys.find(type); k != kStationKeys.end())
-                    terms.stations.push_back({k->second.first, k->second.second, f["price"], f["addPrice"]});
+                    terms.stations.push_back({k->second.first, k->second.second, f.value("price", 0), f.value("addPrice", 0)});
                 if (type == "PuzzleParticleSetup")
                     terms.puzzles[f["puzzleName"].get<std::string>()] = static_cast<int>(f["particles"].size());
             }
