@@ -114,9 +114,13 @@ void AddAmbience(SceneWriter& s, const LevelPlan& plan) {
 
 void AddSurroundings(SceneWriter& s) {
     json& ground = s.Find("ground");
-    ground["components"] = json::array({FlatMesh("cube", Tinted("Ground", 0.58f, 0.59f, 0.62f, "yard"))});
     const float cx = ground["transform"]["position"][0], cz = ground["transform"]["position"][2];
     const float hx = 0.5f * float(ground["transform"]["scale"][0]), hz = 0.5f * float(ground["transform"]["scale"][2]);
+    // Concrete slabs of about a metre and a half whatever the yard's size: the picture's ten
+    // slabs repeated every 15 m along the yard's longer side.
+    json yardLook = Tinted("Ground", 0.58f, 0.59f, 0.62f, "yard");
+    yardLook["textureRepeat"] = std::max(1.0f, std::round(2.0f * std::max(hx, hz) / 15.0f));
+    ground["components"] = json::array({FlatMesh("cube", yardLook)});
     const float x0 = cx - hx, x1 = cx + hx, z0 = cz - hz, z1 = cz + hz;
     constexpr float kFar = 200.0f;  // the grass reaches this far every way, well into the fog
     // Mottled grass, its picture repeated about every 6 m along the longer side of a field.
