@@ -13,7 +13,10 @@
 //
 //   make_levels [assets/scenes]
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <map>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -24,7 +27,14 @@ using namespace levelgen;
 
 namespace {
 
-json BuildLevel(const LevelPlan& plan) {
+// A level scene and where its own part begins: the objects from the puzzle on (its pieces,
+// board and answer panel, and the finish fade over them).
+struct BuiltLevel {
+    json scene;
+    size_t puzzleFrom = 0;
+};
+
+BuiltLevel BuildLevel(const LevelPlan& plan) {
     SceneWriter s;
     // The pieces' order under the floor is what saved destroyed-piece marks key off: keep it.
     AddFloor(s, plan);
@@ -40,42 +50,175 @@ json BuildLevel(const LevelPlan& plan) {
     DressParticles(s);
     DressScreen(s, plan);
     AddUpgradeMenu(s);
-    AddBonuses(s, BoundsOf(FloorPieces(plan)));
+    AddBonuses(s, YardOf(plan));
     AddAmbience(s, plan);
+    const size_t puzzleFrom = s.Document()["objects"].size();
     AddPuzzle(s, plan);
-    return s.Document();
+    return {s.Document(), puzzleFrom};
+}
+
+// A level on a shared yard: the yard's objects (the level scene without its floor pieces and
+// puzzle) and the level's own (those two).
+struct SplitLevel {
+    json yard = json::array();
+    json own = json::array();
+};
+
+SplitLevel Split(const BuiltLevel& level, const LevelPlan& plan) {
+    SplitLevel split;
+    const json& objects = level.scene["objects"];
+    for (size_t i = 0; i < objects.size(); ++i) {
+        json o = objects[i];
+        if (o.value("id", "") == "piece") {
+            UseGridForm(o, FloorPieces(plan));
+            split.own.push_back(std::move(o));
+        } else {
+            (i >= level.puzzleFrom ? split.own : split.yard).push_back(std::move(o));
+        }
+    }
+    return split;
+}
+
+std::string Who(int level, const json& o) {
+    return "level " + std::to_string(level) + ": object " + o.value("id", "") + " (" + o.value("name", "") + ")";
+}
+
+// What makes `own` (a level's yard objects) differ from `yard` (the shared ones), as edits by
+// id of names, tags, active flags and component fields. Anything else must be the same.
+json EditsOf(const json& yard, const json& own, int level) {
+    if (yard.size() != own.size())
+        throw LevelToolError("level " + std::to_string(level) + ": its yard has " + std::to_string(own.size()) +
+                             " objects, the shared one " + std::to_string(yard.size()));
+    json edits = json::array();
+    for (size_t i = 0; i < yard.size(); ++i) {
+        const json &a = yard[i], &b = own[i];
+        if (a == b) continue;
+        if (!a.contains("id") || a["id"] != b.value("id", json()))
+            throw LevelToolError(Who(level, b) + " differs from the shared yard's and has no id to edit it by");
+        json edit = {{"id", a["id"]}};
+        for (const auto& [key, value] : b.items()) {
+            if (key == "components" || (a.contains(key) && a[key] == value)) continue;
+            if (key != "name" && key != "tag" && key != "active")
+                throw LevelToolError(Who(level, b) + ": its " + key + " differs from the shared yard's");
+            edit[key] = value;
+        }
+        const json none = json::array();
+        const json &ca = a.value("components", none), &cb = b.value("components", none);
+        if (ca.size() != cb.size()) throw LevelToolError(Who(level, b) + ": its components differ from the shared yard's");
+        for (size_t k = 0; k < ca.size(); ++k) {
+            if (ca[k] == cb[k]) continue;
+            const std::string type = cb[k].value("type", "");
+            const size_t sameType = static_cast<size_t>(
+                std::count_if(cb.begin(), cb.end(), [&](const json& c) { return c.value("type", "") == type; }));
+            if (ca[k].value("type", "") != type || sameType > 1 || ca[k].value("enabled", true) != cb[k].value("enabled", true))
+                throw LevelToolError(Who(level, b) + ": its " + type + " component differs from the shared yard's");
+            const json fa = ca[k].value("fields", json::object()), fb = cb[k].value("fields", json::object());
+            for (const auto& [field, value] : fa.items())
+                if (!fb.contains(field)) throw LevelToolError(Who(level, b) + ": " + type + " field " + field + " is the yard's only");
+            for (const auto& [field, value] : fb.items())
+                if (!fa.contains(field) || fa[field] != value) edit["components"][type][field] = value;
+        }
+        edits.push_back(std::move(edit));
+    }
+    return edits;
+}
+
+// The yards the later levels share, each fenced round the largest floor of its levels.
+void FitYards(std::vector<LevelPlan>& plans) {
+    std::map<std::string, Bounds> yards;
+    for (const LevelPlan& plan : plans) {
+        if (!plan.yard) continue;
+        const Bounds b = BoundsOf(FloorPieces(plan));
+        auto [it, fresh] = yards.emplace(plan.yard, b);
+        if (fresh) continue;
+        it->second = {std::min(it->second.minX, b.minX), std::max(it->second.maxX, b.maxX),
+                      std::min(it->second.minZ, b.minZ), std::max(it->second.maxZ, b.maxZ)};
+    }
+    for (LevelPlan& plan : plans)
+        if (plan.yard) plan.yardBounds = yards[plan.yard];
+}
+
+void WriteLevels(const std::string& dir, const std::vector<LevelPlan>& plans) {
+    std::map<std::string, json> yards;  // name -> the shared yard's objects
+    for (const LevelPlan& plan : plans) {
+        const std::string file = "level" + std::to_string(plan.number) + ".json";
+        const BuiltLevel level = BuildLevel(plan);
+        if (!plan.yard) {
+            WriteSceneFile(dir + "/" + file, level.scene);
+            continue;
+        }
+        SplitLevel split = Split(level, plan);
+        const std::string yard = std::string(plan.yard) + ".json";
+        auto [it, fresh] = yards.emplace(yard, split.yard);
+        if (fresh) WriteSceneFile(dir + "/" + yard, {{"objects", split.yard}});
+        WriteSceneFile(dir + "/" + file,
+                       {{"base", yard}, {"edits", EditsOf(it->second, split.yard, plan.number)}, {"objects", split.own}});
+    }
 }
 
 }  // namespace
+
+// The columns that cut `shape` into about `pieces` floor pieces (its picture is square).
+int ColumnsFor(const char* shape, int pieces) {
+    int best = 20;
+    size_t bestMiss = SIZE_MAX;
+    for (int columns = 20; columns <= 160; ++columns) {
+        const size_t n = FloorPieces({0, columns, 0, 0, 0, shape}).size();
+        const size_t miss = n > size_t(pieces) ? n - size_t(pieces) : size_t(pieces) - n;
+        if (miss < bestMiss) best = columns, bestMiss = miss;
+        if (n > size_t(pieces) + bestMiss) break;
+    }
+    return best;
+}
+
+// Levels 3 and up: each a picture cut into a floor of `pieces` pieces, sharing a yard.
+struct ShapedLevel {
+    const char* shape;
+    int pieces;
+    int priceStep;
+    const char* yard;
+};
+
+std::vector<LevelPlan> Plans() {
+    // The first two levels are whole scenes of their own: the scripted inputs in tools/ drive
+    // over their front rows.
+    std::vector<LevelPlan> plans = {{1, 20, 36, 9, 0}, {2, 50, 0, 0, 0, "drop", 2}};
+    const ShapedLevel shaped[] = {
+        {"moon", 1200, 3, "yard_a"},     {"heart", 1270, 4, "yard_a"},     {"star", 1340, 5, "yard_a"},
+        {"ring", 1400, 6, "yard_a"},     {"cross", 1470, 7, "yard_a"},     {"ell", 1540, 8, "yard_a"},
+        {"diamond", 1610, 9, "yard_a"},  {"wave", 1670, 10, "yard_a"},     {"fish", 1740, 10, "yard_b"},
+        {"cat", 1810, 10, "yard_b"},     {"letter_s", 1880, 10, "yard_b"}, {"house", 1940, 10, "yard_b"},
+        {"bird", 2010, 10, "yard_b"},    {"key", 2080, 10, "yard_b"},      {"turtle", 2150, 10, "yard_b"},
+        {"letter_c", 2210, 10, "yard_b"}, {"tree", 2280, 10, "yard_b"},    {"bell", 2350, 10, "yard_b"},
+        {"rabbit", 2420, 10, "yard_c"},  {"letter_r", 2480, 10, "yard_c"}, {"cup", 2550, 10, "yard_c"},
+        {"butterfly", 2620, 10, "yard_c"}, {"car", 2690, 10, "yard_c"},    {"letter_a", 2750, 10, "yard_c"},
+        {"umbrella", 2820, 10, "yard_c"}, {"rocket", 2890, 10, "yard_c"},  {"apple", 2960, 10, "yard_c"},
+        {"letter_e", 3020, 10, "yard_c"},
+    };
+    int number = 3;
+    for (const ShapedLevel& l : shaped) {
+        LevelPlan plan{number++, ColumnsFor(l.shape, l.pieces), 0, 0, 0, l.shape, l.priceStep};
+        plan.yard = l.yard;
+        plans.push_back(plan);
+    }
+    FitYards(plans);
+    return plans;
+}
 
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : "assets/scenes";
     // Sizes and price steps are tuned with scripts/balance: the autoplay bot, a player who banks
     // and upgrades, clears the first level in about a minute and each later one a little slower,
-    // all under five minutes.
-    const std::vector<LevelPlan> plans = {
-        {1, 20, 36, 9, 0},
-        {2, 50, 0, 0, 0, "drop", 2},
-        {3, 56, 0, 0, 0, "moon", 3},
-        {4, 54, 0, 0, 0, "heart", 4},
-        {5, 72, 0, 0, 0, "star", 5},
-        {6, 66, 0, 0, 0, "ring", 6},
-        {7, 72, 0, 0, 0, "cross", 7},
-        {8, 70, 0, 0, 0, "ell", 8},
-        {9, 86, 0, 0, 0, "diamond", 9},
-        {10, 94, 0, 0, 0, "wave", 10},
-    };
-    std::string list = R"({"scenes": ["boot.json", "loader.json")";
-    for (const LevelPlan& plan : plans) {
-        const std::string file = "level" + std::to_string(plan.number) + ".json";
-        try {
-            levelgen::WriteSceneFile(dir + "/" + file, BuildLevel(plan));
-        } catch (const levelgen::LevelToolError& e) {
-            std::fprintf(stderr, "make_levels: %s\n", e.what());
-            return 1;
-        }
-        list += ", \"" + file + "\"";
+    // none in more than three minutes.
+    try {
+        const std::vector<LevelPlan> plans = Plans();
+        WriteLevels(dir, plans);
+        std::string list = R"({"scenes": ["boot.json", "loader.json")";
+        for (const LevelPlan& plan : plans) list += ", \"level" + std::to_string(plan.number) + ".json\"";
+        std::ofstream(dir + "/list.json") << list << "]}\n";
+    } catch (const LevelToolError& e) {
+        std::fprintf(stderr, "make_levels: %s\n", e.what());
+        return 1;
     }
-    std::ofstream(dir + "/list.json") << list << "]}\n";
     return 0;
 }
