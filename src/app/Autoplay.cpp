@@ -1,6 +1,8 @@
 #include "app/Autoplay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <limits>
 #include <variant>
 
@@ -27,7 +29,9 @@
 #include "progress/MoneyBankManager.h"
 #include "puzzles/PuzzleContacted.h"
 #include "puzzles/PuzzleUIManager.h"
+#include "scraping/ParticleBeforeCollected.h"
 #include "scraping/RollerCollectManager.h"
+#include "vehicle/PlayerMove.h"
 #include "upgrades/CapacityUpgrade.h"
 #include "upgrades/PowerUpgrade.h"
 #include "upgrades/SpeedUpgrade.h"
@@ -44,6 +48,14 @@ constexpr float kTooClose = 0.9f;        // a target nearer the vehicle's centre
 constexpr double kBackOffSeconds = 0.35;
 constexpr double kSampleEvery = 5.0;     // money samples in the report, game seconds
 constexpr float kAtShredder = 4.0f;      // the roller this near the shredder is at it
+constexpr double kCasualReaction = 0.45; // the casual player looks afresh this often, seconds
+constexpr float kCasualSwing = 0.5f;     // and its stick swings this far (radians) to either side
+// The bot's reckoning of an upgrade's worth.
+constexpr double kUnloadSeconds = 2.5;   // at the shredder and the stack, a trip
+constexpr double kSlowSeconds = 0.05;    // a too-hard piece slows the vehicle this long
+constexpr float kCapacityStep = 20.0f;   // what a level of capacity adds (after the first ones)
+constexpr float kSpeedStep = 0.5f;       // and a level of speed
+constexpr int kTopPower = 13;            // power that does for every level from the 14th on
 
 bool Shown(const platform::GameObject* o) { return o && o->activeInHierarchy(); }
 
@@ -70,7 +82,26 @@ const platform::GameObject* RightAnswer(const platform::GameObject& panel, const
 
 }  // namespace
 
-Autoplay::Autoplay(unsigned long long seed, std::ostream* report) : report_(report), seed_(seed) {
+std::optional<Autoplay::Profile> Autoplay::ProfileNamed(const std::string& name) {
+    if (name == "best") return Profile::Best;
+    if (name == "casual") return Profile::Casual;
+    if (name == "thrifty") return Profile::Thrifty;
+    return std::nullopt;
+}
+
+const char* Autoplay::NameOf(Profile profile) {
+    switch (profile) {
+        case Profile::Casual: return "casual";
+        case Profile::Thrifty: return "thrifty";
+        case Profile::Best: break;
+    }
+    return "best";
+}
+
+double Autoplay::AdPause() const { return profile_ == Profile::Casual ? 0.0 : kAdPause; }
+
+Autoplay::Autoplay(unsigned long long seed, std::ostream* report, Profile profile)
+    : report_(report), seed_(seed), profile_(profile) {
     // The seed only chooses which way the bot first steps round an obstacle.
     sideSign_ = (seed_ % 2 == 0) ? -1.0f : 1.0f;
 }
@@ -83,7 +114,13 @@ void Autoplay::Sample(platform::InputState& state, double time, long long) {
         return;
     }
     Observe(time);
-    if (tap_ || PlanTap(time)) {
+    // The casual player notices buttons and makes plans only now and then.
+    const bool thinks = profile_ != Profile::Casual || time >= nextThought_;
+    if (thinks && profile_ == Profile::Casual) {
+        nextThought_ = time + kCasualReaction;
+        heldDir_.reset();
+    }
+    if (tap_ || (thinks && PlanTap(time))) {
         // A tap: one frame up, one down on the button, one up again; then the drag restarts.
         dragging_ = false;
         state.pointerPosition = tap_->at;
@@ -200,6 +237,7 @@ void Autoplay::FinishLevel(double time, int nextScene) {
         *report_ << nlohmann::json{{"kind", "level"},
                                    {"scene", level_.scene},
                                    {"level", LevelNumber(level_.scene)},
+                                   {"profile", NameOf(profile_)},
                                    {"seconds", std::round((time - level_.startTime) * 100) / 100},
                                    {"trips", level_.trips},
                                    {"startBalance", std::max(level_.startBalance, 0LL)},
@@ -250,23 +288,70 @@ bool Autoplay::PlanTap(double time) {
     const auto* bank = scene.FindObjectOfType<MoneyBankManager>();
     const std::pair<const char*, UpgradeStation*> stations[] = {
         {"capacity", zone->capacity.Get()}, {"speed", zone->speed.Get()}, {"power", zone->power.Get()}};
+    // The best value for money among the upgrades it can afford.
+    const platform::GameObject* best = nullptr;
+    double bestValue = 0.0;
     for (const auto& [kind, station] : stations) {
-        (void)kind;
         if (!station || station->buttonType.size() < 2) continue;
         const platform::GameObject* buy = station->buttonType[UpgradeStation::kBuyButton].Get();
-        const platform::GameObject* free = station->buttonType[UpgradeStation::kRewardedButton].Get();
-        if (Shown(buy) && bank && bank->money >= station->price && TapObject(buy)) return true;
-        if (Shown(free) && time - lastFreeUpgradeTime_ >= kAdPause && TapObject(free)) {
-            lastFreeUpgradeTime_ = time;
-            return true;
-        }
+        if (!Shown(buy) || !bank || bank->money < station->price) continue;
+        const double value = ValueForMoney(kind, *station);
+        if (!best || value > bestValue) best = buy, bestValue = value;
     }
+    if (best && TapObject(best)) return true;
+    if (profile_ != Profile::Thrifty)
+        for (const auto& [kind, station] : stations) {
+            (void)kind;
+            if (!station || station->buttonType.size() < 2) continue;
+            const platform::GameObject* free = station->buttonType[UpgradeStation::kRewardedButton].Get();
+            if (Shown(free) && time - lastFreeUpgradeTime_ >= AdPause() && TapObject(free)) {
+                lastFreeUpgradeTime_ = time;
+                return true;
+            }
+        }
     return PlanBonusTap(time);
+}
+
+double Autoplay::ValueForMoney(const char* kind, const UpgradeStation& station) const {
+    platform::Scene& scene = world_->scene();
+    const auto* roller = scene.FindObjectOfType<RollerCollectManager>();
+    const auto* shredder = scene.FindObjectOfType<ShredderCollectManager>();
+    const platform::GameObject* player = scene.FindWithTag(tags::kPlayer);
+    const auto* move = player ? player->GetComponent<PlayerMove>() : nullptr;
+    if (!roller || !shredder || !move || station.price <= 0) return 0.0;
+    // What is left of the floor (and as much again: a next level is no smaller), and how far
+    // its pieces lie from the shredder on the average.
+    double left = 0.0, tooHard = 0.0, distance = 0.0;
+    for (platform::GameObject* piece : scene.FindGameObjectsWithTag(tags::kBrokeFloor)) {
+        if (!ColliderOn(*piece)) continue;
+        left += 1.0;
+        if (const auto* p = piece->GetComponent<ParticleBeforeCollected>(); p && p->lowPower()) tooHard += 1.0;
+        distance += FlatDistance(Position(*piece), Position(shredder->gameObject()));
+    }
+    if (left == 0.0) return 0.0;
+    distance /= left;
+    left *= 2.0;
+    tooHard *= 2.0;
+    const double speed = std::max(1.0f, move->normalSpeed()), capacity = std::max(1, roller->maxCollect);
+    const double trip = 2.0 * distance / speed + kUnloadSeconds;
+    double saved = 0.0;
+    if (std::string(kind) == "capacity") {
+        saved = (left / capacity - left / (capacity + kCapacityStep)) * trip;
+    } else if (std::string(kind) == "speed") {
+        // The road: to and from the shredder each trip, and from piece to piece.
+        const double road = left / capacity * 2.0 * distance + left * 0.6;
+        saved = road / speed - road / (speed + kSpeedStep);
+    } else {
+        const int need = std::min(LevelNumber(scene.buildIndex()) + 1, kTopPower);
+        const int missing = need - roller->powerLevel();
+        if (missing > 0) saved = tooHard * kSlowSeconds / missing;
+    }
+    return saved / station.price;
 }
 
 // The money bonus while it drifts down, else a timed bonus whose offer has slid in.
 bool Autoplay::PlanBonusTap(double time) {
-    if (time - lastAdTime_ < kAdPause) return false;
+    if (profile_ == Profile::Thrifty || time - lastAdTime_ < AdPause()) return false;
     platform::Scene& scene = world_->scene();
     if (const auto* bonus = scene.FindObjectOfType<MoneyBonus>(); bonus && bonus->isOffered() && TapObject(bonus->button.Get())) {
         lastAdTime_ = time;
@@ -324,7 +409,8 @@ std::optional<glm::vec3> Autoplay::Target(const glm::vec3& from) {
             const platform::GameObject* buy = st->buttonType[UpgradeStation::kBuyButton].Get();
             const platform::GameObject* free = st->buttonType[UpgradeStation::kRewardedButton].Get();
             if (buy && buy->activeSelf() && bank->money >= st->price) affordable = true;
-            if (goal_ == Goal::Upgrade && Shown(free) && now_ - lastFreeUpgradeTime_ >= kAdPause) affordable = true;
+            if (goal_ == Goal::Upgrade && profile_ != Profile::Thrifty && Shown(free) && now_ - lastFreeUpgradeTime_ >= AdPause())
+                affordable = true;
         }
     const bool billsWaiting = stack && !stack->moneys.empty();
     // Each errand lasts until it is done, so that the first piece shredded does not turn the
@@ -349,6 +435,11 @@ void Autoplay::Drive(platform::InputState& state, double time) {
     if (scene_ < kFirstLevelIndex || !player || !stick) return;
     const glm::vec3 at = Position(*player);
     now_ = time;
+    // The casual player keeps its way until it looks again.
+    if (heldDir_ && time >= sideStepUntil_ && time >= backOffUntil_) {
+        Steer(state, *stick, *heldDir_);
+        return;
+    }
     const std::optional<glm::vec3> target = Target(at);
     if (!target) {
         dragging_ = false;
@@ -375,16 +466,27 @@ void Autoplay::Drive(platform::InputState& state, double time) {
         piece_.Reset();  // after the step, the nearest piece from there
     }
     if (time < sideStepUntil_) dir = glm::vec2(-dir.y, dir.x) * sideSign_;
+    if (profile_ == Profile::Casual) {
+        // Less straight: the way swings to either side, slowly, a different swing each seed.
+        const float swing = kCasualSwing * static_cast<float>(std::sin(time * 1.7 + static_cast<double>(seed_ % 7)));
+        const float c = std::cos(swing), s = std::sin(swing);
+        dir = glm::vec2(c * dir.x - s * dir.y, s * dir.x + c * dir.y);
+        heldDir_ = dir;
+    }
+    Steer(state, *stick, dir);
+}
+
+void Autoplay::Steer(platform::InputState& state, const platform::Joystick& stick, glm::vec2 dir) {
     // A person's drag: press where the stick may start, then pull the finger that way. A press
     // the stick did not take (the scene was still coming in) is lifted and made again.
-    if (dragging_ && !stick->isPressed()) {
+    if (dragging_ && !stick.isPressed()) {
         dragging_ = false;
         return;
     }
     // A new press goes down only on the stick's own area: with a panel over it (a bonus's
     // confirmation popping in or out) it would press the panel's buttons instead.
-    if (!dragging_ && platform::RaycastTopmost(*world_, anchor_) != &stick->gameObject()) return;
-    const float range = stick->handleRange * stick->transform().lossyScale().x;
+    if (!dragging_ && platform::RaycastTopmost(*world_, anchor_) != &stick.gameObject()) return;
+    const float range = stick.handleRange * stick.transform().lossyScale().x;
     state.pointerHeld = true;
     state.pointerPosition = dragging_ ? anchor_ + dir * range : anchor_;
     dragging_ = true;

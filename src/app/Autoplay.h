@@ -13,6 +13,17 @@
 // floor is empty), to the money stack while bills lie on it, to the upgrade pad when an
 // upgrade is affordable, else to the nearest piece (puzzle pieces included).
 //
+// Upgrades go by value for money: for each station it can buy, the bot reckons the game seconds
+// the next level of the station would save over the rest of this level and one more of its size
+// (capacity: fewer trips to the shredder; speed: less time on the road; power: no slow-downs on
+// the hard pieces once the power is high enough for the level, a share of that for each level
+// still missing), divides by the price and buys the best of those it can afford.
+//
+// Profiles (the kind of player): best plays as above; casual reacts slower (it makes a new plan
+// and notices buttons only every kCasualReaction seconds), drives less straight (its stick swings
+// to either side of the way) and takes every offer (bonuses and free upgrades, with no pause
+// between two ads); thrifty never watches an ad (no bonus, no free upgrade).
+//
 // It also keeps per-level figures (game time, trips, the balance at the start and the end, money
 // earned in the level and spent, upgrades by kind
 // bought with money and taken free for an ad, ads watched, bonuses taken) and writes one JSON
@@ -31,6 +42,7 @@
 
 namespace platform {
 class GameObject;
+class Joystick;
 class World;
 }  // namespace platform
 
@@ -38,6 +50,11 @@ namespace game {
 
 class Autoplay : public platform::InputSource {
 public:
+    enum class Profile { Best, Casual, Thrifty };
+    // "best", "casual", "thrifty"; nothing for another name.
+    static std::optional<Profile> ProfileNamed(const std::string& name);
+    static const char* NameOf(Profile profile);
+
     // The figures of one level, from its start to the load of the next scene.
     struct LevelFigures {
         int scene = 0;           // scene list index
@@ -54,7 +71,7 @@ public:
     };
 
     // `report`: where the JSON lines go (may be null).
-    explicit Autoplay(unsigned long long seed, std::ostream* report = nullptr);
+    explicit Autoplay(unsigned long long seed, std::ostream* report = nullptr, Profile profile = Profile::Best);
 
     // The world the bot reads; set once it exists, before the first frame.
     void Attach(platform::World& world) { world_ = &world; }
@@ -78,12 +95,21 @@ private:
     void CountUpgrades();
     void CountBonuses(int moneyBefore);
     void Drive(platform::InputState& state, double time);
+    // Drags the stick from its anchor towards `dir` (a unit vector on the ground).
+    void Steer(platform::InputState& state, const platform::Joystick& stick, glm::vec2 dir);
     std::optional<glm::vec3> Target(const glm::vec3& from);
     bool TapObject(const platform::GameObject* object);
+    // Game seconds the next level of `station` would save, per coin of its price.
+    double ValueForMoney(const char* kind, const class UpgradeStation& station) const;
+    // The pause between two rewarded ads the bot asks for (none for the casual player).
+    double AdPause() const;
 
     platform::World* world_ = nullptr;
     std::ostream* report_ = nullptr;
     unsigned long long seed_ = 1;
+    Profile profile_ = Profile::Best;
+    double nextThought_ = 0.0;           // casual: when it next looks at the screen afresh
+    std::optional<glm::vec2> heldDir_;   // casual: the way it steers until then
     std::optional<Tap> tap_;
     bool dragging_ = false;
     Goal goal_ = Goal::Collect;

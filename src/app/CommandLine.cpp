@@ -75,6 +75,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
     line.dataDir = defaults.dataDir;
     line.assetsDir = defaults.assetsDir;
     bool dataDirGiven = false;
+    bool profileGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string option = args[i];
         std::optional<std::string> inlineValue;
@@ -97,6 +98,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
         else if (option == "--demo") line.demo = flag();
         else if (option == "--autoplay") line.autoplay = flag();
         else if (option == "--autoplay-levels") line.autoplayLevels = ParseInteger<int>(option, value(), 1);
+        else if (option == "--autoplay-profile") {
+            line.autoplayProfile = value();
+            if (line.autoplayProfile != "casual" && line.autoplayProfile != "thrifty" && line.autoplayProfile != "best")
+                throw CommandLineError("--autoplay-profile needs casual, thrifty or best, not '" + line.autoplayProfile + "'");
+            profileGiven = true;
+        }
         else if (option == "--autoplay-report") {
             line.autoplayReport = value();
             if (line.autoplayReport.empty()) throw CommandLineError("--autoplay-report needs a file");
@@ -138,8 +145,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
     if (line.help) return line;
     if (line.frames && line.seconds) throw CommandLineError("give --frames or --seconds, not both");
     if (line.autoplay && !line.inputFile.empty()) throw CommandLineError("give --autoplay or --input, not both");
-    if (!line.autoplay && (line.autoplayLevels || !line.autoplayReport.empty()))
-        throw CommandLineError("--autoplay-levels and --autoplay-report need --autoplay");
+    if (!line.autoplay && (line.autoplayLevels || !line.autoplayReport.empty() || profileGiven))
+        throw CommandLineError("--autoplay-levels, --autoplay-profile and --autoplay-report need --autoplay");
     if (line.headless && !line.screenshot.empty())
         throw CommandLineError("--screenshot needs the window; drop --headless");
     if (!dataDirGiven && line.dataDir.empty())
@@ -176,6 +183,9 @@ std::string Usage() {
            "                     again; the run ends there unless --frames or --seconds\n"
            "  --autoplay-levels N  end the autoplay run after N cleared levels\n"
            "  --autoplay-report FILE  one JSON line per cleared level (and money samples)\n"
+           "  --autoplay-profile P  the kind of player the bot is: best (the default), casual (reacts\n"
+           "                       slower, drives less straight, takes every offer) or thrifty (never\n"
+           "                       watches an ad)\n"
            "  --demo             start in the render check scene built in code\n"
            "  --log LEVEL        least level of log entries shown on the terminal: info,\n"
            "                     warning (default) or error; every entry also goes to\n"
