@@ -184,16 +184,16 @@ std::vector<LevelPlan> Plans() {
     // over their front rows.
     std::vector<LevelPlan> plans = {{1, 20, 36, 9, 0}, {2, 50, 0, 0, 0, "drop", 2}};
     const ShapedLevel shaped[] = {
-        {"moon", 1200, 3, "yard_a"},     {"heart", 1270, 4, "yard_a"},     {"star", 1340, 5, "yard_a"},
-        {"ring", 1400, 6, "yard_a"},     {"cross", 1470, 7, "yard_a"},     {"ell", 1540, 8, "yard_a"},
-        {"diamond", 1610, 9, "yard_a"},  {"wave", 1670, 10, "yard_a"},     {"fish", 1740, 10, "yard_b"},
-        {"cat", 1810, 10, "yard_b"},     {"letter_s", 1880, 10, "yard_b"}, {"house", 1940, 10, "yard_b"},
-        {"bird", 2010, 10, "yard_b"},    {"key", 2080, 10, "yard_b"},      {"turtle", 2150, 10, "yard_b"},
-        {"letter_c", 2210, 10, "yard_b"}, {"tree", 2280, 10, "yard_b"},    {"bell", 2350, 10, "yard_b"},
-        {"rabbit", 2420, 10, "yard_c"},  {"letter_r", 2480, 10, "yard_c"}, {"cup", 2550, 10, "yard_c"},
-        {"butterfly", 2620, 10, "yard_c"}, {"car", 2690, 10, "yard_c"},    {"letter_a", 2750, 10, "yard_c"},
-        {"umbrella", 2820, 10, "yard_c"}, {"rocket", 2890, 10, "yard_c"},  {"apple", 2960, 10, "yard_c"},
-        {"letter_e", 3020, 10, "yard_c"},
+        {"moon", 1180, 3, "yard_a"},     {"heart", 1410, 4, "yard_a"},     {"star", 1370, 5, "yard_a"},
+        {"ring", 1470, 6, "yard_a"},     {"cross", 1640, 7, "yard_a"},     {"ell", 1640, 8, "yard_a"},
+        {"diamond", 1690, 9, "yard_a"},  {"wave", 1760, 10, "yard_a"},     {"fish", 1750, 10, "yard_b"},
+        {"cat", 1930, 10, "yard_b"},     {"letter_s", 1970, 10, "yard_b"}, {"house", 2190, 10, "yard_b"},
+        {"bird", 2240, 10, "yard_b"},    {"key", 2080, 10, "yard_b"},      {"turtle", 2350, 10, "yard_b"},
+        {"letter_c", 2390, 10, "yard_b"}, {"tree", 2620, 10, "yard_b"},    {"bell", 2880, 10, "yard_b"},
+        {"rabbit", 2850, 10, "yard_c"},  {"letter_r", 2940, 10, "yard_c"}, {"cup", 2920, 10, "yard_c"},
+        {"butterfly", 3300, 10, "yard_c"}, {"car", 3200, 10, "yard_c"},    {"letter_a", 3090, 10, "yard_c"},
+        {"umbrella", 3360, 10, "yard_c"}, {"rocket", 3490, 10, "yard_c"},  {"apple", 4030, 10, "yard_c"},
+        {"letter_e", 3960, 10, "yard_c"},
     };
     int number = 3;
     for (const ShapedLevel& l : shaped) {

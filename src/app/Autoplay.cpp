@@ -48,14 +48,17 @@ constexpr float kTooClose = 0.9f;        // a target nearer the vehicle's centre
 constexpr double kBackOffSeconds = 0.35;
 constexpr double kSampleEvery = 5.0;     // money samples in the report, game seconds
 constexpr float kAtShredder = 4.0f;      // the roller this near the shredder is at it
-constexpr double kCasualReaction = 0.45; // the casual player looks afresh this often, seconds
-constexpr float kCasualSwing = 0.5f;     // and its stick swings this far (radians) to either side
+constexpr double kCasualReaction = 0.3;   // the casual player looks afresh this often, seconds
+constexpr float kCasualSwing = 0.35f;    // and its stick swings this far (radians) to either side
+constexpr double kCasualAdPause = 15.0;  // and it asks for the next ad this soon
 // The bot's reckoning of an upgrade's worth.
 constexpr double kUnloadSeconds = 2.5;   // at the shredder and the stack, a trip
 constexpr double kSlowSeconds = 0.05;    // a too-hard piece slows the vehicle this long
 constexpr float kCapacityStep = 20.0f;   // what a level of capacity adds (after the first ones)
 constexpr float kSpeedStep = 0.5f;       // and a level of speed
 constexpr int kTopPower = 13;            // power that does for every level from the 14th on
+constexpr double kWorthSeconds = 2.0;    // an upgrade that saves less is not worth its money
+constexpr double kFloorLookSeconds = 0.5;
 
 bool Shown(const platform::GameObject* o) { return o && o->activeInHierarchy(); }
 
@@ -98,7 +101,7 @@ const char* Autoplay::NameOf(Profile profile) {
     return "best";
 }
 
-double Autoplay::AdPause() const { return profile_ == Profile::Casual ? 0.0 : kAdPause; }
+double Autoplay::AdPause() const { return profile_ == Profile::Casual ? kCasualAdPause : kAdPause; }
 
 Autoplay::Autoplay(unsigned long long seed, std::ostream* report, Profile profile)
     : report_(report), seed_(seed), profile_(profile) {
@@ -113,6 +116,7 @@ void Autoplay::Sample(platform::InputState& state, double time, long long) {
         state.pointerPressed = false;
         return;
     }
+    now_ = time;
     Observe(time);
     // The casual player notices buttons and makes plans only now and then.
     const bool thinks = profile_ != Profile::Casual || time >= nextThought_;
@@ -150,6 +154,7 @@ void Autoplay::Observe(double time) {
             stations_.clear();
             bonusRunning_.clear();
             moneyBonusOffered_ = false;
+            floorSeen_ = FloorSeen{};
         }
         scene_ = index;
     }
@@ -291,10 +296,11 @@ bool Autoplay::PlanTap(double time) {
     // The best value for money among the upgrades it can afford.
     const platform::GameObject* best = nullptr;
     double bestValue = 0.0;
+    (void)bank;
     for (const auto& [kind, station] : stations) {
-        if (!station || station->buttonType.size() < 2) continue;
+        if (!station || !WorthBuying(kind, *station)) continue;
         const platform::GameObject* buy = station->buttonType[UpgradeStation::kBuyButton].Get();
-        if (!Shown(buy) || !bank || bank->money < station->price) continue;
+        if (!Shown(buy)) continue;
         const double value = ValueForMoney(kind, *station);
         if (!best || value > bestValue) best = buy, bestValue = value;
     }
@@ -312,7 +318,7 @@ bool Autoplay::PlanTap(double time) {
     return PlanBonusTap(time);
 }
 
-double Autoplay::ValueForMoney(const char* kind, const UpgradeStation& station) const {
+double Autoplay::SecondsSaved(const char* kind, const UpgradeStation& station) {
     platform::Scene& scene = world_->scene();
     const auto* roller = scene.FindObjectOfType<RollerCollectManager>();
     const auto* shredder = scene.FindObjectOfType<ShredderCollectManager>();
@@ -321,17 +327,18 @@ double Autoplay::ValueForMoney(const char* kind, const UpgradeStation& station) 
     if (!roller || !shredder || !move || station.price <= 0) return 0.0;
     // What is left of the floor (and as much again: a next level is no smaller), and how far
     // its pieces lie from the shredder on the average.
-    double left = 0.0, tooHard = 0.0, distance = 0.0;
-    for (platform::GameObject* piece : scene.FindGameObjectsWithTag(tags::kBrokeFloor)) {
-        if (!ColliderOn(*piece)) continue;
-        left += 1.0;
-        if (const auto* p = piece->GetComponent<ParticleBeforeCollected>(); p && p->lowPower()) tooHard += 1.0;
-        distance += FlatDistance(Position(*piece), Position(shredder->gameObject()));
+    if (now_ - floorSeen_.time >= kFloorLookSeconds) {
+        floorSeen_ = FloorSeen{now_, 0.0, 0.0, 0.0};
+        for (platform::GameObject* piece : scene.FindGameObjectsWithTag(tags::kBrokeFloor)) {
+            if (!ColliderOn(*piece)) continue;
+            floorSeen_.left += 1.0;
+            if (const auto* p = piece->GetComponent<ParticleBeforeCollected>(); p && p->lowPower()) floorSeen_.tooHard += 1.0;
+            floorSeen_.distance += FlatDistance(Position(*piece), Position(shredder->gameObject()));
+        }
+        if (floorSeen_.left > 0.0) floorSeen_.distance /= floorSeen_.left;
     }
-    if (left == 0.0) return 0.0;
-    distance /= left;
-    left *= 2.0;
-    tooHard *= 2.0;
+    if (floorSeen_.left == 0.0) return 0.0;
+    const double left = 2.0 * floorSeen_.left, tooHard = 2.0 * floorSeen_.tooHard, distance = floorSeen_.distance;
     const double speed = std::max(1.0f, move->normalSpeed()), capacity = std::max(1, roller->maxCollect);
     const double trip = 2.0 * distance / speed + kUnloadSeconds;
     double saved = 0.0;
@@ -346,7 +353,18 @@ double Autoplay::ValueForMoney(const char* kind, const UpgradeStation& station) 
         const int missing = need - roller->powerLevel();
         if (missing > 0) saved = tooHard * kSlowSeconds / missing;
     }
-    return saved / station.price;
+    return saved;
+}
+
+double Autoplay::ValueForMoney(const char* kind, const UpgradeStation& station) {
+    return station.price > 0 ? SecondsSaved(kind, station) / station.price : 0.0;
+}
+
+bool Autoplay::WorthBuying(const char* kind, const UpgradeStation& station) {
+    const auto* bank = world_->scene().FindObjectOfType<MoneyBankManager>();
+    if (station.buttonType.size() != 2 || !bank || bank->money < station.price) return false;
+    const platform::GameObject* buy = station.buttonType[UpgradeStation::kBuyButton].Get();
+    return buy && buy->activeSelf() && SecondsSaved(kind, station) >= kWorthSeconds;
 }
 
 // The money bonus while it drifts down, else a timed bonus whose offer has slid in.
@@ -402,13 +420,11 @@ std::optional<glm::vec3> Autoplay::Target(const glm::vec3& from) {
     // An upgrade to buy, or (on the pad, once the pause between ads is over) one to take free.
     bool affordable = false;
     if (zone && bank)
-        for (const UpgradeStation* st : {static_cast<const UpgradeStation*>(zone->capacity.Get()),
-                                         static_cast<const UpgradeStation*>(zone->speed.Get()),
-                                         static_cast<const UpgradeStation*>(zone->power.Get())}) {
+        for (const auto& [kind, st] : {std::pair<const char*, const UpgradeStation*>{"capacity", zone->capacity.Get()},
+                                       {"speed", zone->speed.Get()}, {"power", zone->power.Get()}}) {
             if (!st || st->buttonType.size() != 2) continue;
-            const platform::GameObject* buy = st->buttonType[UpgradeStation::kBuyButton].Get();
             const platform::GameObject* free = st->buttonType[UpgradeStation::kRewardedButton].Get();
-            if (buy && buy->activeSelf() && bank->money >= st->price) affordable = true;
+            if (WorthBuying(kind, *st)) affordable = true;
             if (goal_ == Goal::Upgrade && profile_ != Profile::Thrifty && Shown(free) && now_ - lastFreeUpgradeTime_ >= AdPause())
                 affordable = true;
         }

@@ -21,8 +21,8 @@
 //
 // Profiles (the kind of player): best plays as above; casual reacts slower (it makes a new plan
 // and notices buttons only every kCasualReaction seconds), drives less straight (its stick swings
-// to either side of the way) and takes every offer (bonuses and free upgrades, with no pause
-// between two ads); thrifty never watches an ad (no bonus, no free upgrade).
+// to either side of the way) and takes every offer (bonuses and free upgrades, with half the
+// a shorter pause between two ads than the best player); thrifty never watches an ad (no bonus, no free upgrade).
 //
 // It also keeps per-level figures (game time, trips, the balance at the start and the end, money
 // earned in the level and spent, upgrades by kind
@@ -99,9 +99,12 @@ private:
     void Steer(platform::InputState& state, const platform::Joystick& stick, glm::vec2 dir);
     std::optional<glm::vec3> Target(const glm::vec3& from);
     bool TapObject(const platform::GameObject* object);
-    // Game seconds the next level of `station` would save, per coin of its price.
-    double ValueForMoney(const char* kind, const class UpgradeStation& station) const;
-    // The pause between two rewarded ads the bot asks for (none for the casual player).
+    // Game seconds the next level of `station` would save; per coin of its price.
+    double SecondsSaved(const char* kind, const class UpgradeStation& station);
+    double ValueForMoney(const char* kind, const class UpgradeStation& station);
+    // An upgrade the bot would buy now: offered, affordable and worth at least kWorthSeconds.
+    bool WorthBuying(const char* kind, const class UpgradeStation& station);
+    // The pause between two rewarded ads the bot asks for (shorter for the casual player).
     double AdPause() const;
 
     platform::World* world_ = nullptr;
@@ -142,6 +145,11 @@ private:
     };
     std::map<std::string, StationSeen> stations_;
     std::map<std::string, bool> bonusRunning_;  // each timed bonus, when last seen
+    // The floor as the bot last reckoned it (pieces left, too hard ones, their mean distance
+    // from the shredder), looked at again every kFloorLookSeconds.
+    struct FloorSeen {
+        double time = -1000.0, left = 0.0, tooHard = 0.0, distance = 0.0;
+    } floorSeen_;
     bool moneyBonusOffered_ = false;
 };
 
