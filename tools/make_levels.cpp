@@ -188,7 +188,7 @@ std::vector<LevelPlan> Plans() {
         {"ring", 1470, 6, "yard_a"},     {"cross", 1640, 7, "yard_a"},     {"ell", 1640, 8, "yard_a"},
         {"diamond", 1690, 9, "yard_a"},  {"wave", 1760, 10, "yard_a"},     {"fish", 1750, 10, "yard_b"},
         {"cat", 1930, 10, "yard_b"},     {"letter_s", 1970, 10, "yard_b"}, {"house", 2190, 10, "yard_b"},
-        {"bird", 2240, 10, "yard_b"},    {"key", 2080, 10, "yard_b"},      {"turtle", 2350, 10, "yard_b"},
+        {"bird", 2240, 10, "yard_b"},    {"key", 2300, 10, "yard_b"},      {"turtle", 2350, 10, "yard_b"},
         {"letter_c", 2390, 10, "yard_b"}, {"tree", 2620, 10, "yard_b"},    {"bell", 2880, 10, "yard_b"},
         {"rabbit", 2850, 10, "yard_c"},  {"letter_r", 2940, 10, "yard_c"}, {"cup", 2920, 10, "yard_c"},
         {"butterfly", 3300, 10, "yard_c"}, {"car", 3200, 10, "yard_c"},    {"letter_a", 3090, 10, "yard_c"},

@@ -57,7 +57,7 @@ constexpr double kSlowSeconds = 0.05;    // a too-hard piece slows the vehicle t
 constexpr float kCapacityStep = 20.0f;   // what a level of capacity adds (after the first ones)
 constexpr float kSpeedStep = 0.5f;       // and a level of speed
 constexpr int kTopPower = 13;            // power that does for every level from the 14th on
-constexpr double kWorthSeconds = 2.0;    // an upgrade that saves less is not worth its money
+constexpr double kWorthSeconds = 3.0;    // an upgrade that saves less is not worth its money
 constexpr double kFloorLookSeconds = 0.5;
 
 bool Shown(const platform::GameObject* o) { return o && o->activeInHierarchy(); }
