@@ -9,13 +9,15 @@ endif()
 set(WEB_INCLUDE ${SCRAPER_WEB_PREFIX}/include)
 set(WEB_LIB ${SCRAPER_WEB_PREFIX}/lib)
 
-# The game thread and the workers (store writer, log writer, local ad network) share one
-# memory, so every object is built for threads. C++ exceptions go through JavaScript
-# (-fexceptions): Emscripten 3.1.6's prebuilt libraries have no threaded form of wasm's own
-# exceptions, with which a throw is never caught. The timed routines' coroutines hand over to
-# each other with tail calls.
-add_compile_options(-pthread -fexceptions -mtail-call)
-add_link_options(-pthread -fexceptions -mtail-call)
+# One thread: the engine's writers and the local ad network do their work between frames
+# (platform/core/BackgroundWork.h), so the page needs no SharedArrayBuffer and no cross-origin
+# isolation. C++ exceptions are wasm's own (-fwasm-exceptions: smaller and faster than going
+# through JavaScript). The timed routines' coroutines hand over to each other with tail calls.
+add_compile_definitions(PLATFORM_NO_THREADS)
+add_compile_options(-fwasm-exceptions -mtail-call)
+add_link_options(-fwasm-exceptions -mtail-call)
+# EM_ASM's JavaScript names its arguments $0, $1, ...
+add_compile_options(-Wno-dollar-in-identifier-extension)
 # Standard headers the toolchain's libc++ lacks (<coroutine>).
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web-include)
 

@@ -1,15 +1,17 @@
-# The browser build's page: index.html and isolation-worker.js (from src/app/web/), index.js, index.wasm,
-# index.worker.js and index.data (the assets, the input scripts of tools/ and the UI font, packed) in SCRAPER_WEB_OUT.
+# The browser build's page in SCRAPER_WEB_OUT: index.html, manifest.webmanifest and the icons (from
+# src/app/web/), index.js, index.wasm, index.data (the assets, the input scripts of tools/ and the UI font,
+# packed) and service-worker.js, which keeps all of them for playing offline under a version made from
+# their contents.
 set(SCRAPER_WEB_OUT ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page is written")
 # The font goes where the game looks for it; scripts/web passes a copy cut to the characters
 # the UI bakes (32..255).
-set(WEB_FONT_PATH /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+set(WEB_FONT_PATH /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf)
 set(SCRAPER_WEB_FONT ${WEB_FONT_PATH} CACHE FILEPATH "The UI font to pack")
 file(GLOB WEB_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*_input.txt)
-file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-set(WEB_PAGE ${CMAKE_SOURCE_DIR}/src/app/web/index.html)
-# Makes the page cross-origin isolated where the server does not send the headers itself.
-set(WEB_ISOLATION_WORKER ${CMAKE_SOURCE_DIR}/src/app/web/isolation-worker.js)
+# The assets to pack: scripts/web passes a copy with smaller PNGs.
+set(SCRAPER_WEB_ASSETS ${CMAKE_SOURCE_DIR}/assets CACHE PATH "The assets folder to pack")
+file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${SCRAPER_WEB_ASSETS}/*)
+set(WEB_PAGE_FILES index.html manifest.webmanifest icon-192.png icon-512.png)
 
 add_executable(scraper_web src/app/web/WebMain.cpp src/app/window/ScreenRenderer.cpp)
 target_link_libraries(scraper_web PRIVATE app_lib platform_window)
@@ -17,26 +19,36 @@ set_target_properties(scraper_web PROPERTIES OUTPUT_NAME index SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${SCRAPER_WEB_OUT}
   LINK_DEPENDS "${WEB_ASSETS};${WEB_INPUTS};${CMAKE_SOURCE_DIR}/cmake/web-library-funcs.txt")
 # The page's own files are copied whenever they change, without linking the wasm again.
-add_custom_command(OUTPUT ${SCRAPER_WEB_OUT}/index.html ${SCRAPER_WEB_OUT}/isolation-worker.js
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${SCRAPER_WEB_OUT}
-  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_PAGE} ${SCRAPER_WEB_OUT}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_ISOLATION_WORKER} ${SCRAPER_WEB_OUT}/isolation-worker.js
-  DEPENDS ${WEB_PAGE} ${WEB_ISOLATION_WORKER})
-add_custom_target(scraper_web_page ALL DEPENDS ${SCRAPER_WEB_OUT}/index.html ${SCRAPER_WEB_OUT}/isolation-worker.js)
+set(web_page_outputs "")
+set(web_page_sources "")
+foreach(f ${WEB_PAGE_FILES})
+  list(APPEND web_page_outputs ${SCRAPER_WEB_OUT}/${f})
+  list(APPEND web_page_sources ${CMAKE_SOURCE_DIR}/src/app/web/${f})
+  add_custom_command(OUTPUT ${SCRAPER_WEB_OUT}/${f}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${SCRAPER_WEB_OUT}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/app/web/${f} ${SCRAPER_WEB_OUT}/${f}
+    DEPENDS ${CMAKE_SOURCE_DIR}/src/app/web/${f})
+endforeach()
+add_custom_target(scraper_web_page ALL DEPENDS ${web_page_outputs})
+# The service worker, written after the page and the wasm: its version is a hash of what it keeps.
+set(WEB_WORKER_TEMPLATE ${CMAKE_SOURCE_DIR}/src/app/web/service-worker.js)
+add_custom_target(scraper_web_worker ALL
+  COMMAND ${CMAKE_COMMAND} -DOUT=${SCRAPER_WEB_OUT} -DTEMPLATE=${WEB_WORKER_TEMPLATE}
+          "-DFILES=${WEB_PAGE_FILES};index.js;index.wasm;index.data" -P ${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake
+  DEPENDS ${WEB_WORKER_TEMPLATE} ${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake
+  VERBATIM)
+add_dependencies(scraper_web_worker scraper_web scraper_web_page)
 # assets/levels holds the pictures the level tool cuts floors from: the game never reads them.
-set(WEB_PACKED "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-               "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/levels"
+set(WEB_PACKED "SHELL:--preload-file ${SCRAPER_WEB_ASSETS}@/assets"
+               "SHELL:--exclude-file ${SCRAPER_WEB_ASSETS}/levels"
                "SHELL:--preload-file ${SCRAPER_WEB_FONT}@${WEB_FONT_PATH}")
 foreach(input ${WEB_INPUTS})
   get_filename_component(name ${input} NAME)
   list(APPEND WEB_PACKED "SHELL:--preload-file ${input}@/tools/${name}")
 endforeach()
 target_link_options(scraper_web PRIVATE
-  # Workers made before the game starts: the log, store, three analytics files and ad network
-  # take six, a scene load one more. A thread beyond the pool fails at once (a clear error)
-  # rather than waiting for a worker that the blocked main thread could never start.
-  -sUSE_PTHREADS=1 -sPTHREAD_POOL_SIZE=8 -sPTHREAD_POOL_SIZE_STRICT=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
-  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web,worker -lidbfs.js
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web -lidbfs.js
   # SDL's Web Audio backend calls the runtime functions listed there, which only Emscripten's
   # own SDL port pulls in by itself.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-funcs.txt

@@ -4,6 +4,8 @@
 //   hand.png           the tutorial pointer's hand, index finger up
 //   gear.png           the settings button
 //   haptics_on.png     a phone with vibration waves; haptics_off.png the same struck through
+//   music_on.png       two joined notes; music_off.png the same struck through
+//   sound_on.png       a loudspeaker with sound waves; sound_off.png the same struck through
 //   label_shredder.png, label_cash.png   plates with the station names (billboards over stations)
 //   title.png          the game's title, white with a dark rim
 //   studio.png         the studio logo: a ring with a roller in it and the studio's name
@@ -29,7 +31,7 @@
 
 namespace ambient_sprites {
 
-constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kBoldFont = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";  // the UI's face
 constexpr float kPi = 3.14159265f;
 
 // A picture being drawn: grey and alpha per pixel, 0..1, row 0 at the top.
@@ -214,6 +216,52 @@ inline bool Haptics(const std::filesystem::path& path, bool on) {
     return c.Save(path);
 }
 
+// The settings buttons' stroke: a slash from the upper left to the lower right, dark-rimmed.
+inline void StrikeThrough(Canvas& c) {
+    const auto slash = [](float x, float y) {
+        const float t = ((x - 20) + (y - 20)) / 2;  // along the diagonal
+        const float across = std::abs((x - 20) - (y - 20)) / std::sqrt(2.0f);
+        return std::max(across - 6.0f, std::max(-t, t - 88.0f));
+    };
+    Shape(c, slash, 1.0f, 5.0f, 0.1f);
+}
+
+inline bool Music(const std::filesystem::path& path, bool on) {
+    Canvas c(128, 128);
+    const auto notes = [](float x, float y) {
+        float d = std::min(Disc(x, y, 44, 92, 14), Disc(x, y, 88, 82, 14));  // the heads
+        d = std::min(d, RoundBox(x, y, 54, 60, 4, 32, 2));                     // the stems
+        d = std::min(d, RoundBox(x, y, 98, 50, 4, 32, 2));
+        const float beamY = 30 - (x - 54) * 10.0f / 44.0f;                     // the beam, rising
+        return std::min(d, std::max(std::abs(y - beamY) - 8.0f, std::abs(x - 76) - 26.0f));
+    };
+    Shape(c, notes, 1.0f, 0, 0);
+    if (!on) StrikeThrough(c);
+    return c.Save(path);
+}
+
+inline bool Speaker(const std::filesystem::path& path, bool on) {
+    Canvas c(128, 128);
+    const auto speaker = [](float x, float y) {
+        const float box = RoundBox(x, y, 30, 64, 12, 16, 3);
+        const float cone = std::max(std::max(34 - x, x - 66), std::abs(y - 64) - (16 + (x - 34) * 0.9f));
+        return std::min(box, cone);
+    };
+    const auto waves = [](float x, float y) {
+        float d = 1e9f;
+        for (float r : {22.0f, 38.0f}) {
+            const float dx = x - 62, dy = y - 64;
+            if (dx < 6) continue;
+            d = std::min(d, std::max(std::abs(std::hypot(dx, dy) - r) - 4.0f, std::abs(dy) - r * 0.8f));
+        }
+        return d;
+    };
+    Shape(c, speaker, 1.0f, 0, 0);
+    Shape(c, waves, 1.0f, 0, 0);
+    if (!on) StrikeThrough(c);
+    return c.Save(path);
+}
+
 // An opaque plate with a name on it: the 3D renderer draws no transparency.
 inline bool Label(const std::filesystem::path& path, const std::string& text) {
     Canvas c(256, 96);
@@ -249,9 +297,11 @@ inline bool Studio(const std::filesystem::path& path) {
 inline int WriteAll(const std::filesystem::path& dir) {
     bool ok = Water(dir / "water.png") && Hand(dir / "hand.png") && Gear(dir / "gear.png") &&
               Haptics(dir / "haptics_on.png", true) && Haptics(dir / "haptics_off.png", false) &&
+              Music(dir / "music_on.png", true) && Music(dir / "music_off.png", false) &&
+              Speaker(dir / "sound_on.png", true) && Speaker(dir / "sound_off.png", false) &&
               Label(dir / "label_shredder.png", "SHREDDER") && Label(dir / "label_cash.png", "CASH") &&
               Title(dir / "title.png") && Studio(dir / "studio.png");
-    return ok ? 9 : -1;
+    return ok ? 13 : -1;
 }
 
 }  // namespace ambient_sprites

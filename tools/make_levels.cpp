@@ -158,12 +158,25 @@ void WriteLevels(const std::string& dir, const std::vector<LevelPlan>& plans) {
 
 }  // namespace
 
+// A level cut from `shape` (a grid of columns x rows without one) with every hardEvery-th piece hard.
+LevelPlan Plan(int number, int columns, int rows, int hardEvery, const char* shape, int priceStep) {
+    LevelPlan plan{};
+    plan.number = number;
+    plan.columns = columns;
+    plan.rows = rows;
+    plan.hardEvery = hardEvery;
+    plan.holeEvery = 0;
+    plan.shape = shape;
+    plan.priceStep = priceStep;
+    return plan;
+}
+
 // The columns that cut `shape` into about `pieces` floor pieces (its picture is square).
 int ColumnsFor(const char* shape, int pieces) {
     int best = 20;
     size_t bestMiss = SIZE_MAX;
     for (int columns = 20; columns <= 160; ++columns) {
-        const size_t n = FloorPieces({0, columns, 0, 0, 0, shape}).size();
+        const size_t n = FloorPieces(Plan(0, columns, 0, 0, shape, 1)).size();
         const size_t miss = n > size_t(pieces) ? n - size_t(pieces) : size_t(pieces) - n;
         if (miss < bestMiss) best = columns, bestMiss = miss;
         if (n > size_t(pieces) + bestMiss) break;
@@ -182,7 +195,7 @@ struct ShapedLevel {
 std::vector<LevelPlan> Plans() {
     // The first two levels are whole scenes of their own: the scripted inputs in tools/ drive
     // over their front rows.
-    std::vector<LevelPlan> plans = {{1, 20, 36, 9, 0}, {2, 50, 0, 0, 0, "drop", 2}};
+    std::vector<LevelPlan> plans = {Plan(1, 20, 36, 9, nullptr, 1), Plan(2, 50, 0, 0, "drop", 2)};
     const ShapedLevel shaped[] = {
         {"moon", 1180, 3, "yard_a"},     {"heart", 1410, 4, "yard_a"},     {"star", 1370, 5, "yard_a"},
         {"ring", 1470, 6, "yard_a"},     {"cross", 1640, 7, "yard_a"},     {"ell", 1640, 8, "yard_a"},
@@ -197,7 +210,7 @@ std::vector<LevelPlan> Plans() {
     };
     int number = 3;
     for (const ShapedLevel& l : shaped) {
-        LevelPlan plan{number++, ColumnsFor(l.shape, l.pieces), 0, 0, 0, l.shape, l.priceStep};
+        LevelPlan plan = Plan(number++, ColumnsFor(l.shape, l.pieces), 0, 0, l.shape, l.priceStep);
         plan.yard = l.yard;
         plans.push_back(plan);
     }

@@ -4,7 +4,6 @@
 //   puzzle_<name>_<i>.png slot i of the board, row by row from the top left
 //   shine.png             soft rays (the highlight behind a settling picture and a right answer)
 //   emoji_sad.png         the face shown on a wrong answer
-//   money.png             the money icon grown on a right answer
 // Usage: make_puzzles [OUTPUT_DIR]   (default: the source tree's assets/sprites)
 
 #include <array>
@@ -467,14 +466,6 @@ Rgba SadFace(float x, float y) {
     return Disc(x, y, 0.5f, 0.5f, 0.43f) ? C(0xffd54f) : C(0xf9a825);
 }
 
-Rgba Money(float x, float y) {
-    if (!Box(x, y, 0.04f, 0.22f, 0.96f, 0.78f)) return {};
-    if (!Box(x, y, 0.08f, 0.26f, 0.92f, 0.74f)) return C(0x1b5e20);
-    if (Ellipse(x, y, 0.5f, 0.5f, 0.14f, 0.19f)) return Ellipse(x, y, 0.5f, 0.5f, 0.1f, 0.15f) ? C(0x66bb6a) : C(0x1b5e20);
-    if (Disc(x, y, 0.2f, 0.5f, 0.05f) || Disc(x, y, 0.8f, 0.5f, 0.05f)) return C(0x2e7d32);
-    return C(0x43a047);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -489,7 +480,7 @@ int main(int argc, char** argv) {
     const struct {
         const char* file;
         Rgba (*paint)(float, float);
-    } extras[] = {{"shine.png", Shine}, {"emoji_sad.png", SadFace}, {"money.png", Money}};
+    } extras[] = {{"shine.png", Shine}, {"emoji_sad.png", SadFace}};
     for (const auto& e : extras) {
         ok = ok && Write(dir / e.file, 256, 256, Render(e.paint, 256, 0, 0, 256, 256, false));
         ++written;

@@ -6,15 +6,15 @@
 //               chevrons, a pile of three slabs
 //   ad.png      a play triangle in a ring (the rewarded-ad button)
 //   the bonus offers' sprites (see WriteBonusSprites): rounded.png (button and panel backs),
-//   coin.png, ad_badge.png, bonus_speed.png, bonus_send.png and the confirmation panel's
+//   coin.png (the one money symbol), ad_badge.png, bonus_speed.png, bonus_send.png and the confirmation panel's
 //   pictures speed_details.png and send_details.png (a symbol over two lines of text)
 //   and the ambience and start-up pictures of AmbientSprites.h (water, hand, gear, haptics
 //   icons, station labels, title, studio logo)
 //   stripes.png grey bands along a drum's turn (the roller and the shredder's rolls)
 //   bill.png    a banknote's print: border, portrait disc, corner marks (tinted green)
-//   hud_coin.png a coin: disc with a rim and a raised centre (tinted gold)
 //   panel.png   a rounded panel (the HUD's backs, the level-complete banner)
 //   yard.png    concrete slabs (the level's ground)
+//   grass.png   mottled grass that tiles (the fields round the yard)
 // Usage: make_sprites [OUTPUT_DIR]   (default: the source tree's assets/sprites)
 
 #include <algorithm>
@@ -33,6 +33,8 @@
 #include "AmbientSprites.h"
 
 namespace {
+
+constexpr float kPi = 3.14159265f;
 
 // `shade(x, y)` gives grey and alpha (0..1) at the pixel centre, in -1..1 across the image.
 bool Write(const std::filesystem::path& path, int size, const std::function<void(float, float, float&, float&)>& shade) {
@@ -58,7 +60,7 @@ float RoundBox(float x, float y, float w, float h, float r, float pixel) {
     return Edge(std::hypot(qx, qy), r, pixel);
 }
 
-// The sprites of the game's finished look: drum stripes, bill print, coin, rounded panel.
+// The sprites of the game's finished look: drum stripes, bill print, rounded panel, ground.
 bool WriteLookSprites(const std::filesystem::path& dir) {
     bool ok = Write(dir / "stripes.png", 64, [&](float x, float, float& g, float&) {
         g = std::fmod(x + 1.0f, 0.5f) < 0.22f ? 0.45f : 0.9f;
@@ -71,13 +73,6 @@ bool WriteLookSprites(const std::filesystem::path& dir) {
         else if (border > 0.78f) g = 1.0f;
         if (disc < 0.42f) g = disc < 0.3f ? 1.0f : 0.55f;
         if (std::abs(std::abs(x) - 0.62f) < 0.07f && std::abs(std::abs(y) - 0.55f) < 0.12f) g = 0.5f;
-    });
-    ok = ok && Write(dir / "hud_coin.png", 128, [&](float x, float y, float& g, float& a) {
-        const float d = std::hypot(x, y), pixel = 2.0f / 128;
-        a = Edge(d, 0.96f, pixel);
-        g = d > 0.78f ? 0.78f : (d > 0.68f ? 1.0f : 0.9f);
-        if (std::abs(x) < 0.1f && std::abs(y) < 0.42f) g = 0.7f;  // the coin's mark
-        if (x < -0.3f && y > 0.3f && d < 0.68f) g = 1.0f;         // a shine
     });
     ok = ok && Write(dir / "panel.png", 128, [&](float x, float y, float& g, float& a) {
         a = RoundBox(x, y, 0.98f, 0.98f, 0.45f, 2.0f / 128);
@@ -92,13 +87,22 @@ bool WriteLookSprites(const std::filesystem::path& dir) {
         g = 0.8f + 0.08f * slab + 0.06f * speckle;
         if (u - float(su) < 0.025f || v - float(sv) < 0.025f) g = 0.55f;
     });
+    // Grass: soft patches of lighter and darker green with a fine speckle of blades, tiling
+    // (every wave has whole periods across the picture); repeated over the fields round the yard.
+    ok = ok && Write(dir / "grass.png", 128, [&](float x, float y, float& g, float&) {
+        const float u = (x + 1) * kPi, v = (y + 1) * kPi;  // 0..2 pi across
+        const float patches = 0.5f * std::sin(2 * u + 1.3f) * std::sin(3 * v) + 0.3f * std::sin(5 * u + 3 * v + 0.7f);
+        const unsigned cell = unsigned((x + 1) * 64) * 73856093u ^ unsigned((y + 1) * 64) * 19349663u;
+        const float blade = float(cell % 1000u) / 1000.0f;
+        g = 0.84f + 0.09f * patches + (blade > 0.85f ? 0.1f : blade < 0.1f ? -0.08f : 0.0f);
+    });
     return ok;
 }
 
 
 // --- the bonus offers' sprites ---
 
-constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kBoldFont = ambient_sprites::kBoldFont;
 
 // A grey-and-alpha picture of any size, drawn shape by shape.
 struct Picture {
@@ -207,16 +211,26 @@ bool WriteDetails(const std::filesystem::path& path, TextPainter& text,
     return p.Save(path);
 }
 
+// The game's one money symbol (the HUD's counter, the shop's prices, the bonus coin, the
+// puzzle's reward): a coin with a darker rim, a raised face with a ring, an embossed "$" and
+// a shine at the upper left; grey, tinted gold where it is shown.
+void DrawCoin(Picture& coin, TextPainter& text) {
+    const float c = float(coin.w) / 2, side = float(coin.w);
+    coin.Shape(c, c, side, 0.72f, [](float u, float v, float px) { return Inside(std::hypot(u, v) - 0.97f, px); });
+    coin.Shape(c, c, side, 1.0f, [](float u, float v, float px) { return Inside(std::hypot(u, v) - 0.8f, px); });
+    coin.Shape(c, c, side, 0.82f, [](float u, float v, float px) { return Inside(std::abs(std::hypot(u, v) - 0.68f) - 0.035f, px); });
+    text.Draw(coin, "$", c + 1, c + side * 0.25f, side * 0.62f, 0.6f, side);
+    coin.Shape(c, c, side, 1.0f, [](float u, float v, float px) {  // the shine, along the rim's upper left
+        const float d = std::hypot(u, v);
+        return u < -0.1f && v < -0.1f ? Inside(std::abs(d - 0.87f) - 0.035f, px) * 0.8f : 0.0f;
+    });
+}
+
 bool WriteBonusSprites(const std::filesystem::path& dir) {
     const int size = 128;
     Picture rounded(size, size), coin(size, size), badge(size, size), speed(size, size), send(size, size);
     const float c = size / 2.0f;
     rounded.Shape(c, c, size, 1.0f, [](float u, float v, float px) { return RoundedBox(u, v, 0.98f, 0.3f, px); });
-    coin.Shape(c, c, size, 1.0f, [](float u, float v, float px) { return Inside(std::hypot(u, v) - 0.97f, px); });
-    coin.Shape(c, c, size, 0.78f, [](float u, float v, float px) {
-        const float d = std::hypot(u, v);
-        return Inside(std::abs(d - 0.78f) - 0.05f, px);
-    });
     badge.Shape(c, c, size, 1.0f, [](float u, float v, float px) { return Inside(std::hypot(u, v) - 0.97f, px); });
     badge.Shape(c, c, size, 0.2f, [](float u, float v, float px) {  // a play triangle
         return Inside(std::max(-0.35f - u, std::abs(v) * 1.15f + u - 0.45f), px);
@@ -227,9 +241,10 @@ bool WriteBonusSprites(const std::filesystem::path& dir) {
     send.Shape(c, c - 4, size * 0.7f, 0.15f, ArrowIntoTray);
     TextPainter text;
     if (!text.Load(kBoldFont)) {
-        std::fprintf(stderr, "make_sprites: cannot read the font %s (install fonts-dejavu-core)\n", kBoldFont);
+        std::fprintf(stderr, "make_sprites: cannot read the font %s (install fonts-comfortaa)\n", kBoldFont);
         return false;
     }
+    DrawCoin(coin, text);
     return rounded.Save(dir / "rounded.png") && coin.Save(dir / "coin.png") && badge.Save(dir / "ad_badge.png") &&
            speed.Save(dir / "bonus_speed.png") && send.Save(dir / "bonus_send.png") &&
            WriteDetails(dir / "speed_details.png", text, Chevrons, "FASTER VEHICLE", "1.7 times the speed for 60 s") &&

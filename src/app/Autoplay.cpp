@@ -501,7 +501,7 @@ void Autoplay::Steer(platform::InputState& state, const platform::Joystick& stic
     }
     // A new press goes down only on the stick's own area: with a panel over it (a bonus's
     // confirmation popping in or out) it would press the panel's buttons instead.
-    if (!dragging_ && platform::RaycastTopmost(*world_, anchor_) != &stick.gameObject()) return;
+    if (!dragging_ && platform::RaycastTopmost(world_->ui(), anchor_) != &stick.gameObject()) return;
     const float range = stick.handleRange * stick.transform().lossyScale().x;
     state.pointerHeld = true;
     state.pointerPosition = dragging_ ? anchor_ + dir * range : anchor_;

@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
+#include <initializer_list>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -48,6 +50,23 @@ fs::path ExecutableDir() {
     return ec ? fs::path() : exe.parent_path();
 }
 
+// A replay takes the start of the session from its recording, and a bug report is a run of
+// its own.
+void CheckReplayOptions(const CommandLine& line, const std::vector<std::string>& given) {
+    auto check = [&](const std::string& mode, std::initializer_list<const char*> refused) {
+        for (const char* option : refused)
+            if (std::find(given.begin(), given.end(), option) != given.end())
+                throw CommandLineError(mode + " and " + option + " do not go together");
+    };
+    if (!line.replayFile.empty())
+        check("--replay", {"--input", "--autoplay", "--demo", "--scene", "--seed", "--ads", "--screenshot", "--watch",
+                           "--bug-report"});
+    if (!line.bugReport.empty())
+        check("--bug-report", {"--headless", "--input", "--autoplay", "--demo", "--scene", "--seed", "--ads",
+                               "--screenshot", "--watch", "--frames", "--seconds", "--dump-store"});
+    if (line.watch && line.headless) throw CommandLineError("--watch needs the window; drop --headless");
+}
+
 }  // namespace
 
 CommandLineDefaults DefaultsFromEnvironment() {
@@ -76,6 +95,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
     line.assetsDir = defaults.assetsDir;
     bool dataDirGiven = false;
     bool profileGiven = false;
+    std::vector<std::string> given;  // the options, in order
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string option = args[i];
         std::optional<std::string> inlineValue;
@@ -92,11 +112,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
             if (inlineValue) throw CommandLineError(option + " takes no value");
             return true;
         };
+        given.push_back(option);
         if (option == "--headless") line.headless = flag();
         else if (option == "--dump-store") line.dumpStore = flag();
         else if (option == "--help" || option == "-h") line.help = flag();
         else if (option == "--demo") line.demo = flag();
         else if (option == "--autoplay") line.autoplay = flag();
+        else if (option == "--watch") line.watch = flag();
+        else if (option == "--replay" || option == "--bug-report") {
+            std::string& file = option == "--replay" ? line.replayFile : line.bugReport;
+            file = value();
+            if (file.empty()) throw CommandLineError(option + " needs a file");
+        }
         else if (option == "--autoplay-levels") line.autoplayLevels = ParseInteger<int>(option, value(), 1);
         else if (option == "--autoplay-profile") {
             line.autoplayProfile = value();
@@ -149,6 +176,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
         throw CommandLineError("--autoplay-levels, --autoplay-profile and --autoplay-report need --autoplay");
     if (line.headless && !line.screenshot.empty())
         throw CommandLineError("--screenshot needs the window; drop --headless");
+    CheckReplayOptions(line, given);
+    line.dataDirGiven = dataDirGiven;
     if (!dataDirGiven && line.dataDir.empty())
         throw CommandLineError("no data directory: HOME is not set; give --data-dir DIR");
     return line;
@@ -187,6 +216,10 @@ std::string Usage() {
            "                       slower, drives less straight, takes every offer) or thrifty (never\n"
            "                       watches an ad)\n"
            "  --demo             start in the render check scene built in code\n"
+           "  --replay FILE      play a session's recording (from the data directory's\n"
+           "                     recordings/), headless with --headless, else in the window\n"
+           "  --bug-report OUT.tar.gz  pack the last recording, the log and the store\n"
+           "  --watch            reload the level when its scene file changes (window)\n"
            "  --log LEVEL        least level of log entries shown on the terminal: info,\n"
            "                     warning (default) or error; every entry also goes to\n"
            "                     scraper.log in the data directory\n"

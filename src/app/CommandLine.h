@@ -31,6 +31,10 @@ struct CommandLine {
     bool demo = false;              // --demo: start in the render check scene built in code
     platform::LogLevel logLevel = platform::LogLevel::Warning;  // --log LEVEL: least level the terminal shows
     bool help = false;              // --help
+    bool dataDirGiven = false;      // --data-dir was on the command line
+    std::string replayFile;         // --replay FILE: play a session's recording (empty: none)
+    std::string bugReport;          // --bug-report OUT.tar.gz: pack the last recording, log and store
+    bool watch = false;             // --watch: reload the level when its scene file changes
 };
 
 // Longest autoplay run without --frames or --seconds, game seconds.

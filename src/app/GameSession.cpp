@@ -1,6 +1,8 @@
 #include "app/GameSession.h"
 
+#include <chrono>
 #include <filesystem>
+#include <system_error>
 #include <ostream>
 #include <stdexcept>
 
@@ -8,14 +10,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/BugReport.h"
 #include "app/GameRegistry.h"
 #include "app/HeadlessRunner.h"
 #include "app/SceneStart.h"
+#include "app/SessionRecording.h"
 #include "levels/SceneLoading.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/ads/LocalAdOverlay.h"
 #include "platform/ads/LocalSecondAdNetwork.h"
 #include "platform/core/GameObject.h"
+#include "platform/replay/SessionRecorder.h"
+#include "platform/replay/SessionReplay.h"
 #include "platform/world/World.h"
 #include "platform/store/ProgressStore.h"
 #include "publisher/AdvertisementManager.h"
@@ -97,6 +103,7 @@ GameSession::GameSession(const CommandLine& line) : line_(line), log_(OpenLog(li
 }
 
 GameSession::~GameSession() {
+    if (bugReport_.valid()) bugReport_.wait();
     if (world_) world_->Shutdown();
     BrindleSDK::SetWorld(nullptr);
     world_.reset();
@@ -115,6 +122,19 @@ void GameSession::StartWorld(platform::InputSource* liveInput, platform::AudioBa
     s.store = store_.get();
     s.input = bot_ ? static_cast<platform::InputSource*>(bot_.get())
                    : script_ ? static_cast<platform::InputSource*>(script_.get()) : liveInput;
+    if (recordWanted_) {
+        recorder_ = StartRecorder(line_, *store_, clock, *s.input, *log_);
+        if (recorder_) {
+            s.input = recorder_.get();
+            s.outside = recorder_.get();
+        }
+    }
+    if (recordWanted_) s.bugReport = [this] { return StartBugReport(); };
+    if (replay_) {
+        s.input = replay_;
+        s.outside = replay_;
+    }
+    if (s.outside) ads_->SetOutsideTiming(s.outside);
     s.audio = &audio;
     s.haptics = &haptics;
     s.log = log_.get();
@@ -125,6 +145,8 @@ void GameSession::StartWorld(platform::InputSource* liveInput, platform::AudioBa
     s.clock = clock;
     world_ = std::make_unique<platform::World>(s);
     if (bot_) bot_->Attach(*world_);
+    if (recorder_) recorder_->Attach(*world_);
+    if (replay_) replay_->Attach(*world_);
     platform::CreateLocalAdOverlay(world_->persistentScene(), *ads_);
     platform::GameObject& sdk = CreatePublisherSdkObject(*world_, line_.dataDir);
     // A run from the boot scene has the start-up there activate the SDK object after the
@@ -134,7 +156,9 @@ void GameSession::StartWorld(platform::InputSource* liveInput, platform::AudioBa
 }
 
 int GameSession::Finish(std::ostream& out, int status) {
+    const std::optional<glm::vec3> player = world_ ? PlayerPosition(*world_) : std::nullopt;
     if (world_) world_->Shutdown();
+    if (recorder_) recorder_->Finish(SessionEnd(recorder_->frames(), player, *store_));
     store_->Flush();
     log_->Flush();
     if (line_.dumpStore) out << store_->ToJson().dump(2) << std::endl;
@@ -143,6 +167,38 @@ int GameSession::Finish(std::ostream& out, int status) {
         if (status == 0) status = kExitSaveFailed;
     }
     return status;
+}
+
+std::string GameSession::StartBugReport() {
+    if (bugReport_.valid() && bugReport_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return "WRITING THE LAST ONE";
+    const std::string path = NewBugReportPath(line_.dataDir);
+    if (recorder_) recorder_->HandOver();
+    log_->Warning("bug report: writing " + path);
+    auto write = [this, path, store = store_->ToJson()] {
+        try {
+            if (recorder_) recorder_->WaitForFile();
+            log_->Flush();
+            WriteBugReport(line_.dataDir, path, &store);
+        } catch (const std::exception& e) {
+            log_->Error(e.what());
+        }
+    };
+    try {
+        bugReport_ = std::async(std::launch::async, write);
+    } catch (const std::system_error&) {
+        write();  // no thread to be had: written now
+    }
+    return "REPORT SAVED";
+}
+
+void GameSession::AfterFrame() {
+    if (recorder_) recorder_->AfterFrame();
+}
+
+void GameSession::FocusChanged(bool lost) {
+    if (lost) store_->Commit();
+    if (recorder_) recorder_->Take(platform::OutsideChannel::Focus, lost ? kFocusLost : kFocusBack);
 }
 
 }  // namespace game

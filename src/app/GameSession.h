@@ -5,7 +5,9 @@
 
 #include <iosfwd>
 #include <fstream>
+#include <future>
 #include <memory>
+#include <string>
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
@@ -19,6 +21,8 @@ class LocalSecondAdNetwork;
 class AudioBackend;
 class HapticsBackend;
 class ProgressStore;
+class SessionRecorder;
+class SessionReplay;
 class World;
 }  // namespace platform
 
@@ -45,6 +49,19 @@ public:
     // the store could not be saved.
     int Finish(std::ostream& out, int status);
 
+    // Recording and replay (SessionRecording.h), both set before StartWorld.
+    // Records the session into the data directory's recordings/ (the window and the page).
+    void RecordSession() { recordWanted_ = true; }
+    // Plays `replay` instead of any input: its frames' input, screen size and outside timing.
+    void PlayReplay(platform::SessionReplay& replay) { replay_ = &replay; }
+    // The recorder of this session, or null.
+    platform::SessionRecorder* recorder() { return recorder_.get(); }
+    // Between frames: the recording's bytes go to its writer.
+    void AfterFrame();
+    // Between frames: the window lost (`lost`) or got back the focus; the store commits when
+    // it goes, and a recording notes it.
+    void FocusChanged(bool lost);
+
     const CommandLine& line() const { return line_; }
     // The input comes from a script or the bot: the run is on the fixed clock and the
     // 1080 x 1920 screen.
@@ -66,6 +83,13 @@ private:
     std::unique_ptr<PublisherServices> publisher_;  // outlives the world, which sends to it
     std::unique_ptr<platform::LocalAdNetwork> ads_;  // outlives the world, which delivers its events
     std::unique_ptr<platform::LocalSecondAdNetwork> secondAds_;
+    std::unique_ptr<platform::SessionRecorder> recorder_;  // outlives the world, which samples it
+    platform::SessionReplay* replay_ = nullptr;
+    bool recordWanted_ = false;
+    std::future<void> bugReport_;  // the settings panel's report being written
+
+    // The settings panel's button: packs a report in the background; the line it shows.
+    std::string StartBugReport();
     std::unique_ptr<platform::World> world_;
 };
 

@@ -1,10 +1,15 @@
 #include "app/HeadlessRunner.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <ostream>
+#include <set>
+#include <string>
 
+#include "app/BugReport.h"
 #include "app/GameSession.h"
+#include "app/SessionRecording.h"
 #include "game/Tags.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
@@ -27,14 +32,18 @@ struct HeadlessSession {
     }
 };
 
-// Where the run left the vehicle, so that a scripted drive can be checked from the console.
-void ReportPlayer(const platform::World& world, std::ostream& err) {
-    const platform::GameObject* player = world.scene().FindWithTag(game::tags::kPlayer);
-    if (!player) return;
-    const glm::vec3 p = player->transform().position();
-    char line[128];
-    std::snprintf(line, sizeof line, "player at (%.3f, %.3f, %.3f)", p.x, p.y, p.z);
-    err << line << std::endl;
+// What the run would have sounded, as one log line: every clip played with its count, and
+// every loop that started a clip ("sounds: collect.wav 12, send.wav 30; loops: music
+// music.json, ...").
+std::string SoundSummary(const platform::RecordingAudio& audio) {
+    std::map<std::string, int> counts;
+    for (const auto& play : audio.plays) counts[play.clip] += 1;
+    std::set<std::string> loops(audio.loopStarts.begin(), audio.loopStarts.end());
+    std::string text = "sounds:";
+    for (const auto& [clip, count] : counts) text += (text.back() == ':' ? " " : ", ") + clip + " " + std::to_string(count);
+    text += "; loops:";
+    for (const std::string& loop : loops) text += (text.back() == ':' ? " " : ", ") + loop;
+    return text;
 }
 
 // An autoplay run without --frames or --seconds lasts until the bot is done.
@@ -47,6 +56,14 @@ bool BotDone(const CommandLine& line, const Autoplay& bot) {
 }
 
 }  // namespace
+
+void ReportPlayer(const platform::World& world, std::ostream& err) {
+    const std::optional<glm::vec3> p = PlayerPosition(world);
+    if (!p) return;
+    char line[128];
+    std::snprintf(line, sizeof line, "player at (%.3f, %.3f, %.3f)", p->x, p->y, p->z);
+    err << line << std::endl;
+}
 
 int RunHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
     std::unique_ptr<HeadlessSession> session;
@@ -72,6 +89,7 @@ int RunHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
         status = kExitRunFailed;
     }
     ReportPlayer(session->game.world(), err);
+    session->game.log().Info(SoundSummary(session->audio));
     return session->game.Finish(out, status);
 }
 
@@ -87,6 +105,8 @@ int RunScraper(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << Usage();
         return kExitOk;
     }
+    if (!line.bugReport.empty()) return RunBugReport(line, out, err);
+    if (!line.replayFile.empty() && (line.headless || !windowed)) return RunReplayHeadless(line, out, err);
     if (!line.headless && windowed) return windowed(line, out, err);
     if (!line.headless) err << "scraper: built without the window; running headless" << std::endl;
     return RunHeadless(line, out, err);

@@ -8,6 +8,10 @@
 
 #include "app/CommandLine.h"
 
+namespace platform {
+class World;
+}
+
 namespace game {
 
 // Exit statuses of scraper.
@@ -19,6 +23,9 @@ constexpr int kExitSaveFailed = 3; // the progress could not be saved at exit
 // Runs `line.frames` / `line.seconds` of the game headless, then commits the store and, with
 // --dump-store, prints it to `out` as JSON (keys sorted). Errors are one line on `err`.
 int RunHeadless(const CommandLine& line, std::ostream& out, std::ostream& err);
+
+// "player at (x, y, z)" on `err`: where the run left the vehicle (nothing without one).
+void ReportPlayer(const platform::World& world, std::ostream& err);
 
 // Plays in the window (the scraper binary passes RunWindowed; see WindowedRunner.h).
 using WindowedRun = int (*)(const CommandLine& line, std::ostream& out, std::ostream& err);

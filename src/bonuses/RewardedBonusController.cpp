@@ -84,7 +84,7 @@ void RewardedBonusController::Deactivate() {
 std::string RewardedBonusController::FormatTime(float seconds) {
     const int minutes = std::max(0, static_cast<int>(std::floor(seconds / 60.0f)));
     const int rest = std::max(0, static_cast<int>(std::floor(std::fmod(seconds, 60.0f))));
-    char text[16];
+    char text[24];  // room for two whole ints: the compiler cannot see that rest < 60
     std::snprintf(text, sizeof text, "%02d:%02d", minutes, rest);
     return text;
 }

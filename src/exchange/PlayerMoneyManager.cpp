@@ -28,7 +28,9 @@ void PlayerMoneyManager::GetMoney(MoneySpawn& _money) {
                 if (bill) bill->scene().Destroy(*bill);
             });
     }
-    if (sound) sound->PlayCollect();
+    if (!sound) return;
+    sound->PlayCollect();
+    sound->PlayCoin();
 }
 
 void RegisterPlayerMoneyManager(platform::ComponentRegistry& r) {

@@ -21,7 +21,7 @@ public:
     platform::Ref<platform::GameObject> moneyParents;  // where collected bills attach and land
     platform::Ref<SoundPlay> sound;
 
-    // Empties the stack `_money` onto the vehicle; one collect sound for the lot.
+    // Empties the stack `_money` onto the vehicle; one collect sound and one coin for the lot.
     void GetMoney(MoneySpawn& _money);
 };
 

@@ -4,6 +4,7 @@
 #include "exchange/PieceSource.h"
 #include "feedback/Oscillator.h"
 #include "game/Tags.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/world/World.h"
@@ -55,7 +56,12 @@ void ShredderCollectManager::Take(PieceSource& roller) {
     roller.ToExchange(*this);
 }
 
+void ShredderCollectManager::OnDisable() { SetWorking(false); }
+
 void ShredderCollectManager::SetWorking(bool working) {
+    if (working != working_ && !workSound.empty())
+        world().audio().SetLoop("shredder " + gameObject().name(), working ? workSound : std::string(),
+                                kWorkVolume);
     working_ = working;
     for (size_t i = 0; i < oscillators.size() && i < kDrivenOscillators; ++i)
         if (oscillators[i]) oscillators[i]->SetEnabled(working);
@@ -68,6 +74,7 @@ void RegisterShredderCollectManager(platform::ComponentRegistry& r) {
         .Required("moneySpawn", &ShredderCollectManager::moneySpawn)
         .Field("oscillators", &ShredderCollectManager::oscillators)
         .Field("puffFX", &ShredderCollectManager::puffFX)
+        .Field("workSound", &ShredderCollectManager::workSound)
         .Method("ToggleFreeSend", &ShredderCollectManager::ToggleFreeSend)
         .Method("AddMoney", &ShredderCollectManager::AddMoney);
 }

@@ -3,8 +3,10 @@
 // "CollectRoller", a PieceSource) stays inside, the station takes the last piece of its load on every physics
 // step; each piece jumps into `inParent` and puts one bill on `moneySpawn`. While it works its
 // first two oscillators run and `puffFX` shows. In free-send mode (the timed bonus) it pulls
-// one piece a frame from the scene's roller wherever the vehicle is.
+// one piece a frame from the scene's roller wherever the vehicle is. While it works its
+// `workSound` loops (the grinding), on a loop named after the station's object.
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -27,6 +29,9 @@ public:
     platform::Ref<MoneySpawn> moneySpawn;                // this station's money stack
     std::vector<platform::Ref<Oscillator>> oscillators;  // entries 0 and 1 run while working
     platform::Ref<platform::GameObject> puffFX;          // shown while working
+    std::string workSound;                               // loops while working; empty: silent
+
+    static constexpr float kWorkVolume = 0.5f;
 
     // Finds the scene's roller (for free-send mode).
     void Start() override;
@@ -34,6 +39,7 @@ public:
     void Update() override;
     void OnTriggerStay(platform::Collider& other) override;
     void OnTriggerExit(platform::Collider& other) override;
+    void OnDisable() override;
 
     void ToggleFreeSend(bool toggle);
     // One bill on this station's stack (saved with the stack's count): what each piece handed

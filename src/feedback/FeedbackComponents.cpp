@@ -5,7 +5,9 @@
 #include "feedback/LookAtCamera.h"
 #include "feedback/Oscillator.h"
 #include "feedback/SeaAnimation.h"
+#include "feedback/BugReportButton.h"
 #include "feedback/SettingsPanel.h"
+#include "feedback/SoundOnOff.h"
 #include "feedback/SoundPlay.h"
 #include "feedback/VibrationOnOff.h"
 
@@ -15,11 +17,13 @@ void RegisterFeedbackComponents(platform::ComponentRegistry& r) {
     RegisterOscillator(r);
     RegisterSoundPlay(r);
     RegisterVibrationOnOff(r);
+    RegisterSoundOnOff(r);
     RegisterSeaAnimation(r);
     RegisterLookAtCamera(r);
     RegisterDestroyAfterStart(r);
     RegisterGuide(r);
     RegisterSettingsPanel(r);
+    RegisterBugReportButton(r);
 }
 
 }  // namespace game

@@ -35,11 +35,15 @@ inline const Key<int> kGDPR{"GDPR"};                        // 1 once the player
 // 1 once the player said no thanks on the consent panel (ads are then not personalised). Kept
 // apart from "GDPR", whose 0 means "not asked yet".
 inline const Key<int> kConsentRefused{"ConsentRefused"};
+inline const Key<std::string> kMusicStatus{"MusicStatus"};  // kSoundOn or kSoundOff; written only when switched
+inline const Key<std::string> kSoundStatus{"SoundStatus"};  // the effects: kSoundOn or kSoundOff, likewise
 
 // Values of the string keys.
 inline constexpr char kVibrationOn[] = "On";
 inline constexpr char kVibrationOff[] = "Off";
 inline constexpr char kGuideDone[] = "OK";
+inline constexpr char kSoundOn[] = "On";
+inline constexpr char kSoundOff[] = "Off";
 inline constexpr char kDestroyedMark[] = "Destroy";  // value of a destroyed-piece mark
 inline constexpr char kRevealedMark[] = "OK";        // value of a puzzle-piece mark
 

@@ -1,5 +1,6 @@
 #include "vehicle/VehicleComponents.h"
 
+#include "vehicle/EngineSound.h"
 #include "vehicle/PlayerMove.h"
 #include "vehicle/PlayerRotate.h"
 
@@ -8,6 +9,7 @@ namespace game {
 void RegisterVehicleComponents(platform::ComponentRegistry& r) {
     RegisterPlayerMove(r);
     RegisterPlayerRotate(r);
+    RegisterEngineSound(r);
 }
 
 }  // namespace game

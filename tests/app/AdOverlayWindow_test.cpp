@@ -14,7 +14,9 @@
 #define STB_IMAGE_IMPLEMENTATION
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <stb_image.h>
 #pragma GCC diagnostic pop
 
@@ -70,7 +72,7 @@ TEST(AdOverlayWindowTest, FullScreenAdsAndTheBannerAreDrawnOverTheLevel) {
     const glm::ivec3 green = rewarded.At(0.5f, 0.3f);
     EXPECT_GT(green.y, 150);
     EXPECT_LT(green.x, 100);
-    EXPECT_GT(rewarded.At(0.78f, 0.055f).x, 200);  // the light close button
+    EXPECT_GT(rewarded.At(0.75f, 0.03f).x, 200);  // the light close button, above its word
 
     const Png play = Shoot("play", 1.0, tmp);  // the game's own ad layer asks for it after the grace time
     ASSERT_GT(play.width, 0);

@@ -174,3 +174,23 @@ TEST(ScraperTest, ScriptedStickDrivesTheVehicleItsSpeedTimesTheTimeAndReleaseSto
 }
 
 }  // namespace
+
+// The README's sound check: the scripted purchases on the first level sound the music and at
+// least six distinct effects (one-shots and loops), as the recording audio output saw them.
+TEST(ScraperTest, AScriptedRunSoundsTheMusicAndSixEffects) {
+    TempDir tmp;
+    const fs::path tools = fs::path(testing_support::GameTestWorld::AssetsDir()).parent_path() / "tools";
+    const ProcessResult r = RunScraper("--headless --scene 2 --seconds 14 --log info --data-dir '" + tmp.path().string() +
+                                           "' --input '" + (tools / "upgrade_input.txt").string() + "'",
+                                       tmp);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto at = r.err.find("sounds: ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+    EXPECT_NE(line.find("music music.json"), std::string::npos) << line;
+    int effects = 0;
+    for (const char* clip : {"collect.wav", "send.wav", "open.wav", "coin.wav", "tap.wav", "shred.wav", "engine_idle.wav",
+                             "engine_drive.wav"})
+        effects += line.find(clip) != std::string::npos;
+    EXPECT_GE(effects, 6) << line;
+}

@@ -12,6 +12,8 @@
 
 #include "GameTestWorld.h"
 #include "ScraperProcess.h"
+#include "app/SessionRecording.h"
+#include "platform/replay/Recording.h"
 
 #include <set>
 
@@ -139,3 +141,75 @@ TEST(WindowTest, FirstLevelScreenshotIsFilledAndShaded) {
     }
     EXPECT_GT(DistinctColours(p, p.height / 4, p.height * 3 / 4), 400u) << "vehicle and floor are shaded";
 }
+
+namespace {
+
+std::string Line(const std::string& text, const std::string& start) {
+    const size_t at = text.find(start);
+    return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+}
+
+// A level played by a hand in the window on the measured clock (frame times as they came, the
+// level loaded behind the loader's bar, a moment without focus), then its recording replayed
+// headless: the same store byte for byte and the same position to the millimetre; and the same
+// again from the recording inside a bug report.
+TEST(WindowTest, AHandPlayedSessionReplaysHeadlessToTheSameStoreAndPosition) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir tmp;
+    const fs::path data = tmp.path() / "data";
+    // The second level saved (the first with ads): the loader loads it asynchronously behind
+    // its bar, and the ad network's events come from its thread.
+    ASSERT_EQ(Scraper("", "--headless --scene 3 --frames 5 --data-dir '" + data.string() + "'", tmp).status, 0);
+    const std::string hand = std::string(SCRAPER_BINARY_DIR) + "/tests/hand_play";
+    const fs::path liveOut = tmp.path() / "live.out", liveErr = tmp.path() / "live.err";
+    const std::string cmd = kXvfb + " '" + hand + "' --scene 1 --dump-store --data-dir '" + data.string() +
+                            "' >'" + liveOut.string() + "' 2>'" + liveErr.string() + "' </dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << Slurp(liveErr);
+    const std::string live = Slurp(liveOut), livePlayer = Line(Slurp(liveErr), "player at");
+    ASSERT_FALSE(livePlayer.empty()) << Slurp(liveErr);
+    EXPECT_GT(nlohmann::json::parse(live).size(), 0u);
+
+    const std::string recording = game::NewestRecording(data.string());
+    ASSERT_FALSE(recording.empty());
+    const platform::Recording r = platform::ReadRecording(recording);
+    ASSERT_TRUE(r.end);
+    EXPECT_EQ(r.end->value("frames", 0LL), static_cast<long long>(r.frames.size()));
+    std::set<float> frameTimes;
+    int presses = 0, loads = 0, focus = 0, adEvents = 0;
+    for (const platform::RecordedFrame& f : r.frames) {
+        frameTimes.insert(f.deltaTime);
+        presses += f.input.pointerPressed;
+        for (const auto& [channel, value] : f.outside) {
+            loads += channel == platform::OutsideChannel::SceneLoads;
+            focus += channel == platform::OutsideChannel::Focus;
+            adEvents += channel == platform::OutsideChannel::AdEvents ? int(value) : 0;
+        }
+    }
+    // Measured frame times (on a busy machine many are cut to the longest frame the clock allows).
+    EXPECT_GE(frameTimes.size(), 2u);
+    EXPECT_GE(presses, 5) << "the hand's strokes";
+    EXPECT_EQ(loads, 1) << "the level's load was taken at a recorded frame";
+    EXPECT_EQ(focus, 2) << "the focus went and came back";
+    EXPECT_GE(adEvents, 2) << "the ad network's events were taken at recorded frames";
+
+    const testing_support::ProcessResult replay =
+        Scraper("", "--headless --dump-store --replay '" + recording + "'", tmp);
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(replay.out, live);
+    EXPECT_EQ(Line(replay.err, "player at"), livePlayer);
+    EXPECT_NE(replay.err.find("replay: " + std::to_string(r.frames.size()) +
+                              " frames; the store and the player's position are the session's"),
+              std::string::npos) << replay.err;
+
+    const fs::path report = tmp.path() / "report.tar.gz", unpacked = tmp.path() / "report";
+    ASSERT_EQ(Scraper("", "--bug-report '" + report.string() + "' --data-dir '" + data.string() + "'", tmp).status, 0);
+    fs::create_directories(unpacked);
+    ASSERT_EQ(std::system(("tar -xzf '" + report.string() + "' -C '" + unpacked.string() + "'").c_str()), 0);
+    EXPECT_TRUE(fs::exists(unpacked / "scraper.log"));
+    EXPECT_TRUE(fs::exists(unpacked / "progress.sqlite"));
+    const testing_support::ProcessResult fromReport = Scraper(
+        "", "--headless --dump-store --replay '" + (unpacked / fs::path(recording).filename()).string() + "'", tmp);
+    EXPECT_EQ(fromReport.out, live) << fromReport.err;
+}
+
+}  // namespace

@@ -97,4 +97,47 @@ TEST_F(SoundPlayTest, ADroppedRequestDoesNotRestartTheWindow) {
     EXPECT_EQ(Played(), (std::vector<std::string>{"collect.wav", "send.wav"}));
 }
 
+// The extra sounds: no pulse, out of the shared limit, each only kept from repeating itself.
+TEST_F(SoundPlayTest, ExtrasKeepOutOfTheSharedLimitAndGiveNoPulse) {
+    SoundPlay& s = MakeSound();
+    s.fanfareSound = "fanfare.wav";
+    s.coinSound = "coin.wav";
+    tw.Step(1);
+    s.PlayCollect();
+    s.PlayCoin();     // beside the collect in the same frame
+    s.PlayCoin();     // again at once: dropped
+    s.PlayFanfare();
+    tw.Step(4);       // 1/15 s: past the extras' gap, inside the shared limit
+    s.PlayCoin();
+    s.PlaySend();     // still inside the shared limit of the collect
+    EXPECT_EQ(Played(), (std::vector<std::string>{"collect.wav", "coin.wav", "fanfare.wav", "coin.wav"}));
+    EXPECT_EQ(tw.haptics().pulses, 1);
+}
+
+TEST_F(SoundPlayTest, StartPlaysTheMusicAndSetsTheTap) {
+    SoundPlay& s = MakeSound();
+    s.music = "music.json";
+    s.tapSound = "tap.wav";
+    tw.Step(1);
+    ASSERT_EQ(tw.audio().loops.count(AudioBackend::kMusicLoop), 1u);
+    EXPECT_EQ(tw.audio().loops.at(AudioBackend::kMusicLoop).clip, "music.json");
+    EXPECT_EQ(tw.audio().loops.at(AudioBackend::kMusicLoop).volume, SoundPlay::kMusicVolume);
+    EXPECT_EQ(tw.audio().tapClip, "tap.wav");
+    EXPECT_FALSE(tw.store().HasKey("MusicStatus")) << "nothing is written until the player switches";
+}
+
+TEST_F(SoundPlayTest, SavedSwitchesHoldFromTheLevelsStart) {
+    tw.store().SetString("MusicStatus", "Off");
+    tw.store().SetString("SoundStatus", "Off");
+    SoundPlay& s = MakeSound();
+    s.music = "music.json";
+    s.coinSound = "coin.wav";
+    tw.Step(1);
+    EXPECT_EQ(tw.audio().loops.at(AudioBackend::kMusicLoop).volume, 0.0f);
+    s.PlayCollect();
+    s.PlayCoin();
+    EXPECT_TRUE(Played().empty());
+    EXPECT_EQ(tw.haptics().pulses, 1) << "the collect's pulse is given though its sound is off";
+}
+
 }  // namespace

@@ -351,9 +351,10 @@ TEST(ApplovinManagerTest, RevenueGoesToEachServiceWhoseSwitchIsOn) {
             EXPECT_EQ(events[0].name, a::kEventAdImpression);
             EXPECT_EQ(events[0].parameters, expected);
         }
-        if (c.attribution)
+        if (c.attribution) {
             EXPECT_EQ(records[0], (platform::AttributionAdRevenue{"applovin_max_sdk", 0.0125, "USD", "NetA",
                                                                   "banner-unit", "bottom"}));
+        }
     }
 }
 

@@ -92,13 +92,15 @@ TEST_F(CoreLoop, CollectShredBankAndKeepTheRest) {
     EXPECT_NEAR(Bar().fill(), static_cast<float>(capacity) / static_cast<float>(total), 1e-4f);
     EXPECT_EQ(Floor().pieces().size(), total - static_cast<size_t>(capacity));
 
-    // Over the stack: every bill at once, +1 each, one collect sound.
+    // Over the stack: every bill at once, +1 each, one collect sound and one coin.
     const size_t soundsBefore = tw.audio().plays.size();
     DriveTo(Stack().transform().position());
     EXPECT_TRUE(Stack().moneys.empty());
     EXPECT_EQ(Bank().money, capacity);
     EXPECT_EQ(tw.store().Get(game::keys::kMoney), capacity);
-    EXPECT_EQ(tw.audio().plays.size(), soundsBefore + 1);
+    ASSERT_EQ(tw.audio().plays.size(), soundsBefore + 2);
+    EXPECT_EQ(tw.audio().plays[soundsBefore].clip, "collect.wav");
+    EXPECT_EQ(tw.audio().plays[soundsBefore + 1].clip, "coin.wav");
 }
 
 TEST_F(CoreLoop, RestartMidLevelKeepsShreddedPiecesGoneAndBringsBillsBack) {

@@ -8,6 +8,7 @@
 #include "platform/scenes/SceneFile.h"
 #include "feedback/SoundPlay.h"
 #include "scraping/ParticleArrowManager.h"
+#include "vehicle/EngineSound.h"
 #include "vehicle/PlayerMove.h"
 
 using namespace platform;
@@ -66,6 +67,25 @@ TEST_F(VehicleSceneTest, DraggingTheStickDownForTwoSecondsDrivesSpeedTimesTwo) {
     tw.StepSeconds(1.0);
     EXPECT_EQ(vehicle->transform().position(), stopped);
     EXPECT_EQ(move->appliedSpeed(), 0.0f);
+}
+
+// The engine hum of the level's vehicle: the idle loop alone while it stands, the drive loop
+// swelling once it drives, both gone with the level.
+TEST_F(VehicleSceneTest, TheEngineHumsLouderWhileDriving) {
+    tw.StepSeconds(1.0);  // the arrival
+    const auto& loops = tw.audio().loops;
+    ASSERT_EQ(loops.count(game::EngineSound::kIdleLoop), 1u);
+    EXPECT_EQ(loops.at(game::EngineSound::kDriveLoop).volume, 0.0f);
+    const float standing = loops.at(game::EngineSound::kIdleLoop).volume;
+    tw.input().Hold({540, 900});
+    tw.Step();
+    tw.input().Hold({540, 750});
+    tw.StepSeconds(0.5);
+    EXPECT_GT(loops.at(game::EngineSound::kDriveLoop).volume, 0.0f);
+    EXPECT_LT(loops.at(game::EngineSound::kIdleLoop).volume, standing);
+    tw.LoadBuilt([](Scene&) {});
+    EXPECT_EQ(loops.count(game::EngineSound::kIdleLoop), 0u);
+    EXPECT_EQ(loops.count(game::EngineSound::kDriveLoop), 0u);
 }
 
 }  // namespace

@@ -45,29 +45,58 @@ void AddAmbience(SceneWriter& s, const LevelPlan& plan) {
                {"rect", Rect(V2(0.5f, 0), V2(0.5f, 0), V2(0, 20), V2(600, 80))},
                {"components", json::array({{{"type", "Text"}, {"fields", {{"text", "drag to drive"}, {"fontSize", 60}}}}})}});
     }
-    // The settings panel holds the haptics toggle and a close button. It is written before the
-    // gear, whose SettingsPanel closes it before the first frame: the toggle in it restores the
-    // saved choice first.
+    // The settings panel holds the music, sound and haptics toggles, the bug report button and a
+    // close button. It is
+    // written before the gear, whose SettingsPanel closes it before the first frame: the toggles
+    // in it restore the saved choices first.
     s.Add({{"id", "settings"}, {"name", "Settings Panel"}, {"parent", "canvas"},
-           {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(0, 100), V2(760, 560))},
-           {"components", json::array({{{"type", "Image"}, {"fields", {{"color", json::array({0.12f, 0.14f, 0.2f, 0.96f})}}}}})}});
+           {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(0, 100), V2(760, 840))},
+           {"components", json::array({{{"type", "Image"}, {"fields", {{"sprite", "rounded"}, {"border", 48},
+                                                                        {"color", json::array({0.12f, 0.14f, 0.2f, 0.96f})}}}}})}});
+    const auto soundToggle = [&](const std::string& id, const std::string& kind, const std::string& label, float y) {
+        s.Add({{"id", id + "Label"}, {"name", label + " Label"}, {"parent", "settings"},
+               {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(-130, y), V2(340, 80))},
+               {"components", json::array({{{"type", "Text"}, {"fields", {{"text", label}, {"fontSize", 60}, {"alignment", "MiddleLeft"}}}}})}});
+        s.Add({{"id", id}, {"name", label + " Button"}, {"parent", "settings"},
+               {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(180, y), V2(128, 128))},
+               {"components", json::array({{{"type", "Image"}, {"fields", {{"sprite", kind + "_on"}}}},
+                                           {{"type", "SoundOnOff"},
+                                            {"fields", {{"kind", kind}, {"statusSprites", json::array({kind + "_on", kind + "_off"})}}}},
+                                           {{"type", "Button"},
+                                            {"fields", {{"onClick", json::array({{{"target", Ref(id)}, {"component", "SoundOnOff"},
+                                                                                   {"method", "StatusChange"}}})}}}}})}});
+    };
+    soundToggle("music", "music", "Music", 190);
+    soundToggle("soundEffects", "sound", "Sound", 40);
     s.Add({{"id", "settingsTitle"}, {"name", "Title"}, {"parent", "settings"},
            {"rect", Rect(V2(0.5f, 1), V2(0.5f, 1), V2(0, -70), V2(600, 90))},
            {"components", json::array({{{"type", "Text"}, {"fields", {{"text", "SETTINGS"}, {"fontSize", 70}}}}})}});
     s.Add({{"id", "hapticsLabel"}, {"name", "Haptics Label"}, {"parent", "settings"},
-           {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(-130, 10), V2(340, 80))},
+           {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(-130, -110), V2(340, 80))},
            {"components", json::array({{{"type", "Text"}, {"fields", {{"text", "Haptics"}, {"fontSize", 60}, {"alignment", "MiddleLeft"}}}}})}});
     s.Add({{"id", "haptics"}, {"name", "Haptics Button"}, {"parent", "settings"},
-           {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(180, 10), V2(128, 128))},
+           {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(180, -110), V2(128, 128))},
            {"components", json::array({{{"type", "Image"}, {"fields", {{"sprite", "haptics_on"}}}},
                                        {{"type", "VibrationOnOff"},
                                         {"fields", {{"hapticStatusSprites", json::array({"haptics_on", "haptics_off"})}}}},
                                        {{"type", "Button"},
                                         {"fields", {{"onClick", json::array({{{"target", Ref("haptics")}, {"component", "VibrationOnOff"},
                                                                                {"method", "VibrationStatusChange"}}})}}}}})}});
+    s.Add({{"id", "bugReport"}, {"name", "Bug Report Button"}, {"parent", "settings"},
+           {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(0, -230), V2(620, 72))},
+           {"components", json::array({{{"type", "Image"}, {"fields", {{"sprite", "rounded"}, {"border", 30},
+                                                                    {"color", json::array({0.25f, 0.3f, 0.45f, 1})}}}},
+                                       {{"type", "BugReportButton"}, {"fields", {{"label", Ref("bugReportText")}}}},
+                                       {{"type", "Button"},
+                                        {"fields", {{"onClick", json::array({{{"target", Ref("bugReport")}, {"component", "BugReportButton"},
+                                                                               {"method", "Write"}}})}}}}})}});
+    s.Add({{"id", "bugReportText"}, {"name", "Label"}, {"parent", "bugReport"},
+           {"rect", Rect(V2(0, 0), V2(1, 1), V2(0, 0), V2(0, 0))},
+           {"components", json::array({{{"type", "Text"}, {"fields", {{"text", "BUG REPORT"}, {"fontSize", 40}}}}})}});
     s.Add({{"id", "settingsClose"}, {"name", "Close Button"}, {"parent", "settings"},
            {"rect", Rect(V2(0.5f, 0), V2(0.5f, 0), V2(0, 90), V2(320, 100))},
-           {"components", json::array({{{"type", "Image"}, {"fields", {{"color", json::array({0.3f, 0.75f, 0.4f, 1})}}}},
+           {"components", json::array({{{"type", "Image"}, {"fields", {{"sprite", "rounded"}, {"border", 36},
+                                                                    {"color", json::array({0.3f, 0.75f, 0.4f, 1})}}}},
                                        {{"type", "Button"},
                                         {"fields", {{"onClick", json::array({{{"target", Ref("gear")}, {"component", "SettingsPanel"},
                                                                                {"method", "Close"}}})}}}}})}});
@@ -90,10 +119,13 @@ void AddSurroundings(SceneWriter& s) {
     const float hx = 0.5f * float(ground["transform"]["scale"][0]), hz = 0.5f * float(ground["transform"]["scale"][2]);
     const float x0 = cx - hx, x1 = cx + hx, z0 = cz - hz, z1 = cz + hz;
     constexpr float kFar = 200.0f;  // the grass reaches this far every way, well into the fog
+    // Mottled grass, its picture repeated about every 6 m along the longer side of a field.
+    json grassLook = Tinted("Grass", 0.42f, 0.66f, 0.3f, "grass");
     const auto grass = [&](float ax, float az, float bx, float bz) {
+        grassLook["textureRepeat"] = std::round(std::max(bx - ax, bz - az) / 6.0f);
         s.Add({{"name", "Grass"}, {"transform", Xf(Vec(0.5f * (ax + bx), -0.12f, 0.5f * (az + bz)), Vec(0, 0, 0),
                                                    Vec(bx - ax, 0.1f, bz - az))},
-               {"components", json::array({FlatMesh("cube", Tinted("Grass", 0.42f, 0.66f, 0.3f))})}});
+               {"components", json::array({FlatMesh("cube", grassLook)})}});
     };
     grass(-kFar, -kFar, kFar, z0);  // behind the camera's side
     grass(-kFar, z1, kFar, kFar);   // beyond the far side

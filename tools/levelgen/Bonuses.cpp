@@ -24,8 +24,6 @@ void AddMoneyBonus(SceneWriter& s) {
            {"components", json::array({Image("coin", json::array({1.0f, 0.8f, 0.15f, 1})),
                                        {{"type", "Button"},
                                         {"fields", {{"onClick", json::array({Call("moneyBonus", "MoneyBonus", "RewardMoney")})}}}}})}});
-    s.Add({{"id", "moneyBonusLabel"}, {"name", "Label"}, {"parent", "moneyBonusButton"}, {"rect", Fill()},
-           {"components", json::array({Label("$", 96, json::array({0.55f, 0.35f, 0.0f, 1}))})}});
     s.Add({{"id", "moneyBonusAd"}, {"name", "Ad Badge"}, {"parent", "moneyBonusButton"},
            {"rect", Rect(V2(1, 1), V2(1, 1), V2(-12, -12), V2(64, 64))},
            {"components", json::array({Image("ad_badge", json::array({0.95f, 0.3f, 0.25f, 1}), false)})}});

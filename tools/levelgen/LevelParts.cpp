@@ -67,6 +67,12 @@ json RectAt(json rect, float scale) {
     return rect;
 }
 
+json Panel(json color, float border, bool taps) {
+    json p = Picture("rounded", std::move(color), taps);
+    p["fields"]["border"] = border;
+    return p;
+}
+
 json UiImage(const std::string& sprite, json color, bool taps) {
     json fields = {{"color", color}, {"raycastTarget", taps}};
     if (!sprite.empty()) fields["sprite"] = sprite;

@@ -91,6 +91,8 @@ json Image(const std::string& sprite, json color, bool raycast = true);
 json Label(const std::string& text, int size, json color = json::array({1, 1, 1, 1}));
 json Fill();
 json Picture(const std::string& sprite, json color, bool taps = false);
+// A rounded panel or button: the "rounded" sprite sliced, its corners `border` canvas pixels.
+json Panel(json color, float border, bool taps = false);
 json RectAt(json rect, float scale);
 json UiImage(const std::string& sprite, json color, bool taps = false);
 json Tinted(const std::string& name, float r, float g, float b, const std::string& texture = "", float variation = 0);

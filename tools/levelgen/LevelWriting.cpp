@@ -40,7 +40,7 @@ json FloorPiecesObject(const std::vector<FloorPiece>& pieces) {
     return {{"id", "piece"}, {"name", "Piece"}, {"tag", "BrokeFloor"}, {"parent", "floor"},
             {"transform", {{"scale", Vec({0.5f, 0.1f, 0.5f})}}}, {"positions", positions}, {"overrides", overrides},
             {"components", json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}}}},
-                                        Mesh("cube", Mat("Piece", 0.85f, 0.8f, 0.7f)),
+                                        Mesh("roundedCube", Mat("Piece", 0.85f, 0.8f, 0.7f)),
                                         {{"type", "ParticleBeforeCollected"}}})}};
 }
 

@@ -56,7 +56,7 @@ void AddPuzzlePieces(SceneWriter& s, const LevelPlan& level, const tools::Puzzle
         s.Add({{"id", id}, {"name", "Puzzle Piece"}, {"parent", "puzzle"},
                {"transform", Xf(Vec(x, 0.16f, z), Vec(0, 0, 0), Vec(0.7f, 0.08f, 0.7f))},
                {"components", json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}}}},
-                                           Mesh("cube", {{"name", "Puzzle Piece"}, {"texture", sprite}}),
+                                           Mesh("roundedCube", {{"name", "Puzzle Piece"}, {"texture", sprite}}),
                                            {{"type", "PuzzleContacted"},
                                             {"fields", {{"_index", slot},
                                                         {"puzzleUI", CRef("puzzleBoard", "PuzzleUIManager")},
@@ -85,7 +85,7 @@ void AddAnswerPanel(SceneWriter& s, const tools::PuzzlePlan& plan) {
         const std::string id = "answer." + std::to_string(i);
         s.Add({{"id", id}, {"name", "Answer"}, {"parent", "answerPanel"},
                {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(0, -200.0f - 180.0f * float(i)), V2(640, 140))},
-               {"components", json::array({UiImage("", json::array({0.98f, 0.75f, 0.2f, 1}), true),
+               {"components", json::array({Panel(json::array({0.98f, 0.75f, 0.2f, 1}), 32, true),
                                            {{"type", "Button"},
                                             {"fields", {{"onClick", json::array({{{"target", Ref("bank")},
                                                                                   {"component", "PuzzleUISetup"},
@@ -106,7 +106,7 @@ void AddBoard(SceneWriter& s, const tools::PuzzlePlan& plan) {
            {"rect", RectAt(Rect(top, top, V2(0, -620), V2(kBoardSize, kBoardSize)), kAnswerScale)}});
     s.Add({{"id", "board"}, {"name", "Board"}, {"parent", "boardRest"},
            {"rect", Rect(centre, centre, V2(0, 0), V2(kBoardSize, kBoardSize))},
-           {"components", json::array({UiImage("", json::array({0.08f, 0.08f, 0.12f, 0.85f}))})}});
+           {"components", json::array({Panel(json::array({0.08f, 0.08f, 0.12f, 0.85f}), 32)})}});
     s.Add({{"id", "boardShine"}, {"name", "Shine"}, {"parent", "board"}, {"active", false},
            {"rect", Rect(centre, centre, V2(0, 0), V2(1.7f * kBoardSize, 1.7f * kBoardSize))},
            {"components", json::array({UiImage("shine", json::array({1, 0.9f, 0.4f, 0.9f}))})}});
@@ -132,8 +132,8 @@ void AddBoard(SceneWriter& s, const tools::PuzzlePlan& plan) {
     s.Add({{"id", "boardReward"}, {"name", "Board Reward"}, {"parent", "canvas"},
            {"rect", RectAt(Rect(centre, centre, V2(0, 250), V2(kBoardSize, kBoardSize)), kRewardScale)}});
     s.Add({{"id", "moneyIcon"}, {"name", "Reward Money"}, {"parent", "canvas"}, {"active", false},
-           {"rect", Rect(centre, centre, V2(0, -170), V2(150, 90))},
-           {"components", json::array({UiImage("money", json::array({1, 1, 1, 1}))})}});
+           {"rect", Rect(centre, centre, V2(0, -170), V2(110, 110))},
+           {"components", json::array({UiImage("coin", json::array({1.0f, 0.8f, 0.15f, 1}))})}});
     s.Add({{"name", "Reward Label"}, {"parent", "moneyIcon"}, {"rect", Rect(centre, centre, V2(0, -62), V2(200, 56))},
            {"components", json::array({Label("+" + std::to_string(200), 48, json::array({1, 0.95f, 0.4f, 1}))})}});
     s.Add({{"id", "emoji"}, {"name", "Emoji"}, {"parent", "canvas"}, {"active", false},

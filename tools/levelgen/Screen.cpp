@@ -20,7 +20,9 @@ void AddWorld(SceneWriter& s) {
     s.Add({{"id", "sound"}, {"name", "Sound"},
            {"components", json::array({{{"type", "SoundPlay"},
                                         {"fields", {{"collectSound", "collect.wav"}, {"sendSound", "send.wav"},
-                                                    {"openSound", "open.wav"}, {"failSound", "fail.wav"}}}}})}});
+                                                    {"openSound", "open.wav"}, {"failSound", "fail.wav"},
+                                                    {"fanfareSound", "fanfare.wav"}, {"coinSound", "coin.wav"},
+                                                    {"tapSound", "tap.wav"}, {"music", "music.json"}}}}})}});
     // The ad facade: the banner, the per-frame interstitial request, rewarded ads on request.
     s.Add({{"id", "ads"}, {"name", "Ads"}, {"components", json::array({{{"type", "AdsManager"}}})}});
 }
@@ -92,7 +94,7 @@ void DressScreen(SceneWriter& s, const LevelPlan& plan) {
                                  {"components", json::array({UiImage("panel", Color(0.08f, 0.1f, 0.2f, 0.55f))})}});
     s.InsertAfter("moneyPanel", {{"id", "coin"}, {"name", "Coin"}, {"parent", "canvas"},
                                  {"rect", Rect(topRight, topRight, V2(-235, -95), V2(92, 92))},
-                                 {"components", json::array({UiImage("hud_coin", Color(1, 0.8f, 0.2f))})}});
+                                 {"components", json::array({UiImage("coin", Color(1, 0.8f, 0.15f))})}});
     s.InsertAfter("coin", {{"id", "levelCaption"}, {"name", "Level Caption"}, {"parent", "canvas"},
                            {"rect", Rect(top, top, V2(-150, -85), V2(300, 80))},
                            {"components", json::array({{{"type", "Text"},
@@ -108,7 +110,7 @@ void DressScreen(SceneWriter& s, const LevelPlan& plan) {
     s.Find("moneyCounter")["components"][0]["fields"] = {{"text", "0"}, {"fontSize", 64}, {"alignment", "MiddleLeft"},
                                                          {"outlineColor", outline}};
     for (json& o : s.Find("icon")["components"])
-        if (o["type"] == "Image") o["fields"] = {{"sprite", "hud_coin"}, {"color", Color(1, 0.8f, 0.2f)}, {"raycastTarget", false}};
+        if (o["type"] == "Image") o["fields"] = {{"sprite", "coin"}, {"color", Color(1, 0.8f, 0.15f)}, {"raycastTarget", false}};
     s.Find("icon")["rect"] = Rect(V2(0, 0), V2(0, 0), V2(0, 0), V2(90, 90));
     // The joystick: a ring and a knob.
     s.Find("ring")["rect"] = Rect(V2(0, 0), V2(0, 0), V2(0, 0), V2(320, 320));

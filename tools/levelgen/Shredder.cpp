@@ -16,12 +16,13 @@ void AddShredder(SceneWriter& s, const LevelPlan& plan) {
                                                     {"moneySpawn", CRef("stack", "MoneySpawn")},
                                                     {"oscillators", json::array({CRef("shredderRollA", "Oscillator"),
                                                                                  CRef("shredderRollB", "Oscillator")})},
-                                                    {"puffFX", Ref("shredderPuff")}}}}})}});
+                                                    {"puffFX", Ref("shredderPuff")},
+                                                    {"workSound", "shred.wav"}}}}})}});
     s.Add({{"id", "shredderBody"}, {"name", "Body"}, {"parent", "shredder"},
            {"transform", Xf(Vec(0, 0.75f, 0), Vec(0, 0, 0), Vec(2.4f, 1.5f, 2.4f))},
            // Solid: the vehicle slides along the body; the station's wider trigger zone still
            // reaches the roller in front of it.
-           {"components", json::array({Mesh("cube", Mat("Shredder", 0.8f, 0.25f, 0.2f)), {{"type", "BoxCollider"}}})}});
+           {"components", json::array({Mesh("roundedCube", Mat("Shredder", 0.8f, 0.25f, 0.2f)), {{"type", "BoxCollider"}}})}});
     s.Add({{"id", "shredderIn"}, {"name", "Intake"}, {"parent", "shredder"}, {"transform", Xf(Vec(0, 1.6f, 0))}});
     for (const char* id : {"shredderRollA", "shredderRollB"}) {
         const float x = std::string(id) == "shredderRollA" ? -0.5f : 0.5f;
@@ -99,7 +100,7 @@ void DressShredder(SceneWriter& s) {
     for (float x : {-1.05f, 1.05f}) Part(s, "stack", "Pad Border", "cube", Tinted("Border", 1, 0.85f, 0.2f), Vec(x, 0.05f, 0), Vec(0.12f, 0.1f, 2.2f));
     Part(s, "stack", "Sign Post", "cylinder", metal, Vec(1.3f, 0.7f, 1.0f), Vec(0.1f, 0.7f, 0.1f));
     Part(s, "stack", "Coin Sign", "cylinder", Glow("Coin", 1.0f, 0.78f, 0.15f), Vec(1.3f, 1.7f, 1.0f), Vec(0.8f, 0.06f, 0.8f), Vec(-60, 0, 0));
-    s.Find("stackPad")["components"] = json::array({Mesh("cube", Tinted("Pad", 0.25f, 0.55f, 0.3f))});
+    s.Find("stackPad")["components"] = json::array({Mesh("roundedCube", Tinted("Pad", 0.25f, 0.55f, 0.3f))});
     // Bills: a printed note.
     s.Find("bill")["components"] = json::array({Mesh("cube", Tinted("Bill", 0.55f, 0.9f, 0.5f, "bill"))});
     s.Find("bill")["transform"]["scale"] = Vec(0.5f, 0.06f, 0.26f);

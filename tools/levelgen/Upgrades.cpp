@@ -53,7 +53,7 @@ void AddUpgradeZone(SceneWriter& s, const LevelPlan& plan) {
                                                     {"power", CRef("station.power", "PowerUpgrade")}}}}})}});
     s.Add({{"id", "upgradePad"}, {"name", "Pad"}, {"parent", "upgradeZone"},
            {"transform", Xf(Vec(0, 0.02f, 0), Vec(0, 0, 0), Vec(3, 0.04f, 3))},
-           {"components", json::array({Mesh("cube", Mat("Upgrade Pad", 0.25f, 0.4f, 0.85f))})}});
+           {"components", json::array({Mesh("roundedCube", Mat("Upgrade Pad", 0.25f, 0.4f, 0.85f))})}});
     // The posts stand in a row on the camera's side of the pad, each carrying its station, in
     // the menu's order from left to right on the screen (+x is to the right).
     for (size_t i = 0; i < std::size(kStations); ++i) {
@@ -74,7 +74,7 @@ void AddUpgradeZone(SceneWriter& s, const LevelPlan& plan) {
                                           {"sound", CRef("sound", "SoundPlay")}}}}})}});
         s.Add({{"id", id + ".post"}, {"name", "Post"}, {"parent", id},
                {"transform", Xf(Vec(0, 0.7f, 0), Vec(0, 0, 0), Vec(0.8f, 1.4f, 0.8f))},
-               {"components", json::array({Mesh("cube", Mat("Station", 0.3f, 0.3f, 0.34f))})}});
+               {"components", json::array({Mesh("roundedCube", Mat("Station", 0.3f, 0.3f, 0.34f))})}});
         s.Add({{"id", id + ".top"}, {"name", "Light"}, {"parent", id},
                {"transform", Xf(Vec(0, 1.55f, 0), Vec(0, 0, 0), Vec(0.5f, 0.3f, 0.5f))},
                {"components", json::array({Mesh("sphere", Mat(std::string(st.title) + " Light", st.r, st.g, st.b))})}});
@@ -84,7 +84,7 @@ void AddUpgradeZone(SceneWriter& s, const LevelPlan& plan) {
 void AddUpgradeMenu(SceneWriter& s) {
     s.Add({{"id", "upgradeMenu"}, {"name", "Upgrade Menu"}, {"parent", "canvas"}, {"active", false},
            {"rect", Rect(V2(0.5f, 0), V2(0.5f, 0), V2(0, kMenuY), V2(1040, 560))},
-           {"components", json::array({Picture("", json::array({0.08f, 0.1f, 0.16f, 0.85f}))})}});
+           {"components", json::array({Panel(json::array({0.08f, 0.1f, 0.16f, 0.85f}), 40)})}});
     for (size_t i = 0; i < std::size(kStations); ++i) {
         const StationPlan& st = kStations[i];
         const std::string ui = std::string("menu.") + st.id;
@@ -93,7 +93,7 @@ void AddUpgradeMenu(SceneWriter& s) {
                                           {"method", "ActionButton"}}});
         s.Add({{"id", ui}, {"name", std::string(st.title) + " Card"}, {"parent", "upgradeMenu"},
                {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(-340.0f + 340.0f * static_cast<float>(i), 0), V2(320, 530))},
-               {"components", json::array({Picture("", json::array({0.18f, 0.2f, 0.28f, 1}))})}});
+               {"components", json::array({Panel(json::array({0.18f, 0.2f, 0.28f, 1}), 32)})}});
         s.Add({{"id", ui + ".title"}, {"name", "Title"}, {"parent", ui},
                {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(0, 225), V2(300, 50))},
                {"components", json::array({Label(st.title, 38, color)})}});
@@ -105,22 +105,22 @@ void AddUpgradeMenu(SceneWriter& s) {
                {"components", json::array({Label("Lvl.1", 48)})}});
         s.Add({{"id", ui + ".priceBack"}, {"name", "Price Tag"}, {"parent", ui},
                {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(0, -75), V2(240, 70))},
-               {"components", json::array({Picture("", json::array({0.05f, 0.06f, 0.1f, 1}))})}});
+               {"components", json::array({Panel(json::array({0.05f, 0.06f, 0.1f, 1}), 28)})}});
         s.Add({{"id", ui + ".coin"}, {"name", "Coin"}, {"parent", ui + ".priceBack"},
                {"rect", Rect(V2(0, 0.5f), V2(0, 0.5f), V2(40, 0), V2(44, 44))},
-               {"components", json::array({Picture("circle", json::array({0.3f, 0.85f, 0.35f, 1}))})}});
+               {"components", json::array({Picture("coin", json::array({1.0f, 0.8f, 0.15f, 1}))})}});
         s.Add({{"id", ui + ".price"}, {"name", "Price"}, {"parent", ui + ".priceBack"},
                {"rect", Rect(V2(0, 0), V2(1, 1), V2(25, 0), V2(-60, 0))},
                {"components", json::array({Label("0", 44)})}});
         s.Add({{"id", ui + ".buy"}, {"name", "Buy Button"}, {"parent", ui},
                {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(0, -185), V2(280, 110))},
-               {"components", json::array({Picture("", json::array({0.2f, 0.7f, 0.3f, 1}), true),
+               {"components", json::array({Panel(json::array({0.2f, 0.7f, 0.3f, 1}), 32, true),
                                            {{"type", "Button"}, {"fields", {{"onClick", action}}}}})}});
         s.Add({{"id", ui + ".buyText"}, {"name", "Text"}, {"parent", ui + ".buy"},
                {"rect", Rect(V2(0, 0), V2(1, 1), V2(0, 0), V2(0, 0))}, {"components", json::array({Label("UPGRADE", 40)})}});
         s.Add({{"id", ui + ".rewarded"}, {"name", "Rewarded Button"}, {"parent", ui}, {"active", false},
                {"rect", Rect(V2(0.5f, 0.5f), V2(0.5f, 0.5f), V2(0, -185), V2(280, 110))},
-               {"components", json::array({Picture("", json::array({0.55f, 0.3f, 0.85f, 1}), true),
+               {"components", json::array({Panel(json::array({0.55f, 0.3f, 0.85f, 1}), 32, true),
                                            {{"type", "Button"}, {"fields", {{"onClick", action}}}}})}});
         s.Add({{"id", ui + ".adIcon"}, {"name", "Ad Icon"}, {"parent", ui + ".rewarded"},
                {"rect", Rect(V2(0, 0.5f), V2(0, 0.5f), V2(55, 0), V2(70, 70))},

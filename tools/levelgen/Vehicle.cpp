@@ -22,10 +22,13 @@ void AddVehicle(SceneWriter& s) {
                          {{"type", "PlayerComeToScene"},
                           {"fields", {{"cams", json::array({Ref("finishCam"), Ref("playCam")})}, {"fadeOut", Ref("fade")}}}},
                          {{"type", "PlayerMoneyManager"},
-                          {"fields", {{"moneyParents", Ref("moneyPoint")}, {"sound", CRef("sound", "SoundPlay")}}}}})}});
+                          {"fields", {{"moneyParents", Ref("moneyPoint")}, {"sound", CRef("sound", "SoundPlay")}}}},
+                         {{"type", "EngineSound"},
+                          {"fields", {{"move", CRef("player", "PlayerMove")}, {"idleSound", "engine_idle.wav"},
+                                      {"driveSound", "engine_drive.wav"}, {"volume", 0.3f}}}}})}});
     s.Add({{"id", "body"}, {"name", "Body"}, {"parent", "player"},
            {"transform", Xf(Vec(0, 0.6f, 0), Vec(0, 0, 0), Vec(1.4f, 0.8f, 1.8f))},
-           {"components", json::array({Mesh("cube", Mat("Vehicle", 1.0f, 0.75f, 0.1f)),
+           {"components", json::array({Mesh("roundedCube", Mat("Vehicle", 1.0f, 0.75f, 0.1f)),
                                        {{"type", "Oscillator"}, {"enabled", false},
                                         {"fields", {{"movementVector", Vec(0, 0.05f, 0)}, {"positionPeriod", 0.4f}}}},
                                        {{"type", "Animator"}, {"enabled", false},
@@ -77,8 +80,8 @@ void DressVehicle(SceneWriter& s) {
              Vec(size.x / body.x, size.y / body.y, size.z / body.z));
     };
     const float yellow[] = {1.0f, 0.74f, 0.12f};
-    onBody("Cab", "cube", Tinted("Cab", yellow[0], yellow[1], yellow[2]), {0, 0.72f, 0.42f}, {1.2f, 0.75f, 0.8f});
-    onBody("Roof", "cube", Tinted("Roof", 0.95f, 0.95f, 0.92f), {0, 1.12f, 0.42f}, {1.28f, 0.08f, 0.9f});
+    onBody("Cab", "roundedCube", Tinted("Cab", yellow[0], yellow[1], yellow[2]), {0, 0.72f, 0.42f}, {1.2f, 0.75f, 0.8f});
+    onBody("Roof", "roundedCube", Tinted("Roof", 0.95f, 0.95f, 0.92f), {0, 1.12f, 0.42f}, {1.28f, 0.08f, 0.9f});
     onBody("Windscreen", "cube", Tinted("Glass", 0.2f, 0.35f, 0.5f), {0, 0.8f, 0.83f}, {1.0f, 0.42f, 0.04f});
     onBody("Side Window", "cube", Tinted("Glass", 0.2f, 0.35f, 0.5f), {0.61f, 0.8f, 0.42f}, {0.04f, 0.4f, 0.6f});
     onBody("Side Window", "cube", Tinted("Glass", 0.2f, 0.35f, 0.5f), {-0.61f, 0.8f, 0.42f}, {0.04f, 0.4f, 0.6f});
@@ -87,12 +90,13 @@ void DressVehicle(SceneWriter& s) {
     onBody("Bed Wall", "cube", Tinted("Bed", 0.3f, 0.32f, 0.36f), {-0.66f, 0.5f, -0.5f}, {0.08f, 0.22f, 0.8f});
     onBody("Bed Wall", "cube", Tinted("Bed", 0.3f, 0.32f, 0.36f), {0, 0.5f, -0.88f}, {1.4f, 0.22f, 0.08f});
     onBody("Stripe", "cube", Tinted("Stripe", 0.15f, 0.15f, 0.17f), {0, -0.1f, 0}, {1.42f, 0.12f, 1.82f});
-    for (float x : {-0.78f, 0.78f})
-        for (float z : {-0.55f, 0.55f}) {
-            Part(s, "player", "Wheel", "cylinder", Tinted("Tyre", 0.12f, 0.12f, 0.13f), Vec(x, 0.3f, z), Vec(0.6f, 0.14f, 0.6f),
+    // Chunky wheels, standing out past the body: the vehicle reads at a glance from the camera.
+    for (float x : {-0.82f, 0.82f})
+        for (float z : {-0.6f, 0.6f}) {
+            Part(s, "player", "Wheel", "cylinder", Tinted("Tyre", 0.12f, 0.12f, 0.13f), Vec(x, 0.4f, z), Vec(0.8f, 0.18f, 0.8f),
                  Vec(0, 0, 90));
-            Part(s, "player", "Hub", "cylinder", Tinted("Hub", 0.75f, 0.75f, 0.78f), Vec(x * 1.05f, 0.3f, z),
-                 Vec(0.3f, 0.13f, 0.3f), Vec(0, 0, 90));
+            Part(s, "player", "Hub", "cylinder", Tinted("Hub", 0.75f, 0.75f, 0.78f), Vec(x * 1.06f, 0.4f, z),
+                 Vec(0.4f, 0.16f, 0.4f), Vec(0, 0, 90));
         }
     for (float x : {-1.08f, 1.08f})
         Part(s, "player", "Roller Arm", "cube", Tinted("Arm", 0.3f, 0.32f, 0.36f), Vec(x, 0.32f, 1.02f), Vec(0.12f, 0.14f, 0.75f));

@@ -5,14 +5,26 @@
 //     A run with frames or seconds ends by itself: the store is saved and its dump (what
 //     --dump-store prints) goes into <pre id="store">, errors into <pre id="log">, and the
 //     page's figures (first frame, frame times) into <pre id="timing">; <body data-done> then
-//     holds the exit status. ?store reads the saved store back into <pre id="store">.
+//     holds the exit status. ?store reads the saved store back into <pre id="store">, and
+//     ?recording the newest session recording (base64) into <pre id="recording">.
+//   - Every session is recorded into /data/recordings (app/SessionRecording.h); the page
+//     going to the background and coming back are its focus changes.
+//   - One thread: the store's commits, the log and analytics files and the local ad network
+//     do their work between frames (platform/core/BackgroundWork.h), so the page needs no
+//     cross-origin isolation and plays from any static host.
 //   - The progress store lives in /data, kept in the browser's IndexedDB: loaded before the
-//     game starts, saved in the background after the store's writer has committed.
-//   - Mouse and touch drive the joystick; sound starts on the first tap; the canvas fills a
-//     portrait viewport (a 9:16 column in a landscape one).
+//     game starts, saved in the background after the store has committed.
+//   - Mouse and touch drive the joystick (the first finger down is the pointer: a second one
+//     does not break its drag); sound starts on the first tap; the canvas fills the page's
+//     screen, the viewport less the phone's safe areas (a 9:16 column of a landscape one).
+//   - A page put in the background (another app, the phone locked) gets no frames: the store
+//     is committed and saved to IndexedDB at once and the sound pauses; back in front, the
+//     game goes on from the frame it was at.
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <fstream>
 #include <memory>
 #include <numeric>
 #include <sstream>
@@ -25,8 +37,10 @@
 
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
+#include "app/SessionRecording.h"
 #include "app/window/ScreenRenderer.h"
 #include "game/Level.h"
+#include "platform/core/BackgroundWork.h"
 #include "platform/log/SystemLog.h"
 #include "platform/render/Font.h"
 #include "platform/scenes/SceneManager.h"
@@ -58,6 +72,7 @@ bool SafePackedPath(const std::string& path) {
 struct PageRequest {
     std::vector<std::string> args;  // the command line the address stands for
     bool readStore = false;         // ?store: only read the saved store back
+    bool readRecording = false;     // ?recording: only read the newest recording back
     std::string fault;              // a bad parameter, one line
 };
 
@@ -69,6 +84,8 @@ PageRequest RequestFromPage() {
     for (const auto& [name, value] : platform::web::QueryParameters()) {
         if (name == "store") {
             r.readStore = true;
+        } else if (name == "recording") {
+            r.readRecording = true;
         } else if (name == "input") {
             if (!SafePackedPath(value)) {
                 r.fault = "page parameter input: " + value + " is not a packed file (e.g. tools/core_loop_input.txt)";
@@ -82,7 +99,7 @@ PageRequest RequestFromPage() {
             r.args.push_back("--" + name);
         } else {
             r.fault = "page parameter " + name + " is not known (input, frames, seconds, seed, scene, ads, autoplay, "
-                      "demo, store)";
+                      "demo, store, recording)";
             return r;
         }
     }
@@ -95,6 +112,7 @@ struct FrameFigures {
     double startMs = 0;       // page time when the game began to build
     double firstFrameMs = -1; // page time at the end of the first drawn frame
     std::vector<double> levelWorkMs;      // per frame of the first level: the frame's own work
+    std::vector<double> levelDrawMs;      // per frame of the first level: the part of it drawing
     std::vector<double> levelIntervalMs;  // per frame of the first level: time since the last one
     double lastFrameMs = 0;
 
@@ -112,6 +130,7 @@ struct FrameFigures {
                 {"levelFrames", levelWorkMs.size()},
                 {"levelFrameWorkMeanMs", mean(levelWorkMs)},
                 {"levelFrameWorkP95Ms", p95(levelWorkMs)},
+                {"levelFrameDrawMeanMs", mean(levelDrawMs)},
                 {"levelFrameIntervalMeanMs", mean(levelIntervalMs)}};
     }
 };
@@ -126,9 +145,11 @@ struct WebSession {
     std::unique_ptr<ScreenRenderer> renderer;
     std::unique_ptr<GameSession> game;  // last: its world goes before the window and sound it uses
     platform::World* world = nullptr;
+    double drawMs = 0;  // the last frame's drawing
 
     explicit WebSession(const CommandLine& l) : line(l) {
         auto session = std::make_unique<GameSession>(line);
+        session->RecordSession();
         font = platform::Font::Load();
         window = std::make_unique<platform::SdlWindow>("Scraper", kStartSize);
         audio = std::make_unique<platform::WebAudio>(line.assetsDir + "/sounds", session->log());
@@ -137,10 +158,14 @@ struct WebSession {
         game->StartWorld(&window->input(), *audio, haptics,
                          game->scripted() ? platform::FrameClock::Fixed : platform::FrameClock::Real);
         world = &game->world();
-        world->SetRenderHook([this] { renderer->Draw(*world, window->drawableSize()); });
+        world->SetRenderHook([this] {
+            const double begin = platform::web::PageTimeMs();
+            renderer->Draw(*world, window->drawableSize());
+            drawMs = platform::web::PageTimeMs() - begin;
+        });
     }
 
-    // The canvas fills the viewport's height and at most a 9:16 column of its width; a
+    // The canvas fills the screen's height and at most a 9:16 column of its width; a
     // scripted run keeps the 1080 x 1920 UI, so its pointer positions mean what they do headless.
     void FitViewport() {
         const glm::ivec2 view = platform::web::ViewportSize();
@@ -196,6 +221,33 @@ void ReadStoreBack(WebApp& app) {
     Finish(app);
 }
 
+std::string Base64(const std::string& bytes) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t n = std::uint32_t(std::uint8_t(bytes[i])) << 16;
+        if (i + 1 < bytes.size()) n |= std::uint32_t(std::uint8_t(bytes[i + 1])) << 8;
+        if (i + 2 < bytes.size()) n |= std::uint8_t(bytes[i + 2]);
+        out += digits[(n >> 18) & 63];
+        out += digits[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? digits[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? digits[n & 63] : '=';
+    }
+    return out;
+}
+
+// ?recording: the newest session recording, for a replay on the desktop.
+void ReadRecordingBack(WebApp& app) {
+    const std::string path = NewestRecording(kDataDir);
+    if (path.empty()) return Fail(app, kExitBadSetup, "no session recording in the browser's storage");
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    platform::web::SetElementText("recording", Base64(bytes.str()));
+    app.out << path << std::endl;
+    Finish(app);
+}
+
 void StartGame(WebApp& app) {
     try {
         app.line = ParseCommandLine(app.request.args, {kDataDir, kAssetsDir});
@@ -209,29 +261,40 @@ void StartGame(WebApp& app) {
 }
 
 // The page going to the background is the phone's pause. The browser stops the animation
-// callbacks then, so this runs from the page's event: the store commits at once, and timers
-// (which a hidden page still runs, slowly) bring IndexedDB up to date after the writer.
+// callbacks then, so this runs from the page's event: the store commits and the saved folder
+// is written at once (timers, which a hidden page still runs slowly, try again while a save
+// is running), and the sound pauses until the page is back.
 constexpr int kHiddenSaveMs = 1000;
 
 void SaveWhileHidden(void* arg) {
     WebApp& app = *static_cast<WebApp*>(arg);
     if (!app.hidden || app.phase != Phase::Playing) return;
-    app.data->Save();  // nothing while a save runs; the next timer tries again
-    emscripten_async_call(&SaveWhileHidden, &app, kHiddenSaveMs);
+    if (app.data->busy()) {
+        emscripten_async_call(&SaveWhileHidden, &app, kHiddenSaveMs);
+        return;
+    }
+    platform::RunBackgroundWork();
+    app.data->Save();
 }
 
 EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void* arg) {
     WebApp& app = *static_cast<WebApp*>(arg);
     const bool wasHidden = app.hidden;
     app.hidden = event->hidden;
-    if (wasHidden && !app.hidden) app.resumed = true;
-    if (!app.hidden || wasHidden || app.phase != Phase::Playing) return EM_FALSE;
-    app.session->game->store().Commit();
-    emscripten_async_call(&SaveWhileHidden, &app, kHiddenSaveMs);
+    if (app.phase != Phase::Playing || wasHidden == app.hidden) return EM_FALSE;
+    app.session->game->FocusChanged(app.hidden);
+    app.session->audio->Pause(app.hidden);
+    if (!app.hidden) {
+        app.resumed = true;
+        return EM_FALSE;
+    }
+    app.session->game->store().Flush();
+    SaveWhileHidden(&app);
     return EM_FALSE;
 }
 
 void PlayFrame(WebApp& app) {
+    if (app.hidden) return;  // a browser that still calls: the game stays where it is
     WebSession& s = *app.session;
     s.window->PollEvents();
     if (!s.audio->started() && s.window->input().touched()) s.audio->Start();
@@ -241,26 +304,32 @@ void PlayFrame(WebApp& app) {
     if (!s.game->scripted() && app.frame > 0 && !app.resumed)
         dt = float(std::clamp((begin - app.figures.lastFrameMs) / 1000.0, 0.0, 0.1));
     app.resumed = false;
+    s.drawMs = 0;
     try {
         s.world->Frame(dt);
+        s.game->AfterFrame();
     } catch (const std::exception& e) {
         app.err << "scraper: " << e.what() << std::endl;
         app.status = kExitRunFailed;
         app.frames = app.frame;  // ends the run
     }
+    platform::RunBackgroundWork();
     const double end = platform::web::PageTimeMs();
     if (app.figures.firstFrameMs < 0) app.figures.firstFrameMs = end;
     if (s.world->scenes().GetActiveSceneIndex() == kFirstLevelIndex) {
         app.figures.levelWorkMs.push_back(end - begin);
+        app.figures.levelDrawMs.push_back(s.drawMs);
         if (app.frame > 0) app.figures.levelIntervalMs.push_back(begin - app.figures.lastFrameMs);
     }
     app.figures.lastFrameMs = begin;
     ++app.frame;
     platform::web::SetPageNumber("scraperFrame", double(app.frame));
+    platform::web::SetPageNumber("scraperTime", s.world->now());
     if (app.frame % kSaveEveryFrames == 0) app.data->Save();
     if (app.frames >= 0 && app.frame >= app.frames) {
         app.status = s.game->Finish(app.out, app.status);
         app.session.reset();
+        platform::RunBackgroundWork();
         app.phase = Phase::Saving;
     }
 }
@@ -288,6 +357,7 @@ void Tick(void* arg) {
             if (const std::string fault = app.data->fault(); !fault.empty())
                 app.err << "scraper: the saved progress cannot be read (" << fault << "); starting fresh" << std::endl;
             if (app.request.readStore) return ReadStoreBack(app);
+            if (app.request.readRecording) return ReadRecordingBack(app);
             app.figures.startMs = platform::web::PageTimeMs();
             return StartGame(app);
         case Phase::Playing: return PlayFrame(app);

@@ -6,7 +6,10 @@
 
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
+#include "app/LevelWatch.h"
+#include "app/SessionRecording.h"
 #include "app/window/ScreenRenderer.h"
+#include "platform/replay/SessionReplay.h"
 #include "platform/world/World.h"
 #include "platform/render/Font.h"
 #include "platform/render/Screenshot.h"
@@ -25,6 +28,7 @@ constexpr glm::ivec2 kWindowSize{540, 960};
 
 struct WindowSession {
     const CommandLine& line;
+    ReplayStart* replay;  // --replay: the recording played, else null (the session is recorded)
     std::unique_ptr<platform::Font> font;
     std::unique_ptr<platform::SdlWindow> window;
     std::unique_ptr<platform::SdlAudio> audio;
@@ -32,9 +36,12 @@ struct WindowSession {
     std::unique_ptr<ScreenRenderer> renderer;
     std::unique_ptr<GameSession> game;  // last: its world goes before the window and sound it uses
     platform::World* world = nullptr;
+    std::unique_ptr<LevelWatch> watch;  // --watch
 
-    explicit WindowSession(const CommandLine& l) : line(l) {
+    WindowSession(const CommandLine& l, ReplayStart* r) : line(l), replay(r) {
         auto session = std::make_unique<GameSession>(line);  // files and store first: no window on a bad setup
+        if (replay) session->PlayReplay(*replay->replay);
+        else session->RecordSession();
         font = platform::Font::Load();
         window = std::make_unique<platform::SdlWindow>("Scraper", kWindowSize);
         audio = std::make_unique<platform::SdlAudio>(line.assetsDir + "/sounds", session->log());
@@ -42,8 +49,10 @@ struct WindowSession {
         renderer = std::make_unique<ScreenRenderer>(line.assetsDir + "/sprites", font.get(), session->log());
         game = std::move(session);
         game->StartWorld(&window->input(), *audio, *haptics,
-                         scripted() ? platform::FrameClock::Fixed : platform::FrameClock::Real);
+                         replay ? replay->clock
+                         : scripted() ? platform::FrameClock::Fixed : platform::FrameClock::Real);
         world = &game->world();
+        if (line.watch) watch = std::make_unique<LevelWatch>(*world);
         UpdateUiScreen();
         world->SetRenderHook([this] { renderer->Draw(*world, window->drawableSize()); });
     }
@@ -53,6 +62,8 @@ struct WindowSession {
     void UpdateUiScreen() {
         if (!game->scripted()) world->ui().SetScreenSize(glm::vec2(window->drawableSize()));
     }
+
+    long long played = 0;  // frames run
 
     // Scripted and screenshot runs play on the fixed clock, so they repeat exactly.
     bool scripted() const { return game->scripted() || !line.screenshot.empty(); }
@@ -73,21 +84,28 @@ bool MayQuit(WindowSession& s, bool& warned) {
     return false;
 }
 
+// A replay repeats the session's focus changes where they came.
+void ReplayFocus(WindowSession& s) {
+    while (const std::uint32_t focus = s.replay->replay->Take(platform::OutsideChannel::Focus, 0))
+        s.game->FocusChanged(focus == kFocusLost);
+}
+
 // Plays until the window closes or the given number of frames has run.
 void Play(WindowSession& s) {
     bool warned = false;
     const bool limited = s.line.frames || s.line.seconds;
-    const long long frames = limited ? FramesToRun(s.line) : -1;
+    const long long frames = s.replay ? ReplayFrames(*s.replay) : limited ? FramesToRun(s.line) : -1;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     bool paused = false;
     for (long long i = 0; frames < 0 || i < frames; ++i) {
         s.window->PollEvents();
-        while (!s.window->quitRequested() && s.window->focusLost() && !s.scripted()) {
-            if (!paused) s.game->store().Commit();
+        while (!s.window->quitRequested() && s.window->focusLost() && !s.scripted() && !s.replay) {
+            if (!paused) s.game->FocusChanged(true);
             paused = true;
             s.window->PollEvents(100);
         }
+        if (paused) s.game->FocusChanged(false);
         if (s.window->quitRequested() && MayQuit(s, warned)) return;
         const auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
@@ -95,8 +113,13 @@ void Play(WindowSession& s) {
         if (paused || i == 0) dt = platform::GameTime::kFixedFrameTime;  // no jump after a pause
         paused = false;
         if (s.scripted()) dt = platform::GameTime::kFixedFrameTime;
+        if (s.replay) dt = s.replay->replay->NextDeltaTime();
         s.UpdateUiScreen();
         s.world->Frame(dt);
+        s.game->AfterFrame();
+        if (s.replay) ReplayFocus(s);
+        if (s.watch) s.watch->AfterFrame();
+        ++s.played;
         if (!s.line.screenshot.empty() && i + 1 == frames) break;  // keep the last frame in the back buffer
         s.window->SwapBuffers();
     }
@@ -104,14 +127,17 @@ void Play(WindowSession& s) {
 
 }  // namespace
 
-int RunWindowed(const CommandLine& line, std::ostream& out, std::ostream& err) {
+int RunWindowed(const CommandLine& given, std::ostream& out, std::ostream& err) {
+    std::unique_ptr<ReplayStart> replay;
     std::unique_ptr<WindowSession> session;
     try {
-        session = std::make_unique<WindowSession>(line);
+        if (!given.replayFile.empty()) replay = PrepareReplay(given);
+        session = std::make_unique<WindowSession>(replay ? replay->line : given, replay.get());
     } catch (const std::exception& e) {
         err << "scraper: " << e.what() << std::endl;
         return kExitBadSetup;
     }
+    const CommandLine& line = session->line;
     int status = kExitOk;
     try {
         Play(*session);
@@ -123,8 +149,12 @@ int RunWindowed(const CommandLine& line, std::ostream& out, std::ostream& err) {
         err << "scraper: " << e.what() << std::endl;
         status = kExitRunFailed;
     }
+    const std::optional<glm::vec3> player = PlayerPosition(*session->world);
+    ReportPlayer(*session->world, err);
     status = session->game->Finish(out, status);
+    if (replay) status = CheckReplayEnd(*replay, session->played, player, session->game->store(), err, status);
     session.reset();
+    replay.reset();
     SDL_Quit();  // also closes what SDL opened on the side (D-Bus)
     return status;
 }

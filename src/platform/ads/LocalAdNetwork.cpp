@@ -1,17 +1,26 @@
 #include "platform/ads/LocalAdNetwork.h"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "platform/core/BackgroundWork.h"
+#include "platform/time/OutsideTiming.h"
 
 namespace platform {
 
 LocalAdNetwork::LocalAdNetwork(LocalAdNetworkSettings settings)
-    : settings_(std::move(settings)), rng_(settings_.seed), worker_([this] { Run(); }) {}
+    : settings_(std::move(settings)), rng_(settings_.seed) {
+    if (WorkerThreads()) worker_ = std::thread([this] { Run(); });
+}
 
 LocalAdNetwork::~LocalAdNetwork() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
+    if (!worker_.joinable()) return;
     wake_.notify_one();
     worker_.join();
 }
@@ -103,18 +112,63 @@ void LocalAdNetwork::DeliverPending(double now) {
     if (fullScreenAd_ && fullScreenAd_->displayed && settings_.autoClose &&
         now >= fullScreenAd_->shownAt + *settings_.autoClose)
         CloseAd();
-    const std::uint64_t tick = ++ticks_;
-    Post(MakeRequest(Op::Tick, AdFormat::Interstitial, {}, {}, now, tick));
     std::vector<Delivery> batch;
-    {
-        std::unique_lock lock(mutex_);
-        if (settings_.waitForWorker) answered_.wait(lock, [&] { return answeredTick_ >= tick; });
-        batch.swap(outbox_);
+    if (NothingToAsk(now)) {
+        std::lock_guard lock(mutex_);
+        batch.swap(outbox_);  // what a worker that was not waited for answered late
+    } else {
+        const std::uint64_t tick = ++ticks_;
+        Post(MakeRequest(Op::Tick, AdFormat::Interstitial, {}, {}, now, tick));
+        postedSinceTick_ = false;
+        if (!worker_.joinable()) WorkInbox();
+        batch = outside_ ? TakeAsDecided(tick) : TakeFinished(tick);
     }
     for (const Delivery& d : batch) {
         Apply(d);
         Dispatch(d);
     }
+}
+
+std::vector<LocalAdNetwork::Delivery> LocalAdNetwork::TakeFinished(std::uint64_t tick) {
+    std::vector<Delivery> batch;
+    std::unique_lock lock(mutex_);
+    if (settings_.waitForWorker) answered_.wait(lock, [&] { return answeredTick_ >= tick; });
+    batch.swap(outbox_);
+    return batch;
+}
+
+// The worker's answers form one stream whatever its speed; only how much of it a frame takes
+// depends on timing. The outside timing decides that amount: what is finished now in play, the
+// recorded amount on replay (waited for; the stream never runs short unless the replay went
+// another way than the session).
+std::vector<LocalAdNetwork::Delivery> LocalAdNetwork::TakeAsDecided(std::uint64_t tick) {
+    std::size_t finished = 0;
+    {
+        std::unique_lock lock(mutex_);
+        if (settings_.waitForWorker) answered_.wait(lock, [&] { return answeredTick_ >= tick; });
+        finished = outbox_.size();
+    }
+    const std::size_t wanted = outside_->Take(OutsideChannel::AdEvents, static_cast<std::uint32_t>(finished));
+    std::unique_lock lock(mutex_);
+    answered_.wait(lock, [&] { return outbox_.size() >= wanted || answeredTick_ >= tick; });
+    if (outbox_.size() < wanted)
+        throw std::runtime_error("the ad network has " + std::to_string(outbox_.size()) + " events for this frame, not the " +
+                                 std::to_string(wanted) + " recorded: the replay went another way");
+    std::vector<Delivery> batch(std::make_move_iterator(outbox_.begin()),
+                                std::make_move_iterator(outbox_.begin() + static_cast<std::ptrdiff_t>(wanted)));
+    outbox_.erase(outbox_.begin(), outbox_.begin() + static_cast<std::ptrdiff_t>(wanted));
+    return batch;
+}
+
+// True when a tick now could hand nothing over: every request so far has been answered and the
+// worker's earliest scheduled event is not due yet. Decided only from the calls and the game
+// time (the worker has answered every tick when it is waited for), so it never changes a run.
+// A recorded or replayed session asks every frame: its outside timing takes the answers of
+// each tick.
+bool LocalAdNetwork::NothingToAsk(double now) {
+    if (postedSinceTick_ || outside_) return false;
+    std::lock_guard lock(mutex_);
+    return answeredTick_ == ticks_ && now < nextDue_;
 }
 
 LocalAdNetwork::Request LocalAdNetwork::MakeRequest(Op op, AdFormat format, std::string adUnitId,
@@ -130,6 +184,7 @@ LocalAdNetwork::Request LocalAdNetwork::MakeRequest(Op op, AdFormat format, std:
 }
 
 void LocalAdNetwork::Post(Request request) {
+    postedSinceTick_ = true;
     {
         std::lock_guard lock(mutex_);
         inbox_.push_back(std::move(request));
@@ -213,12 +268,21 @@ void LocalAdNetwork::Run() {
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || !inbox_.empty(); });
         if (stopping_) return;
+        lock.unlock();
+        WorkInbox();
+        lock.lock();
+    }
+}
+
+void LocalAdNetwork::WorkInbox() {
+    for (;;) {
+        std::unique_lock lock(mutex_);
+        if (inbox_.empty()) return;
         Request r = std::move(inbox_.front());
         inbox_.pop_front();
         lock.unlock();
         if (workerHook_) workerHook_();
         Work(r);
-        lock.lock();
     }
 }
 
@@ -292,8 +356,11 @@ void LocalAdNetwork::WorkTick(const Request& r) {
     std::sort(due.begin(), due.end(), [](const Scheduled& a, const Scheduled& b) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
+    double next = std::numeric_limits<double>::infinity();
+    for (const Scheduled& s : schedule_) next = std::min(next, s.due);
     std::lock_guard lock(mutex_);
     for (Scheduled& s : due) outbox_.push_back(std::move(s.delivery));
+    nextDue_ = next;
     answeredTick_ = r.id;
     answered_.notify_all();
 }

@@ -3,7 +3,8 @@
 // interstitial, rewarded and banner ads of its own, with the fill rate, latencies, error code,
 // watch time and revenue of its LocalAdNetworkSettings.
 //
-// Its work is done by a worker thread: every operation queues a request stamped with the game
+// Its work is done by a worker thread (without worker threads, platform/core/BackgroundWork.h,
+// by DeliverPending itself, which then always finds every answer ready): every operation queues a request stamped with the game
 // time of the last DeliverPending call (the frame's time), and the worker turns the requests,
 // in order, into events due at a game time (a load is due `latency` seconds later; a shown
 // rewarded ad's reward `watch` seconds after it appeared; draws for fill and display failure
@@ -11,6 +12,8 @@
 // event due by `now` and runs the handlers on the calling (game) thread. With waitForWorker
 // it waits for that answer, so which events arrive in which frame depends only on the calls
 // and the game time, never on thread timing; without it a slow worker's events arrive later.
+// A frame with nothing to ask (no request since the last answer) and nothing due yet (the
+// worker's earliest scheduled event is still ahead) asks nothing: no hand-off to the worker.
 //
 // Life of a full-screen ad: Load -> Loaded (ready) -> Show -> Displayed and RevenuePaid ->
 // (after `watch` seconds, rewarded only) RewardEarned -> CloseAd -> Hidden. Show makes the ad
@@ -41,6 +44,8 @@
 #include "platform/ads/LocalAdNetworkSettings.h"
 
 namespace platform {
+
+class OutsideTiming;
 
 class LocalAdNetwork : public AdMediationSdk {
 public:
@@ -109,6 +114,11 @@ public:
     // Game time stamped on requests: the `now` of the last DeliverPending.
     double now() const { return now_; }
 
+    // Decides how many finished events each DeliverPending delivers (a recorded session notes
+    // it, a replay repeats it; see OutsideTiming.h); null: all that are finished. Set before
+    // the first frame.
+    void SetOutsideTiming(OutsideTiming* outside) { outside_ = outside; }
+
     // Runs on the worker before each request it takes (tests slow the worker down with it).
     // Set before the first operation.
     void SetWorkerHook(std::function<void()> hook) { workerHook_ = std::move(hook); }
@@ -145,8 +155,12 @@ private:
     static Request MakeRequest(Op op, AdFormat format, std::string adUnitId, std::string placement, double time,
                                std::uint64_t id = 0);
     void Post(Request request);
+    // The events DeliverPending hands over after posting tick `tick`.
+    std::vector<Delivery> TakeFinished(std::uint64_t tick);
+    std::vector<Delivery> TakeAsDecided(std::uint64_t tick);
     void Load(AdFormat format, const std::string& adUnitId);
     bool IsReady(AdFormat format, const std::string& adUnitId) const;
+    bool NothingToAsk(double now);
     void Show(AdFormat format, const std::string& adUnitId, const std::string& placement);
     void Apply(const Delivery& d);
     void Dispatch(const Delivery& d);
@@ -154,6 +168,7 @@ private:
 
     // Worker side.
     void Run();
+    void WorkInbox();  // works the requests queued so far, in order
     void Work(const Request& r);
     void WorkLoad(const Request& r);
     void WorkShow(const Request& r);
@@ -181,8 +196,10 @@ private:
     std::map<std::string, Banner> banners_;
     std::map<AdFormat, std::uint64_t> shows_;  // Show calls so far, per format
     std::uint64_t ticks_ = 0;
+    bool postedSinceTick_ = false;  // a request has been queued since the last tick
     double now_ = 0.0;
     std::function<void()> workerHook_;
+    OutsideTiming* outside_ = nullptr;
 
     // Worker state (touched by the worker only).
     std::uint64_t rng_;
@@ -202,6 +219,7 @@ private:
     std::deque<Request> inbox_;
     std::vector<Delivery> outbox_;
     std::uint64_t answeredTick_ = 0;
+    double nextDue_ = 0.0;  // after the answered tick: the earliest event still scheduled (or infinity)
     bool stopping_ = false;
     std::thread worker_;  // last: starts once everything above is built
 };

@@ -6,12 +6,13 @@
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/world/World.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRaycast.h"
+#include "platform/ui/UiSystem.h"
 
 namespace platform {
 namespace {
@@ -64,9 +65,9 @@ void ShowIf(GameObject* object, bool visible) {
 }  // namespace
 
 void LocalAdOverlay::Update() {
-    const InputState& in = world().input();
+    const InputState& in = service<const InputState>();
     if (!network || !in.pointerPressed) return;
-    GameObject* hit = RaycastTopmost(world(), in.pointerPosition);
+    GameObject* hit = RaycastTopmost(service<UiSystem>(), in.pointerPosition);
     if (!hit) return;
     if (IsWithin(hit, closeButton.Get())) network->CloseAd();
     else if (IsWithin(hit, panel.Get())) network->ClickAd();

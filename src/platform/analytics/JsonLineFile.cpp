@@ -7,12 +7,21 @@
 namespace platform {
 
 JsonLineFile::JsonLineFile(std::filesystem::path path, Log& log)
-    : path_(std::move(path)), log_(log), writer_([this] { Run(); }) {}
+    : path_(std::move(path)), log_(log) {
+    if (WorkerThreads())
+        writer_ = std::thread([this] { Run(); });
+    else
+        step_.emplace([this] { WriteQueued(); });
+}
 
 JsonLineFile::~JsonLineFile() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+    }
+    if (!writer_.joinable()) {
+        WriteQueued();
+        return;
     }
     wake_.notify_one();
     writer_.join();
@@ -30,6 +39,7 @@ void JsonLineFile::AppendText(std::string text) {
 }
 
 void JsonLineFile::Flush() {
+    if (!writer_.joinable()) return WriteQueued();
     std::unique_lock lock(mutex_);
     const std::uint64_t target = appended_;
     written_.wait(lock, [&] { return done_ >= target; });
@@ -40,15 +50,25 @@ void JsonLineFile::Run() {
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
         if (queue_.empty() && stopping_) return;
-        std::deque<std::string> batch;
-        batch.swap(queue_);
         lock.unlock();
-        const size_t count = batch.size();
-        WriteBatch(batch);
+        WriteQueued();
         lock.lock();
-        done_ += count;
-        written_.notify_all();
     }
+}
+
+void JsonLineFile::WriteQueued() {
+    std::deque<std::string> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(queue_);
+    }
+    if (batch.empty()) return;
+    WriteBatch(batch);
+    {
+        std::lock_guard lock(mutex_);
+        done_ += batch.size();
+    }
+    written_.notify_all();
 }
 
 void JsonLineFile::WriteBatch(std::deque<std::string>& batch) {

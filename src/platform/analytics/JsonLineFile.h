@@ -1,6 +1,7 @@
 #pragma once
-// JsonLineFile: appends one JSON object per line to a file, from a background thread, so the
-// frame never waits on disk. Lines are written whole and in the order they were appended; the
+// JsonLineFile: appends one JSON object per line to a file, from a background thread (or,
+// without worker threads, between frames: platform/core/BackgroundWork.h), so the frame never
+// waits on disk. Lines are written whole and in the order they were appended; the
 // file is opened in append mode, so earlier sessions' lines stay. A file that cannot be written
 // is reported once to the log (which must be thread-safe) and its lines are dropped.
 
@@ -10,10 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/BackgroundWork.h"
 
 namespace platform {
 
@@ -38,6 +42,7 @@ public:
 
 private:
     void Run();
+    void WriteQueued();  // writes the lines queued so far
     void WriteBatch(std::deque<std::string>& batch);
 
     std::filesystem::path path_;
@@ -52,6 +57,7 @@ private:
     std::uint64_t appended_ = 0;
     std::uint64_t done_ = 0;
     bool stopping_ = false;
+    std::optional<BackgroundStep> step_;  // without a writer thread
     std::thread writer_;  // last: starts once everything above is built
 };
 

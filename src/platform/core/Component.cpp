@@ -9,6 +9,7 @@ Component::~Component() = default;
 Transform& Component::transform() const { return gameObject_->transform(); }
 Scene& Component::scene() const { return gameObject_->scene(); }
 World& Component::world() const { return gameObject_->scene().world(); }
+const ServiceTable& Component::services() const { return gameObject_->scene().host().services(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
 

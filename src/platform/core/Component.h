@@ -16,6 +16,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
+#include "platform/core/ServiceTable.h"
 
 namespace platform {
 
@@ -36,6 +37,13 @@ public:
     Transform& transform() const;
     Scene& scene() const;
     World& world() const;
+    // The engine services of the world this component runs in (engine code uses these; see
+    // ServiceTable.h). Throws if the world has no service of that type.
+    const ServiceTable& services() const;
+    template <class Service>
+    Service& service() const {
+        return services().template Get<Service>();
+    }
 
     bool enabled() const { return enabled_; }
     // Switches the frame hooks on or off; runs OnEnable / OnDisable when the object is active.

@@ -22,6 +22,7 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     World& world() const { return host_->world(); }
+    SceneHost& host() const { return *host_; }
     // Index in the scene list (-1 for scenes built in code or the persistent scene).
     int buildIndex() const { return buildIndex_; }
     const std::string& name() const { return name_; }

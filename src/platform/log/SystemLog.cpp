@@ -28,7 +28,13 @@ SystemLog::SystemLog(Options options)
       fileFolder_(options_.repeatReportAfter) {
     if (options_.file.empty()) return;
     ring_.resize(std::max<std::size_t>(options_.slots, 2));
-    writer_ = std::thread([this] { Run(); });
+    if (WorkerThreads())
+        writer_ = std::thread([this] { Run(); });
+    else
+        step_.emplace([this] {
+            ReportLongRuns();
+            WriteQueued();
+        });
 }
 
 SystemLog::~SystemLog() {
@@ -38,12 +44,17 @@ SystemLog::~SystemLog() {
         terminalFolder_.Finish(rest);
         for (const auto& e : rest) PrintTerminal(e.level, e.tag, e.text);
     }
-    if (!writer_.joinable()) return;
+    if (!writesFile()) return;
     {
         std::lock_guard lock(fileWriteMutex_);
         folded_.clear();
         fileFolder_.Finish(folded_);
         for (const auto& e : folded_) QueueFile(e.level, e.tag, e.text);
+    }
+    if (step_) {  // no writer thread: what is queued is written now
+        WriteQueued();
+        if (out_) std::fclose(out_);
+        return;
     }
     {
         std::lock_guard lock(mutex_);
@@ -77,7 +88,7 @@ RepeatFolder::Clock::time_point SystemLog::Now() const {
 
 void SystemLog::Write(LogLevel level, std::string_view tag, std::string_view text) {
     if (level >= options_.terminalLevel) WriteTerminal(level, tag, text);
-    if (writer_.joinable()) WriteFile(level, tag, text);
+    if (writesFile()) WriteFile(level, tag, text);
 }
 
 void SystemLog::WriteFile(LogLevel level, std::string_view tag, std::string_view text) {
@@ -95,6 +106,7 @@ void SystemLog::QueueFile(LogLevel level, std::string_view tag, std::string_view
         text = text.substr(0, capacity * kSlotText);
     }
     tag = tag.substr(0, kSlotTag);
+    if (step_ && capacity - (head_ - tail_) < needed) WriteQueued();  // no writer to make room
 
     std::unique_lock lock(mutex_);
     room_.wait(lock, [&] { return capacity - (head_ - tail_) >= needed || stopping_; });
@@ -114,6 +126,7 @@ void SystemLog::QueueFile(LogLevel level, std::string_view tag, std::string_view
 }
 
 void SystemLog::Flush() {
+    if (step_) WriteQueued();
     if (!writer_.joinable()) return;
     std::unique_lock lock(mutex_);
     const std::uint64_t target = head_;
@@ -142,8 +155,6 @@ void SystemLog::PrintTerminal(LogLevel level, std::string_view tag, std::string_
 }
 
 void SystemLog::Run() {
-    std::vector<Slot> batch;
-    std::string chunk;
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait_for(lock, kWriteBehind, [&] {
@@ -156,21 +167,30 @@ void SystemLog::Run() {
             lock.lock();
             continue;
         }
-        batch.clear();
-        for (std::uint64_t i = tail_; i < head_; ++i) batch.push_back(ring_[i % ring_.size()]);
-        tail_ = head_;
-        room_.notify_all();
         lock.unlock();
-
-        chunk.clear();
-        bool lineOpen = false;
-        for (const Slot& s : batch) AppendSlot(s, chunk, lineOpen);
-        WriteOut(chunk);
-
+        WriteQueued();
         lock.lock();
-        done_ += batch.size();
-        room_.notify_all();
     }
+}
+
+void SystemLog::WriteQueued() {
+    {
+        std::lock_guard lock(mutex_);
+        if (head_ == tail_) return;
+        batch_.clear();
+        for (std::uint64_t i = tail_; i < head_; ++i) batch_.push_back(ring_[i % ring_.size()]);
+        tail_ = head_;
+    }
+    room_.notify_all();
+    chunk_.clear();
+    bool lineOpen = false;
+    for (const Slot& s : batch_) AppendSlot(s, chunk_, lineOpen);
+    WriteOut(chunk_);
+    {
+        std::lock_guard lock(mutex_);
+        done_ += batch_.size();
+    }
+    room_.notify_all();
 }
 
 // One entry becomes "L tag: line" for every line of its text; a slot that continues the

@@ -7,7 +7,8 @@
 // prefix). The terminal shows the entries at or above `terminalLevel` at once, as StderrLog does.
 //
 // The file is written behind the frame: Write copies the entry into a ring of fixed slots made
-// when the log is built (no allocation, one short lock) and a writer thread appends the slots to
+// when the log is built (no allocation, one short lock) and a writer thread (or, without worker
+// threads, the frame loop between frames: platform/core/BackgroundWork.h) appends the slots to
 // the file in the order they were written. A full ring makes Write wait for room, so no entry is
 // lost and the file order is the order of the Write calls. When the file would grow past
 // `maxFileBytes` it is renamed to "<name>.1" (replacing the older one) and a fresh file starts,
@@ -26,10 +27,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/core/BackgroundWork.h"
 #include "platform/log/Log.h"
 #include "platform/log/RepeatFolder.h"
 
@@ -47,7 +50,7 @@ public:
         std::FILE* terminal = stderr;
         std::chrono::steady_clock::duration repeatReportAfter = std::chrono::seconds(10);
         // Where the time of an entry comes from (tests); null: the steady clock.
-        std::function<std::chrono::steady_clock::time_point()> clock;
+        std::function<std::chrono::steady_clock::time_point()> clock = nullptr;
     };
     // Characters of text one slot holds; a longer text takes several consecutive slots.
     static constexpr std::size_t kSlotText = 200;
@@ -83,7 +86,9 @@ private:
     void QueueFile(LogLevel level, std::string_view tag, std::string_view text);
     RepeatFolder::Clock::time_point Now() const;
     void ReportLongRuns();
+    bool writesFile() const { return writer_.joinable() || step_.has_value(); }
     void Run();
+    void WriteQueued();  // appends the slots written so far to the file
     void AppendSlot(const Slot& slot, std::string& out, bool& lineOpen) const;
     void WriteOut(const std::string& chunk);
     void OpenFile();
@@ -105,11 +110,14 @@ private:
     bool flushWanted_ = false;
     bool stopping_ = false;
 
-    // Writer thread only.
+    // Writer thread only (the frame's thread without one).
+    std::vector<Slot> batch_;
+    std::string chunk_;
     std::FILE* out_ = nullptr;
     std::uintmax_t fileBytes_ = 0;
     bool reportedFailure_ = false;
 
+    std::optional<BackgroundStep> step_;  // without a writer thread
     std::thread writer_;  // last: starts once everything above is built
 };
 

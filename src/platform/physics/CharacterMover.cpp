@@ -1,7 +1,7 @@
 #include "platform/physics/CharacterMover.h"
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/world/World.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/detail/Bullet.h"
 
 namespace platform {
@@ -22,7 +22,7 @@ ColliderShape CharacterMover::ShapeAt(glm::vec3 scale) const {
 }
 
 void CharacterMover::Move(glm::vec3 motion) {
-    PhysicsWorld& physics = world().physics();
+    PhysicsWorld& physics = service<PhysicsWorld>();
     physics.Sync();
     Transform& t = transform();
     const CollisionShape capsule{MakeBulletShape(ShapeAt(glm::abs(t.lossyScale())))};

@@ -1,9 +1,9 @@
 #include "platform/physics/Collider.h"
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/world/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/detail/Bullet.h"
 
@@ -12,13 +12,13 @@ namespace platform {
 Collider::Collider() = default;
 
 Collider::~Collider() {
-    if (body_) world().physics().Unregister(*this);
+    if (body_) service<PhysicsWorld>().Unregister(*this);
 }
 
-void Collider::OnEnable() { world().physics().Register(*this); }
+void Collider::OnEnable() { service<PhysicsWorld>().Register(*this); }
 
 void Collider::OnDisable() {
-    if (body_) world().physics().Unregister(*this);
+    if (body_) service<PhysicsWorld>().Unregister(*this);
 }
 
 void RegisterColliders(ComponentRegistry& r) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
@@ -10,7 +11,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include "platform/core/GameObject.h"
-#include "platform/world/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/detail/Bullet.h"
 
@@ -114,6 +114,79 @@ bool Overlapping(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, btCo
     return false;
 }
 
+// Closer to touching than this, the quick tests below leave the answer to GJK, so that a
+// grazing contact is decided exactly as it always was.
+constexpr btScalar kTooCloseToCall = btScalar(1e-3);
+
+// How the quick tests answer: clearly apart, clearly overlapping, or too close to call.
+std::optional<bool> Call(btScalar separation) {
+    if (separation > kTooCloseToCall) return false;
+    if (separation < -kTooCloseToCall) return true;
+    return std::nullopt;
+}
+
+// Whether the box turned by `at` with half size `half` overlaps the box square to the axes at
+// `centre` of half size `boxHalf`, by the separating axis test: the three axes of each box and
+// their nine cross products. The separation is the largest gap (negative: the smallest
+// overlap) of the boxes' shadows on any of the axes.
+std::optional<bool> TurnedBoxTouchesBox(const btTransform& at, const btVector3& half, const btVector3& centre,
+                                        const btVector3& boxHalf) {
+    const btMatrix3x3& r = at.getBasis();  // column j: the turned box's axis j in the world
+    const btVector3 t = at.getOrigin() - centre;
+    btScalar ar[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) ar[i][j] = btFabs(r[i][j]);
+    btScalar separation = -std::numeric_limits<btScalar>::infinity();
+    // The world axes.
+    for (int i = 0; i < 3; ++i) {
+        const btScalar ra = half[0] * ar[i][0] + half[1] * ar[i][1] + half[2] * ar[i][2];
+        separation = std::max(separation, btFabs(t[i]) - ra - boxHalf[i]);
+    }
+    // The turned box's axes.
+    for (int j = 0; j < 3; ++j) {
+        const btScalar rb = boxHalf[0] * ar[0][j] + boxHalf[1] * ar[1][j] + boxHalf[2] * ar[2][j];
+        const btScalar d = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        separation = std::max(separation, btFabs(d) - half[j] - rb);
+    }
+    // World axis i crossed with turned axis j, where the two are not (nearly) parallel.
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const btScalar length = btSqrt(std::max(btScalar(0), 1 - r[i][j] * r[i][j]));
+            if (length < btScalar(1e-4)) continue;
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const btScalar ra = boxHalf[i1] * ar[i2][j] + boxHalf[i2] * ar[i1][j];
+            const btScalar rb = half[j1] * ar[i][j2] + half[j2] * ar[i][j1];
+            const btScalar d = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            separation = std::max(separation, (btFabs(d) - ra - rb) / length);
+        }
+    }
+    return Call(separation);
+}
+
+// Whether an upright capsule (its axis along the world's y) overlaps the box square to the
+// axes: the distance from its axis segment to the box, against its radius. Nothing when the
+// capsule is tilted.
+std::optional<bool> UprightCapsuleTouchesBox(const btTransform& at, const btCapsuleShape& capsule,
+                                             const btVector3& centre, const btVector3& boxHalf) {
+    const btVector3 axis = at.getBasis().getColumn(capsule.getUpAxis());
+    if (axis.x() != 0 || axis.z() != 0) return std::nullopt;
+    const btVector3 o = at.getOrigin() - centre;
+    const btScalar h = capsule.getHalfHeight();
+    // Per axis, how far the segment lies outside the box (0 where they overlap).
+    auto outside = [](btScalar lo, btScalar hi, btScalar boxHalfWidth) {
+        if (lo > boxHalfWidth) return lo - boxHalfWidth;
+        if (hi < -boxHalfWidth) return -boxHalfWidth - hi;
+        return btScalar(0);
+    };
+    const btScalar dx = outside(o.x(), o.x(), boxHalf.x());
+    const btScalar dy = outside(o.y() - h, o.y() + h, boxHalf.y());
+    const btScalar dz = outside(o.z(), o.z(), boxHalf.z());
+    const btScalar gap = btSqrt(dx * dx + dy * dy + dz * dz);
+    // Inside the box the segment's depth is not measured: it overlaps by the radius at least.
+    return Call(gap - capsule.getRadius());
+}
+
 // Whether `object` overlaps the box square to the axes at `centre` of half size `half`.
 bool TouchesBox(const btCollisionObject& object, glm::vec3 centre, glm::vec3 half) {
     const btCollisionShape* shape = object.getCollisionShape();
@@ -125,6 +198,15 @@ bool TouchesBox(const btCollisionObject& object, glm::vec3 centre, glm::vec3 hal
         const btVector3 apart = (object.getWorldTransform().getOrigin() - boxCentre).absolute();
         return apart.x() < reach.x() && apart.y() < reach.y() && apart.z() < reach.z();
     }
+    // The quick tests answer nearly every query; GJK decides what they leave.
+    std::optional<bool> quick;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+        quick = TurnedBoxTouchesBox(object.getWorldTransform(),
+                                    static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), boxCentre, boxHalf);
+    else if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE)
+        quick = UprightCapsuleTouchesBox(object.getWorldTransform(), *static_cast<const btCapsuleShape*>(shape),
+                                         boxCentre, boxHalf);
+    if (quick) return *quick;
     if (!shape->isConvex()) return false;
     // Boxes exactly, without the rounded corners of Bullet's collision margin.
     btBoxShape box(boxHalf);
@@ -152,7 +234,7 @@ bool TouchesBox(const btCollisionObject& object, glm::vec3 centre, glm::vec3 hal
 PhysicsBody::PhysicsBody() = default;
 PhysicsBody::~PhysicsBody() = default;
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world), bullet_(std::make_unique<Bullet>()) {}
+PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
     // Colliders still registered (a world torn down without unloading) let go of their bodies.
@@ -201,7 +283,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     c.body_.reset();
 }
 
-void PhysicsBody::OnTransformChanged(Transform&) { collider->world().physics().BodyMoved(*this); }
+void PhysicsBody::OnTransformChanged(Transform&) { collider->service<PhysicsWorld>().BodyMoved(*this); }
 
 void PhysicsWorld::BodyMoved(PhysicsBody& body) {
     // Placing a collider before its first step is not moving it.
@@ -241,6 +323,9 @@ namespace {
 
 // Smallest batch of static colliders filed among the static boxes in one go; fewer go in one by one.
 constexpr size_t kBulkJoin = 64;
+// Widest half width (x or z) of a box filed among the static boxes. A wider one (a zone round
+// the whole yard) goes to Bullet: among the boxes it would widen every query to its own size.
+constexpr float kWidestBoxedHalf = 2.0f;
 
 }  // namespace
 
@@ -278,7 +363,8 @@ void PhysicsWorld::BoxStatics(std::vector<PhysicsBody*>& joining) {
         Transform& t = body->collider->transform();
         const glm::vec3 scale = glm::abs(t.lossyScale());
         const ColliderShape shape = c.ShapeAt(scale);
-        if (!c.isTrigger || shape.kind != ColliderShape::Kind::Box || !SquareToAxes(t.rotation())) {
+        if (!c.isTrigger || shape.kind != ColliderShape::Kind::Box || !SquareToAxes(t.rotation()) ||
+            std::max(shape.halfExtents.x, shape.halfExtents.z) > kWidestBoxedHalf) {
             rest.push_back(body);
             continue;
         }

@@ -24,7 +24,6 @@
 
 namespace platform {
 
-class World;
 class Collider;
 struct CollisionShape;
 struct PhysicsBody;
@@ -34,7 +33,7 @@ enum class TriggerEvent { Enter, Stay, Exit };
 
 class PhysicsWorld {
 public:
-    explicit PhysicsWorld(World& world);
+    PhysicsWorld();
     ~PhysicsWorld();
 
     // One collision step: updates moved colliders, finds trigger overlaps, then dispatches
@@ -99,7 +98,6 @@ private:
 
     struct Bullet;  // Bullet's collision world and its parts (physics/detail/Bullet.h)
 
-    World& world_;
     std::unique_ptr<Bullet> bullet_;
     std::vector<PhysicsBody*> bodies_;  // every registered collider's, in no order
     std::vector<PhysicsBody*> syncList_;

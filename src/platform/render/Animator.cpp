@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/world/World.h"
 #include "platform/log/Log.h"
+#include "platform/time/GameTime.h"
 
 namespace platform {
 
@@ -20,12 +20,12 @@ void Animator::Play(std::string name) {
     if (!HasState(name)) {
         if (std::find(warned_.begin(), warned_.end(), name) != warned_.end()) return;
         warned_.push_back(name);
-        world().log().Warning("Animator on '" + gameObject().name() + "' has no state '" + name + "'");
+        service<Log>().Warning("Animator on '" + gameObject().name() + "' has no state '" + name + "'");
         return;
     }
     currentState_ = std::move(name);
     restartCount_ += 1;
-    stateStartTime_ = world().time().time;
+    stateStartTime_ = service<GameTime>().time;
 }
 
 void RegisterAnimator(ComponentRegistry& r) {

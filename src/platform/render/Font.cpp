@@ -46,7 +46,7 @@ std::unique_ptr<Font> Font::Load(const std::string& path) {
     if (!in) {
         const bool isDefault = path == kDefaultPath;
         throw FontError("font file " + path + " is missing" +
-                        (isDefault ? std::string(" (install the Debian package fonts-dejavu-core)") : std::string()));
+                        (isDefault ? " (install the Debian package " + std::string(kDefaultPackage) + ")" : std::string()));
     }
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     stbtt_fontinfo info;

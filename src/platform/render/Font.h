@@ -22,8 +22,10 @@ struct FontError : std::runtime_error {
 
 class Font {
 public:
-    // Debian's fonts-dejavu-core DejaVu Sans.
-    static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // The game's rounded display face: Comfortaa Bold, from Debian's fonts-comfortaa (SIL Open
+    // Font License 1.1).
+    static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+    static constexpr const char* kDefaultPackage = "fonts-comfortaa";
 
     // Reads and rasterises the font at `path`; throws FontError with one line naming the file
     // (and the package to install for the default font).

@@ -2,7 +2,6 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
-#include "platform/world/World.h"
 #include "platform/render/RenderList.h"
 
 namespace platform {
@@ -10,7 +9,7 @@ namespace platform {
 Light::~Light() { OnDisable(); }
 
 void Light::OnEnable() {
-    list_ = &world().renderList();
+    list_ = &service<RenderList>();
     list_->Join(list_->lights, *this);
 }
 

@@ -22,7 +22,7 @@ void FieldCodec<SharedMaterial>::Read(const nlohmann::json& j, SharedMaterial& o
     if (!j.is_object()) codec::Fail("a material object", j);
     for (const auto& [key, value] : j.items())
         if (key != "name" && key != "color" && key != "emissionColor" && key != "texture" &&
-            key != "textureOffset" && key != "emission" && key != "variation")
+            key != "textureOffset" && key != "textureRepeat" && key != "emission" && key != "variation")
             throw FieldError(key + ": not a material field");
     auto m = std::make_shared<Material>();
     ReadKey(j, "name", m->name, refs);
@@ -30,6 +30,8 @@ void FieldCodec<SharedMaterial>::Read(const nlohmann::json& j, SharedMaterial& o
     ReadKey(j, "emissionColor", m->emissionColor, refs);
     ReadKey(j, "texture", m->texture, refs);
     ReadKey(j, "textureOffset", m->textureOffset, refs);
+    ReadKey(j, "textureRepeat", m->textureRepeat, refs);
+    if (!(m->textureRepeat > 0.0f)) throw FieldError("textureRepeat: must be above 0");
     ReadKey(j, "emission", m->emission, refs);
     ReadKey(j, "variation", m->variation, refs);
     out = std::move(m);

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/world/World.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderList.h"
 
@@ -14,7 +13,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kMeshNames = {"cube", "cylinder", "sphere", "plane", "quad"};
+constexpr std::array<std::string_view, 6> kMeshNames = {"cube", "cylinder", "sphere", "plane", "quad", "roundedCube"};
 
 const Material& DefaultMaterial() {
     static const Material m;
@@ -31,7 +30,7 @@ void FieldCodec<PrimitiveMesh>::Read(const nlohmann::json& j, PrimitiveMesh& out
         out = static_cast<PrimitiveMesh>(i);
         return;
     }
-    throw FieldError("unknown mesh '" + name + "' (cube, cylinder, sphere, plane or quad)");
+    throw FieldError("unknown mesh '" + name + "' (cube, cylinder, sphere, plane, quad or roundedCube)");
 }
 
 MeshRenderer::~MeshRenderer() { StopDrawing(); }
@@ -39,7 +38,7 @@ MeshRenderer::~MeshRenderer() { StopDrawing(); }
 void MeshRenderer::OnEnable() {
     transform().AddObserver(*this);
     watching_ = true;
-    world().renderList().Add(*this);
+    service<RenderList>().Add(*this);
 }
 
 void MeshRenderer::OnDisable() { StopDrawing(); }
@@ -59,8 +58,8 @@ void MeshRenderer::MarkChanged() {
 SharedMaterial& MeshRenderer::Slot(size_t index) {
     if (index >= materials.size()) {
         if (!warned_)
-            world().log().Warning("MeshRenderer on '" + gameObject().name() + "' has no material " +
-                                  std::to_string(index) + "; using a default one");
+            service<Log>().Warning("MeshRenderer on '" + gameObject().name() + "' has no material " +
+                                   std::to_string(index) + "; using a default one");
         warned_ = true;
         materials.resize(index + 1);
     }

@@ -27,7 +27,7 @@ class RenderBatcher;
 class RenderList;
 
 // Scene form: "cube", "cylinder", "sphere", "plane", "quad".
-enum class PrimitiveMesh { Cube, Cylinder, Sphere, Plane, Quad };
+enum class PrimitiveMesh { Cube, Cylinder, Sphere, Plane, Quad, RoundedCube };
 
 class MeshRenderer : public Component, private TransformObserver {
 public:

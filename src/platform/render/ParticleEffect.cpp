@@ -1,15 +1,15 @@
 #include "platform/render/ParticleEffect.h"
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/world/World.h"
 #include "platform/render/RenderList.h"
+#include "platform/time/GameTime.h"
 
 namespace platform {
 
 ParticleEffect::~ParticleEffect() { OnDisable(); }
 
 void ParticleEffect::OnEnable() {
-    list_ = &world().renderList();
+    list_ = &service<RenderList>();
     list_->Join(list_->particleEffects, *this);
 }
 
@@ -26,12 +26,12 @@ void ParticleEffect::Play() {
     if (!gameObject().activeInHierarchy()) return;
     playing_ = true;
     playCount_ += 1;
-    startTime_ = world().time().time;
+    startTime_ = service<GameTime>().time;
 }
 
 void ParticleEffect::Stop() { playing_ = false; }
 
-bool ParticleEffect::isPlaying() const { return playing_ && world().time().time < startTime_ + duration; }
+bool ParticleEffect::isPlaying() const { return playing_ && service<GameTime>().time < startTime_ + duration; }
 
 void RegisterParticleEffect(ComponentRegistry& r) {
     r.Register<ParticleEffect>("ParticleEffect")

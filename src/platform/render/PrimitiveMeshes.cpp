@@ -35,6 +35,47 @@ MeshData Cube() {
     return m;
 }
 
+// The rounded cube: each face is a 3 x 3 grid whose outer rows are bent round the edges and
+// corners with radius kBevel (of the unit cube: a scaled box rounds in proportion), the
+// normals following the bend, so that its edges catch the light.
+constexpr float kBevel = 0.1f;
+
+// `p` lies on the unit cube's surface, so it is always kBevel or more from the inner box.
+MeshVertex RoundedBoxVertex(glm::vec3 p, glm::vec2 uv) {
+    const float inner = 0.5f - kBevel;
+    const glm::vec3 core = glm::clamp(p, glm::vec3(-inner), glm::vec3(inner));
+    const glm::vec3 n = glm::normalize(p - core);
+    return {core + n * kBevel, n, uv};
+}
+
+MeshData RoundedCube() {
+    MeshData m;
+    const float h = 0.5f;
+    const float steps[] = {-h, -h + kBevel, h - kBevel, h};
+    constexpr int kPoints = 4;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float sign : {1.0f, -1.0f}) {
+            glm::vec3 n(0.0f);
+            n[axis] = sign;
+            glm::vec3 u(0.0f), v(0.0f);
+            u[(axis + 1) % 3] = 1.0f;
+            v[(axis + 2) % 3] = 1.0f;
+            if (sign < 0) u = -u;
+            const auto base = static_cast<std::uint32_t>(m.vertices.size());
+            for (int j = 0; j < kPoints; ++j)
+                for (int i = 0; i < kPoints; ++i)
+                    m.vertices.push_back(RoundedBoxVertex(n * h + u * steps[i] + v * steps[j], {steps[i] + h, steps[j] + h}));
+            for (int j = 0; j + 1 < kPoints; ++j)
+                for (int i = 0; i + 1 < kPoints; ++i) {
+                    const auto a = base + std::uint32_t(j * kPoints + i);
+                    const auto b = a + 1, c = a + 1 + kPoints, d = a + kPoints;
+                    m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+                }
+        }
+    }
+    return m;
+}
+
 MeshData Cylinder() {
     MeshData m;
     const int segments = 16;  // round enough for wheels and trunks; trees are many
@@ -106,6 +147,7 @@ MeshData MakePrimitiveMesh(PrimitiveMesh mesh) {
         case PrimitiveMesh::Sphere: return Sphere();
         case PrimitiveMesh::Plane: return Plane();
         case PrimitiveMesh::Quad: return Quad();
+        case PrimitiveMesh::RoundedCube: return RoundedCube();
     }
     return Cube();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The primitive meshes, generated in code: unit-sized and centred on the origin like the
 // well-known engines' built-ins (cube 1x1x1, cylinder 1 across and 2 high, sphere 1 across,
-// plane 10x10 facing up, quad 1x1 facing -z).
+// plane 10x10 facing up, quad 1x1 facing -z), and a rounded cube: the cube with its edges and
+// corners rounded off.
 
 #include <cstdint>
 #include <vector>
@@ -27,6 +28,7 @@ MeshData MakePrimitiveMesh(PrimitiveMesh mesh);
 
 // Every primitive, in enum order (for devices that upload them all at once).
 constexpr PrimitiveMesh kAllPrimitiveMeshes[] = {PrimitiveMesh::Cube, PrimitiveMesh::Cylinder, PrimitiveMesh::Sphere,
-                                                  PrimitiveMesh::Plane, PrimitiveMesh::Quad};
+                                                  PrimitiveMesh::Plane, PrimitiveMesh::Quad,
+                                                  PrimitiveMesh::RoundedCube};
 
 }  // namespace platform

@@ -7,7 +7,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/world/World.h"
+#include "platform/core/SceneHost.h"
+#include "platform/core/ServiceTable.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderList.h"
@@ -29,35 +30,35 @@ InstanceData InstanceOf(const MeshRenderer& renderer) {
     d.model = renderer.transform().localToWorldMatrix();
     d.color = m.color;
     d.emission = m.emission ? glm::vec4(glm::vec3(m.emissionColor), 0.0f) : glm::vec4(0.0f);
-    d.texOffset = glm::vec4(m.textureOffset, m.variation, 0.0f);
+    d.texOffset = glm::vec4(m.textureOffset, m.variation, m.textureRepeat);
     return d;
 }
 
 // The light that shines: the first live one in scene order (the persistent scene's first).
-const Light* FindLight(const World& world) {
-    const std::vector<Light*>& lights = world.renderList().lights;
+const Light* FindLight(const SceneHost& world) {
+    const std::vector<Light*>& lights = world.services().Get<RenderList>().lights;
     if (lights.size() <= 1) return lights.empty() ? nullptr : lights.front();
-    for (const Scene* s : {&world.persistentScene(), &world.scene()})
+    for (const Scene* s : {&world.persistentScene(), &world.activeScene()})
         for (const Light* l : s->FindObjectsOfType<Light>())
             if (l->isActiveAndEnabled()) return l;
     return nullptr;
 }
 
 // The camera that draws (see Camera.h); the scene is searched only when live cameras tie.
-const Camera* FindCamera(const World& world) {
+const Camera* FindCamera(const SceneHost& world) {
     const Camera* best = nullptr;
     bool tie = false;
-    for (const Camera* c : world.renderList().cameras) {
+    for (const Camera* c : world.services().Get<RenderList>().cameras) {
         if (best && c->priority == best->priority) tie = true;
         if (!best || c->priority > best->priority) {
             best = c;
             tie = false;
         }
     }
-    return tie ? FindMainCamera(world.scene()) : best;
+    return tie ? FindMainCamera(world.activeScene()) : best;
 }
 
-void SetUpLight(const World& world, ViewSetup& view) {
+void SetUpLight(const SceneHost& world, ViewSetup& view) {
     const Light* light = FindLight(world);
     if (!light) return;
     view.lightDirection = glm::normalize(light->direction());
@@ -93,7 +94,7 @@ glm::mat4 LightViewProjection(const glm::vec3& eye, const glm::vec3& forward, co
 
 }  // namespace
 
-void SetUpView(const World& world, glm::ivec2 screenSize, ViewSetup& view) {
+void SetUpView(const SceneHost& world, glm::ivec2 screenSize, ViewSetup& view) {
     view = ViewSetup{};
     const Camera* camera = FindCamera(world);
     SetUpLight(world, view);
@@ -124,8 +125,8 @@ int RenderBatcher::SlotFor(RenderFrame& frame, PrimitiveMesh mesh, const std::st
     return slot;
 }
 
-void RenderBatcher::Build(const World& world, RenderFrame& frame) {
-    RenderList& list = world.renderList();
+void RenderBatcher::Build(const SceneHost& world, RenderFrame& frame) {
+    RenderList& list = world.services().Get<RenderList>();
     if (list.reader_ != this || frame_ != &frame || frame.batches.size() != slots_.size()) {
         Restart(list, frame);
     } else {
@@ -272,9 +273,9 @@ void RenderBatcher::MergeChanged(std::vector<InstanceRange>& changed, size_t cou
 
 // Particles are small glowing cubes flying out from the effect and shrinking away; they
 // join the cube batch, so a burst costs no extra draw call.
-void RenderBatcher::AddParticles(const World& world, RenderFrame& frame) {
-    const double now = world.time().time;
-    for (const ParticleEffect* p : world.renderList().particleEffects) {
+void RenderBatcher::AddParticles(const SceneHost& world, RenderFrame& frame) {
+    const double now = world.now();
+    for (const ParticleEffect* p : world.services().Get<RenderList>().particleEffects) {
         if (!p->isActiveAndEnabled() || !p->isPlaying() || p->duration <= 0.0f) continue;
         const float t = float(now - p->startTime());
         const float life = std::clamp(t / p->duration, 0.0f, 1.0f);

@@ -17,15 +17,15 @@
 
 namespace platform {
 
-class World;
 class RenderList;
+class SceneHost;
 
 class RenderBatcher {
 public:
     // Fills frame.view and frame.batches for a screen of `frame.screenSize` pixels. The first
     // build of a frame (or of another world, or after another batcher read the world) writes
     // every instance; later ones only what changed.
-    void Build(const World& world, RenderFrame& frame);
+    void Build(const SceneHost& world, RenderFrame& frame);
 
 private:
     struct Slot {
@@ -42,7 +42,7 @@ private:
     void MarkChanged(int batch, size_t begin, size_t end);
     // Sorts and merges a slot's changed ranges within `count` instances, down to `most` ranges.
     static void MergeChanged(std::vector<InstanceRange>& changed, size_t count, size_t most);
-    void AddParticles(const World& world, RenderFrame& frame);
+    void AddParticles(const SceneHost& world, RenderFrame& frame);
 
     std::map<std::tuple<int, std::string, bool>, int> slotOf_;  // (mesh, texture, casts) -> index in frame.batches
     std::vector<Slot> slots_;                            // parallel to frame.batches
@@ -51,6 +51,6 @@ private:
 };
 
 // Builds the view and projection of the camera that draws (none: hasCamera false).
-void SetUpView(const World& world, glm::ivec2 screenSize, ViewSetup& view);
+void SetUpView(const SceneHost& world, glm::ivec2 screenSize, ViewSetup& view);
 
 }  // namespace platform

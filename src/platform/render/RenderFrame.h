@@ -22,7 +22,7 @@ struct InstanceData {
     glm::mat4 model{1.0f};
     glm::vec4 color{1.0f};
     glm::vec4 emission{0.0f};   // rgb added after lighting; zero when the material has none
-    glm::vec4 texOffset{0.0f};  // xy: texture offset in repeats; z: colour variation (0..1)
+    glm::vec4 texOffset{0.0f};  // xy: texture offset in repeats; z: colour variation (0..1); w: repeats (0: one)
 };
 
 // Instances [begin, end) of a batch.

@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include "platform/world/World.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/TweenManager.h"
 
@@ -11,7 +10,7 @@ namespace platform {
 Tween MaterialColor(MeshRenderer& target, glm::vec4 to, float duration, size_t index) {
     target.material(index);  // the copy is made now, so the tween never touches a shared material
     Ref<MeshRenderer> renderer(&target);
-    return target.world().tweens().To(
+    return target.service<TweenManager>().To(
         target,
         std::function<glm::vec4()>([renderer, index] {
             return renderer ? renderer->material(index).color : glm::vec4(1.0f);

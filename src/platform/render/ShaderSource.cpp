@@ -35,7 +35,7 @@ float Variation(vec3 origin) {
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vNormal = mat3(iModel) * aNormal;
-    vUv = aUv + iTexOffset.xy;
+    vUv = aUv * (iTexOffset.w > 0.0 ? iTexOffset.w : 1.0) + iTexOffset.xy;
     vec3 origin = iModel[3].xyz;
     vColor = vec4(iColor.rgb * (1.0 + iTexOffset.z * Variation(origin)), iColor.a);
     vEmission = iEmission.rgb;

@@ -5,7 +5,9 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/world/World.h"
+#include "platform/core/SceneHost.h"
+#include "platform/core/ServiceTable.h"
+#include "platform/input/Input.h"
 #include "platform/render/Font.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FillBar.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRaycast.h"
+#include "platform/ui/UiSystem.h"
 
 namespace platform {
 namespace {
@@ -34,10 +37,9 @@ float ScreenAngle(const RectTransform& rt) {
     return 2.0f * std::atan2(r.z, r.w);
 }
 
-bool HeldDown(const World& world, const GameObject& object, const Rect& rect) {
+bool HeldDown(const InputState& in, const GameObject& object, const Rect& rect) {
     const Button* button = object.GetComponent<Button>();
     if (!button || !button->isActiveAndEnabled() || !button->interactable) return false;
-    const InputState& in = world.input();
     return in.pointerHeld && rect.Contains(in.pointerPosition);
 }
 
@@ -74,10 +76,11 @@ std::vector<TextLine> LayoutText(const Font& font, const Text& text, glm::vec2 r
     return out;
 }
 
-void UiBatcher::Build(const World& world, RenderFrame& frame) {
+void UiBatcher::Build(const SceneHost& world, RenderFrame& frame) {
     used_ = 0;
     for (UiBatch& b : frame.ui) b.quads.clear();
-    ForEachInDrawOrder(world, [&](GameObject& o) { AddObject(world, o, frame); });
+    const InputState& input = world.services().Get<const InputState>();
+    ForEachInDrawOrder(world.services().Get<UiSystem>(), [&](GameObject& o) { AddObject(input, o, frame); });
     frame.ui.resize(used_);
 }
 
@@ -90,7 +93,7 @@ std::vector<UiQuad>& UiBatcher::QuadsFor(RenderFrame& frame, const std::string& 
     return b.quads;
 }
 
-void UiBatcher::AddObject(const World& world, const GameObject& object, RenderFrame& frame) {
+void UiBatcher::AddObject(const InputState& input, const GameObject& object, RenderFrame& frame) {
     const RectTransform* rt = RectOf(object);
     if (!rt) return;
     const Rect rect = rt->screenRect();
@@ -115,11 +118,39 @@ void UiBatcher::AddObject(const World& world, const GameObject& object, RenderFr
             q.uvMax.x = bar->fill();
             if (bar->fill() <= 0.0f) continue;
         }
-        if (HeldDown(world, object, rect)) q.color = glm::vec4(glm::vec3(q.color) * kPressedShade, q.color.w);
-        QuadsFor(frame, image->sprite).push_back(q);
+        if (HeldDown(input, object, rect)) q.color = glm::vec4(glm::vec3(q.color) * kPressedShade, q.color.w);
+        const float canvasToScreen = rt->rect().size.y != 0.0f ? own.size.y / rt->rect().size.y : 1.0f;
+        const float border = image->border * std::abs(canvasToScreen);
+        if (border > 0.0f && angle == 0.0f && !FillingBar(object, *image) && !image->sprite.empty())
+            AddSliced(q, border, QuadsFor(frame, image->sprite));
+        else
+            QuadsFor(frame, image->sprite).push_back(q);
     }
     for (const Text* text : object.GetComponents<Text>())
         if (text->enabled() && font_ && !text->text.empty()) AddText(*text, object, frame);
+}
+
+// Nine quads: the corners `border` pixels square (at most half the rectangle) on the sprite's
+// outer quarters, the edges stretched one way, the middle both.
+void UiBatcher::AddSliced(const UiQuad& whole, float border, std::vector<UiQuad>& quads) {
+    constexpr float kCornerUv = 0.25f;
+    const glm::vec2 size = whole.max - whole.min;
+    const float b = std::min({border, size.x / 2, size.y / 2});
+    const float xs[] = {whole.min.x, whole.min.x + b, whole.max.x - b, whole.max.x};
+    const float ys[] = {whole.min.y, whole.min.y + b, whole.max.y - b, whole.max.y};
+    // uvMin is the lower left of the screen rectangle (sprites are stored top row first).
+    const float us[] = {whole.uvMin.x, whole.uvMin.x + kCornerUv, whole.uvMax.x - kCornerUv, whole.uvMax.x};
+    const float vs[] = {whole.uvMin.y, whole.uvMin.y - kCornerUv, whole.uvMax.y + kCornerUv, whole.uvMax.y};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            UiQuad q = whole;
+            q.min = {xs[i], ys[j]};
+            q.max = {xs[i + 1], ys[j + 1]};
+            q.uvMin = {us[i], vs[j]};
+            q.uvMax = {us[i + 1], vs[j + 1]};
+            quads.push_back(q);
+        }
 }
 
 void UiBatcher::AddText(const Text& text, const GameObject& object, RenderFrame& frame) {

@@ -13,8 +13,9 @@ namespace platform {
 
 class Font;
 class GameObject;
+struct InputState;
+class SceneHost;
 class Text;
-class World;
 
 class UiBatcher {
 public:
@@ -22,11 +23,12 @@ public:
     explicit UiBatcher(const Font* font) : font_(font) {}
 
     // Fills frame.ui.
-    void Build(const World& world, RenderFrame& frame);
+    void Build(const SceneHost& world, RenderFrame& frame);
 
 private:
-    void AddObject(const World& world, const GameObject& object, RenderFrame& frame);
+    void AddObject(const InputState& input, const GameObject& object, RenderFrame& frame);
     void AddText(const Text& text, const GameObject& object, RenderFrame& frame);
+    static void AddSliced(const UiQuad& whole, float border, std::vector<UiQuad>& quads);
     std::vector<UiQuad>& QuadsFor(RenderFrame& frame, const std::string& texture);
 
     const Font* font_;

@@ -5,8 +5,8 @@
 #include <exception>
 
 #include "platform/core/Component.h"
-#include "platform/world/World.h"
 #include "platform/log/Log.h"
+#include "platform/time/GameTime.h"
 
 namespace platform {
 
@@ -44,7 +44,7 @@ RoutineScheduler::~RoutineScheduler() {
 
 bool RoutineScheduler::Admit(Component& owner, const char* what) {
     if (owner.gameObject().activeInHierarchy()) return true;
-    world_.log().Error(std::string(what) + " on inactive object \"" + owner.gameObject().name() + "\": it does not run");
+    log_.Error(std::string(what) + " on inactive object \"" + owner.gameObject().name() + "\": it does not run");
     return false;
 }
 
@@ -70,7 +70,7 @@ void RoutineScheduler::Invoke(Component& owner, std::function<void()> fn, float 
     Entry e;
     e.owner = Ref<Component>(&owner);
     e.call = std::move(fn);
-    e.deadline = world_.time().time + std::max(delaySeconds, 0.0f);
+    e.deadline = time_.time + std::max(delaySeconds, 0.0f);
     entries_.push_back(std::move(e));
 }
 
@@ -93,7 +93,7 @@ void RoutineScheduler::ResumeDue(double now) {
 }
 
 bool RoutineScheduler::IsDue(const Entry& e, double now) const {
-    if (e.waitsFrame) return world_.time().frameCount >= e.frame;
+    if (e.waitsFrame) return time_.frameCount >= e.frame;
     return now + 1e-9 >= e.deadline;
 }
 
@@ -123,7 +123,7 @@ void RoutineScheduler::RunCall(size_t index) {
 }
 
 void RoutineScheduler::FileWait(Entry& e, const Routine::WaitRequest& request) {
-    const GameTime& t = world_.time();
+    const GameTime& t = time_;
     e.waitsFrame = request.kind == Routine::WaitRequest::Kind::NextFrame;
     e.frame = t.frameCount + 1;
     e.deadline = t.time + std::max(request.seconds, 0.0f);
@@ -165,10 +165,10 @@ size_t RoutineScheduler::PendingCount(const Component* owner) const {
 }
 
 // Component's routine operations (declared in platform/core/Component.h) live with the scheduler.
-void Component::StartRoutine(Routine routine) { world().routines().Start(*this, std::move(routine)); }
-void Component::StopAllRoutines() { world().routines().StopAll(*this); }
+void Component::StartRoutine(Routine routine) { service<RoutineScheduler>().Start(*this, std::move(routine)); }
+void Component::StopAllRoutines() { service<RoutineScheduler>().StopAll(*this); }
 void Component::Invoke(std::function<void()> fn, float delaySeconds) {
-    world().routines().Invoke(*this, std::move(fn), delaySeconds);
+    service<RoutineScheduler>().Invoke(*this, std::move(fn), delaySeconds);
 }
 
 }  // namespace platform

@@ -13,12 +13,14 @@
 
 namespace platform {
 
-class World;
 class Component;
+struct GameTime;
+class Log;
 
 class RoutineScheduler {
 public:
-    explicit RoutineScheduler(World& world) : world_(world) {}
+    // Waits are timed against `time`; a routine that throws is reported to `log`.
+    RoutineScheduler(const GameTime& time, Log& log) : time_(time), log_(log) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -56,7 +58,8 @@ private:
     void Finish(size_t index);
     void CleanUp();
 
-    World& world_;
+    const GameTime& time_;
+    Log& log_;
     std::vector<Entry> entries_;  // start order; indices stay valid while busy_ > 0
     int busy_ = 0;                // nesting of resumptions and passes under way
 };

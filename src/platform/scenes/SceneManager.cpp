@@ -5,9 +5,10 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/core/BackgroundWork.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Log.h"
-#include "platform/world/World.h"
+#include "platform/time/OutsideTiming.h"
 
 namespace platform {
 
@@ -16,12 +17,13 @@ constexpr float kParsedProgress = 0.9f;  // loaded and parsed, waiting for activ
 constexpr float kReadShare = 0.45f;      // reading the file takes the first half of that
 }  // namespace
 
-SceneManager::SceneManager(World& world) : world_(world) {}
+SceneManager::SceneManager(SceneStage& stage, Log& log, std::string assetsDir, FrameClock clock)
+    : stage_(stage), log_(log), assetsDir_(std::move(assetsDir)), clock_(clock) {}
 
 // Waits for the workers still reading (the futures join them).
 SceneManager::~SceneManager() = default;
 
-int SceneManager::GetActiveSceneIndex() const { return world_.scene().buildIndex(); }
+int SceneManager::GetActiveSceneIndex() const { return stage_.activeSceneIndex(); }
 
 int SceneManager::sceneCount() const {
     ReadList();
@@ -49,7 +51,7 @@ void SceneManager::ReadList() const {
     listRead_ = true;
     files_.clear();
     listError_.clear();
-    if (listPath_.empty()) listPath_ = world_.assetsDir() + "/scenes/list.json";
+    if (listPath_.empty()) listPath_ = assetsDir_ + "/scenes/list.json";
     const std::filesystem::path dir = std::filesystem::path(listPath_).parent_path();
     try {
         std::ifstream in(listPath_);
@@ -114,10 +116,12 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int index) {
     // The worker holds the handle's state only; the future stays here, so it is joined at
     // the latest when the manager goes away. On the fixed clock the worker leaves `progress`
     // alone: the frame count sets it (CountFrameEnd).
-    const bool workerProgress = world_.clock() == FrameClock::Real;
+    const bool workerProgress = clock_ == FrameClock::Real;
     Pending p;
     p.load = load;
-    p.parsing = std::async(std::launch::async, [load, workerProgress, path = ScenePath(index)] {
+    // Without worker threads the parse runs on the frame's thread at the frame end it is due.
+    const auto policy = WorkerThreads() ? std::launch::async : std::launch::deferred;
+    p.parsing = std::async(policy, [load, workerProgress, path = ScenePath(index)] {
         SceneDocument doc = ReadSceneFile(path, [&](float f) {
             if (workerProgress) load->progress = kReadShare * f;
         });
@@ -129,17 +133,19 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int index) {
 }
 
 void SceneManager::LoadSceneNow(int index) {
-    if (world_.inFrame()) throw SceneLoadError("LoadSceneNow: called during a frame (use LoadScene)");
+    if (stage_.inFrame()) throw SceneLoadError("LoadSceneNow: called during a frame (use LoadScene)");
     if (!CheckIndex(index, "LoadSceneNow")) throw SceneLoadError(lastError_);
     auto doc = std::make_shared<const SceneDocument>(ReadSceneFile(ScenePath(index)));
     // No error handler: between frames RequestScene builds at once and lets the error through.
-    world_.RequestScene(index, SceneName(index), [doc](Scene& s) { BuildScene(*doc, s); });
+    stage_.RequestScene(index, SceneName(index), [doc](Scene& s) { BuildScene(*doc, s); }, nullptr);
     lastError_.clear();
 }
 
 void SceneManager::EndOfFrame() {
-    if (world_.clock() == FrameClock::Fixed)
+    if (clock_ == FrameClock::Fixed)
         for (Pending& p : pending_) CountFrameEnd(p);
+    else
+        MarkFinishedParses();
     for (size_t i = 0; i < pending_.size();) {
         Pending& p = pending_[i];
         if (!p.parsed && !ParseDue(p)) {
@@ -167,9 +173,23 @@ void SceneManager::CountFrameEnd(Pending& p) {
         p.load->progress = kParsedProgress * static_cast<float>(p.framesEnded) / kFixedClockLoadFrames;
 }
 
+void SceneManager::MarkFinishedParses() {
+    std::uint32_t ready = 0;
+    bool waiting = false;
+    for (size_t i = 0; i < pending_.size() && i < kMaxLoadsTakenAtOnce; ++i) {
+        const Pending& p = pending_[i];
+        if (p.parsed) continue;
+        waiting = true;
+        if (p.parsing.wait_for(std::chrono::seconds(0)) != std::future_status::timeout) ready |= 1u << i;  // or deferred: due now
+    }
+    if (!waiting) return;
+    if (OutsideTiming* outside = stage_.outsideTiming()) ready = outside->Take(OutsideChannel::SceneLoads, ready);
+    for (size_t i = 0; i < pending_.size() && i < kMaxLoadsTakenAtOnce; ++i) pending_[i].due = (ready >> i) & 1u;
+}
+
 bool SceneManager::ParseDue(const Pending& p) const {
-    if (world_.clock() == FrameClock::Fixed) return p.framesEnded >= kFixedClockLoadFrames;
-    return p.parsing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    if (clock_ == FrameClock::Fixed) return p.framesEnded >= kFixedClockLoadFrames;
+    return p.due;
 }
 
 bool SceneManager::TakeParsed(size_t i) {
@@ -197,11 +217,12 @@ void SceneManager::Request(int index, std::shared_ptr<const SceneDocument> doc, 
         async->isDone = true;
     };
     auto onError = [this, async](const std::exception& e) { Failed(e.what(), async.get()); };
-    world_.RequestScene(index, SceneName(index), build, onError);
+    stage_.RequestScene(index, SceneName(index), build, onError);
 }
 
 void SceneManager::Dispose(std::shared_ptr<const SceneDocument> doc) {
     if (disposal_.valid()) disposal_.wait();
+    if (!WorkerThreads()) return;  // freed here (if the call still holds it)
     try {
         disposal_ = std::async(std::launch::async, [d = std::move(doc)]() mutable { d.reset(); });
     } catch (const std::system_error&) {
@@ -211,7 +232,7 @@ void SceneManager::Dispose(std::shared_ptr<const SceneDocument> doc) {
 
 void SceneManager::Failed(const std::string& message, AsyncLoad* async) {
     lastError_ = message;
-    world_.log().Error(message);
+    log_.Error(message);
     if (!async) return;
     async->error = message;
     async->failed = true;

@@ -3,7 +3,7 @@
 // order: {"scenes": ["boot.json", "loader.json", "level1.json", ...]} (0 boot, 1 loader,
 // 2 and up the levels). A scene's name is its file name without ".json".
 //
-// A failed load (index out of range, unreadable or bad file) writes one line to world.log()
+// A failed load (index out of range, unreadable or bad file) writes one line to the log
 // and keeps the current scene; the error is also returned or kept in the load's handle.
 
 #include <atomic>
@@ -13,18 +13,23 @@
 #include <vector>
 
 #include "platform/scenes/SceneFile.h"
+#include "platform/scenes/SceneStage.h"
+#include "platform/time/GameTime.h"
 
 namespace platform {
 
-class World;
+class Log;
 
 // Shared state of one asynchronous load. The file is read and parsed on a worker thread
+// (without worker threads: on the frame's thread, at the frame end the parse is due)
 // while `progress` runs 0..0.9; the scene is built and activated on the main thread at the
 // end of a frame once `allowSceneActivation` is true; `progress` is then 1 and `isDone` true.
 //
 // When the parse counts as done depends on the world's clock (docs/determinism.md):
-//   FrameClock::Real   at the first frame end after the worker has finished; `progress`
-//                      follows the worker (0..0.45 reading the file, 0.9 parsed).
+//   FrameClock::Real   at the first frame end after the worker has finished (a recorded
+//                      session notes that frame, and its replay takes the parse there, waiting
+//                      for the worker if need be; see OutsideTiming.h); `progress` follows the
+//                      worker (0..0.45 reading the file, 0.9 parsed).
 //   FrameClock::Fixed  at the end of the SceneManager::kFixedClockLoadFrames-th frame after
 //                      the request, never earlier or later: a worker that finished sooner is
 //                      held until then, a slower one is waited for there in real time.
@@ -47,7 +52,8 @@ public:
     // Frame ends an asynchronous load takes on the fixed clock (half a second of game time).
     static constexpr int kFixedClockLoadFrames = 30;
 
-    explicit SceneManager(World& world);
+    // Scenes are read from `assetsDir`/scenes and go live through `stage`; failures go to `log`.
+    SceneManager(SceneStage& stage, Log& log, std::string assetsDir, FrameClock clock);
     ~SceneManager();
 
     // The active scene's index in the list (-1 for a scene built in code).
@@ -93,17 +99,26 @@ private:
         std::future<SceneDocument> parsing;
         std::shared_ptr<const SceneDocument> parsed;  // set once the parse counts as done
         int framesEnded = 0;                           // fixed clock: frame ends since the request
+        bool due = false;                              // real clock: the parse is taken at this frame end
     };
+    // Real clock: how many of the first pending loads one frame end considers.
+    static constexpr size_t kMaxLoadsTakenAtOnce = 32;
 
     // Fixed clock: counts one more frame end for `p` and sets its progress from the count.
     static void CountFrameEnd(Pending& p);
+    // Real clock: marks the loads whose parse is taken at this frame end: those the worker has
+    // finished, as the world's OutsideTiming decides (a replay takes them at the recorded frame).
+    void MarkFinishedParses();
     // Whether `p`'s parse counts as done at this frame end (see AsyncLoad).
     bool ParseDue(const Pending& p) const;
     // Takes the worker's result (waiting for it if need be); false when the load failed, which
     // is then reported and dropped from pending_ (index `i`).
     bool TakeParsed(size_t i);
 
-    World& world_;
+    SceneStage& stage_;
+    Log& log_;
+    std::string assetsDir_;
+    FrameClock clock_;
     mutable bool listRead_ = false;
     mutable std::string listPath_;
     mutable std::vector<std::string> files_;  // full paths, in list order

@@ -182,6 +182,13 @@ std::unique_ptr<ProgressStore> OpenSqliteStore(const std::string& dataDir, Log& 
 SqliteStore::SqliteStore(const std::string& dataDir, Log& log, std::chrono::milliseconds commitInterval)
     : dir_(dataDir), path_(fs::path(dataDir) / kFileName), log_(log), commitInterval_(commitInterval) {
     CheckDataDir(dir_);
+    if (!WorkerThreads()) {
+        db_ = std::make_unique<Database>();
+        Open(*db_);
+        committed_ = table_.entries();
+        step_.emplace([this] { WriteDue(); });
+        return;
+    }
     std::promise<void> opened;
     std::future<void> result = opened.get_future();
     writer_ = std::thread([this, &opened] { WriterMain(&opened); });
@@ -202,6 +209,10 @@ SqliteStore::~SqliteStore() {
         std::lock_guard lock(mutex_);
         stop_ = true;
         RequestCommit();
+    }
+    if (db_) {
+        WriteNext(*db_);
+        return;
     }
     wake_.notify_all();
     writer_.join();
@@ -280,6 +291,11 @@ void SqliteStore::Flush() {
     std::unique_lock lock(mutex_);
     const std::uint64_t seq = RequestCommit();
     ++flushing_;
+    if (db_) {
+        lock.unlock();
+        WriteNext(*db_);
+        lock.lock();
+    }
     wake_.notify_all();
     written_.wait(lock, [&] { return writtenSeq_ >= seq; });
     --flushing_;
@@ -302,8 +318,7 @@ long long SqliteStore::commitCount() const {
 
 nlohmann::json SqliteStore::ToJson() const { return table_.ToJson(); }
 
-void SqliteStore::WriterMain(std::promise<void>* opened) {
-    Database db;
+void SqliteStore::Open(Database& db) {
     try {
         try {
             db.Open(path_, table_.entries(), log_);
@@ -318,8 +333,16 @@ void SqliteStore::WriterMain(std::promise<void>* opened) {
             db.Open(path_, table_.entries(), log_);
         }
     } catch (const std::exception& e) {
-        opened->set_exception(std::make_exception_ptr(
-            std::runtime_error("cannot open progress store " + path_.string() + ": " + e.what())));
+        throw std::runtime_error("cannot open progress store " + path_.string() + ": " + e.what());
+    }
+}
+
+void SqliteStore::WriterMain(std::promise<void>* opened) {
+    Database db;
+    try {
+        Open(db);
+    } catch (const std::exception&) {
+        opened->set_exception(std::current_exception());
         return;
     }
     committed_ = table_.entries();
@@ -328,54 +351,69 @@ void SqliteStore::WriterMain(std::promise<void>* opened) {
 }
 
 void SqliteStore::WriterLoop(Database& db) {
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point lastCommit = Clock::now();
-    bool failing = false;
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stop_ || commitRequested_ || pending_.clearAll || !pending_.entries.empty(); });
         // Changes without a request wait for the next periodic commit; a request cuts the wait short.
-        wake_.wait_until(lock, lastCommit + commitInterval_, [&] { return stop_ || commitRequested_; });
-        const CommitObserver observer = observer_;
-        Batch batch = std::move(pending_);
-        pending_ = Batch{};
-        const std::uint64_t seq = requestedSeq_;
-        commitRequested_ = false;
+        wake_.wait_until(lock, lastCommit_ + commitInterval_, [&] { return stop_ || commitRequested_; });
         lock.unlock();
-
-        bool ok = true;
-        std::string fault;
-        if (batch.clearAll || !batch.entries.empty()) {
-            try {
-                WriteBatch(db, batch);
-                Committed(batch);
-                if (observer) observer(committed_);
-                if (failing) log_.Info("progress store: saving works again");
-                failing = false;
-            } catch (const std::exception& e) {
-                ok = false;
-                fault = "cannot save to " + path_.string() + " (" + e.what() + ")";
-            }
-            lastCommit = Clock::now();
-        }
-
+        WriteNext(db);
         lock.lock();
-        if (!ok) {
-            // A Flush caller (the quit) reports the fault itself; a failure at the very end loses
-            // the changes, so it does not promise a retry.
-            if (stop_ && saveFault_.empty()) log_.Error("progress store: " + fault + "; the last changes are lost");
-            else if (!failing && flushing_ == 0) log_.Error("progress store: " + fault + "; will retry");
-            failing = flushing_ == 0 || failing;
-            saveFault_ = fault;
-        } else if (batch.clearAll || !batch.entries.empty()) {
-            saveFault_.clear();
-        }
-        if (ok && (batch.clearAll || !batch.entries.empty())) ++commits_;
-        if (!ok) Requeue(std::move(batch));
-        writtenSeq_ = seq;
-        written_.notify_all();
-        if (stop_) return;
+        // A request that came while writing (the destructor's last one) is written first.
+        if (stop_ && !commitRequested_) return;
     }
+}
+
+void SqliteStore::WriteDue() {
+    {
+        std::lock_guard lock(mutex_);
+        const bool changes = pending_.clearAll || !pending_.entries.empty();
+        if (!commitRequested_ && !(changes && std::chrono::steady_clock::now() >= lastCommit_ + commitInterval_))
+            return;
+    }
+    WriteNext(*db_);
+}
+
+void SqliteStore::WriteNext(Database& db) {
+    std::unique_lock lock(mutex_);
+    const CommitObserver observer = observer_;
+    Batch batch = std::move(pending_);
+    pending_ = Batch{};
+    const std::uint64_t seq = requestedSeq_;
+    commitRequested_ = false;
+    lock.unlock();
+
+    bool ok = true;
+    std::string fault;
+    if (batch.clearAll || !batch.entries.empty()) {
+        try {
+            WriteBatch(db, batch);
+            Committed(batch);
+            if (observer) observer(committed_);
+            if (failing_) log_.Info("progress store: saving works again");
+            failing_ = false;
+        } catch (const std::exception& e) {
+            ok = false;
+            fault = "cannot save to " + path_.string() + " (" + e.what() + ")";
+        }
+        lastCommit_ = std::chrono::steady_clock::now();
+    }
+
+    lock.lock();
+    if (!ok) {
+        // A Flush caller (the quit) reports the fault itself; a failure at the very end loses
+        // the changes, so it does not promise a retry.
+        if (stop_ && saveFault_.empty()) log_.Error("progress store: " + fault + "; the last changes are lost");
+        else if (!failing_ && flushing_ == 0) log_.Error("progress store: " + fault + "; will retry");
+        failing_ = flushing_ == 0 || failing_;
+        saveFault_ = fault;
+    } else if (batch.clearAll || !batch.entries.empty()) {
+        saveFault_.clear();
+    }
+    if (ok && (batch.clearAll || !batch.entries.empty())) ++commits_;
+    if (!ok) Requeue(std::move(batch));
+    writtenSeq_ = seq;
+    written_.notify_all();
 }
 
 void SqliteStore::WriteBatch(Database& db, const Batch& batch) {

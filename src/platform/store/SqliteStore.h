@@ -2,7 +2,9 @@
 // SqliteStore: the progress store on one SQLite file, "progress.sqlite" in the data directory,
 // holding the table entries(key TEXT PRIMARY KEY, type TEXT, value) with type "int", "float"
 // or "string". Reads and writes go to an in-memory table on the game thread; a writer thread
-// owns the database (opening included), so the game thread never touches disk. Changed
+// owns the database (opening included), so the game thread never touches disk. Without worker
+// threads (platform/core/BackgroundWork.h) the game thread opens the database and the frame
+// loop writes the commits between frames. Changed
 // entries are committed in one transaction at most every `commitInterval`, at once on
 // Commit() and DeleteAll(), and before the store is destroyed. The writes of an open
 // operation (BeginOperation) wait on the game thread until it closes and then join the next
@@ -15,12 +17,15 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <variant>
 
+#include "platform/core/BackgroundWork.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/store/StoreTable.h"
 
@@ -86,8 +91,11 @@ private:
     void Set(const std::string& key, Value value);
     std::uint64_t RequestCommit();  // under mutex_; returns the request's sequence number
 
+    void Open(Database& db);  // throws std::runtime_error
     void WriterMain(std::promise<void>* opened);
     void WriterLoop(Database& db);
+    void WriteDue();              // without a writer thread: what the writer would write now
+    void WriteNext(Database& db);  // writes the pending batch and answers the requests so far
     void WriteBatch(Database& db, const Batch& batch);
     void Requeue(Batch failed);  // under mutex_
     void Committed(const Batch& batch);  // writer thread: brings committed_ up to date
@@ -113,6 +121,14 @@ private:
     int flushing_ = 0;       // Flush calls waiting
     std::string saveFault_;  // why the last write failed; empty after a good one
     CommitObserver observer_;
+
+    // The writer's own (the game thread's without a writer thread).
+    std::chrono::steady_clock::time_point lastCommit_ = std::chrono::steady_clock::now();
+    bool failing_ = false;
+
+    // Without a writer thread: the database and the step that writes it.
+    std::unique_ptr<Database> db_;
+    std::optional<BackgroundStep> step_;
     std::thread writer_;
 };
 

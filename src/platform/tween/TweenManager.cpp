@@ -150,7 +150,7 @@ private:
 
 }  // namespace
 
-TweenManager::TweenManager(World& world) : world_(world) {}
+TweenManager::TweenManager() = default;
 TweenManager::~TweenManager() = default;
 
 Tween TweenManager::Add(Object& target, float duration, std::unique_ptr<TweenTrack> track) {

@@ -17,14 +17,13 @@
 
 namespace platform {
 
-class World;
 class Object;
 class Transform;
 class TweenTrack;
 
 class TweenManager {
 public:
-    explicit TweenManager(World& world);
+    TweenManager();
     ~TweenManager();
 
     // Moves to a world position.
@@ -73,7 +72,6 @@ public:
 private:
     Tween Add(Object& target, float duration, std::unique_ptr<TweenTrack> track);
 
-    World& world_;
     std::vector<std::shared_ptr<TweenState>> active_;  // top-level tweens in the order they were made
 };
 

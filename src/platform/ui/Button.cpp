@@ -1,5 +1,6 @@
 #include "platform/ui/Button.h"
 
+#include "platform/audio/Audio.h"
 #include "platform/core/ComponentRegistry.h"
 
 namespace platform {
@@ -10,7 +11,13 @@ void Button::Press() {
     onClick.Invoke();
 }
 
-void Button::OnTap(const TapEvent&) { Press(); }
+void Button::OnTap(const TapEvent&) {
+    if (interactable && isActiveAndEnabled()) {
+        AudioBackend& audio = service<AudioBackend>();
+        audio.PlayOneShot(audio.tapClip, audio.tapVolume);
+    }
+    Press();
+}
 
 void RegisterButton(ComponentRegistry& r) {
     r.Register<Button>("Button")

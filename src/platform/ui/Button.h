@@ -21,6 +21,8 @@ public:
     void SetInteractable(bool value) { interactable = value; }
     int pressCount() const { return pressCount_; }
 
+    // A player's tap: plays the audio output's tap clip (when the button would take the press),
+    // then presses.
     void OnTap(const TapEvent& tap) override;
 
 private:

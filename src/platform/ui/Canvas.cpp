@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/world/World.h"
 #include "platform/log/Log.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
@@ -20,12 +19,12 @@ float CanvasScaleFactor(glm::vec2 screen, glm::vec2 reference, float matchWidthO
 
 void Canvas::Awake() { Refresh(); }
 
-void Canvas::OnEnable() { world().ui().AddCanvas(*this); }
+void Canvas::OnEnable() { service<UiSystem>().AddCanvas(*this); }
 
-void Canvas::OnDisable() { world().ui().RemoveCanvas(*this); }
+void Canvas::OnDisable() { service<UiSystem>().RemoveCanvas(*this); }
 
 void Canvas::Update() {
-    if (world().ui().screenSize() != screenSize_) Refresh();
+    if (service<UiSystem>().screenSize() != screenSize_) Refresh();
 }
 
 bool Canvas::isRootCanvas() const {
@@ -35,11 +34,11 @@ bool Canvas::isRootCanvas() const {
 }
 
 void Canvas::Refresh() {
-    screenSize_ = world().ui().screenSize();
+    screenSize_ = service<UiSystem>().screenSize();
     if (!isRootCanvas()) return;
     RectTransform* rt = RectOf(gameObject());
     if (!rt) {
-        if (!warned_) world().log().Error("Canvas on '" + gameObject().name() + "' needs a rect transform");
+        if (!warned_) service<Log>().Error("Canvas on '" + gameObject().name() + "' needs a rect transform");
         warned_ = true;
         return;
     }

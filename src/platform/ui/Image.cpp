@@ -1,6 +1,5 @@
 #include "platform/ui/Image.h"
 
-#include "platform/world/World.h"
 #include "platform/log/Log.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
@@ -10,10 +9,10 @@ namespace platform {
 void Image::SetNativeSize() {
     RectTransform* rt = RectOf(gameObject());
     if (!rt) return;
-    std::optional<glm::vec2> size = world().ui().SpriteSize(sprite);
+    std::optional<glm::vec2> size = service<UiSystem>().SpriteSize(sprite);
     if (!size) {
         if (warnedSprite_ != sprite)
-            world().log().Warning("Image on '" + gameObject().name() + "': sprite '" + sprite +
+            service<Log>().Warning("Image on '" + gameObject().name() + "': sprite '" + sprite +
                                   "' has no known size; size kept");
         warnedSprite_ = sprite;
         return;
@@ -27,6 +26,7 @@ void RegisterImage(ComponentRegistry& r) {
         .Field("sprite", &Image::sprite)
         .Field("color", &Image::color)
         .Field("raycastTarget", &Image::raycastTarget)
+        .Field("border", &Image::border)
         .Method("SetSprite", &Image::SetSprite)
         .Method("SetNativeSize", &Image::SetNativeSize)
         .Method("SetEnabled", &Image::SetEnabled);

@@ -1,6 +1,9 @@
 #pragma once
 // Image: a rectangle of the UI filled with a sprite (or a plain colour when it has none),
-// tinted by `color`. A disabled image is not drawn and takes no taps.
+// tinted by `color`. A disabled image is not drawn and takes no taps. With a `border` above 0
+// the sprite is sliced: the outer quarter of the sprite on each side keeps `border` canvas
+// pixels (its rounded corners stay round at any size) and only the middle stretches; a turned
+// image or a filling bar's image is stretched whole.
 
 #include <string>
 
@@ -17,6 +20,7 @@ public:
     std::string sprite;             // name of a PNG under assets/sprites, without ".png"; empty: plain colour
     glm::vec4 color{1.0f};          // multiplies the sprite
     bool raycastTarget = true;      // takes taps (and so hides what lies under it from them)
+    float border = 0.0f;            // canvas pixels the sprite's corners keep; 0: stretched whole
 
     void SetSprite(std::string name) { sprite = std::move(name); }
     void SetColor(glm::vec4 c) { color = c; }

@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/world/World.h"
+#include "platform/input/Input.h"
+#include "platform/time/GameTime.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiRaycast.h"
+#include "platform/ui/UiSystem.h"
 
 namespace platform {
 
@@ -40,13 +42,13 @@ void Joystick::OnTap(const TapEvent& tap) {
 }
 
 void Joystick::Refresh() {
-    const long long frame = world().time().frameCount;
+    const long long frame = service<GameTime>().frameCount;
     if (frame == refreshedFrame_) return;
     refreshedFrame_ = frame;
-    const InputState& in = world().input();
+    const InputState& in = service<const InputState>();
     if (pressed_ && !in.pointerHeld) Release();
     if (!pressed_ && in.pointerPressed) {
-        GameObject* hit = RaycastTopmost(world(), in.pointerPosition);
+        GameObject* hit = RaycastTopmost(service<UiSystem>(), in.pointerPosition);
         if (hit && FindTapReceiver(*hit) == this) Begin(in.pointerPosition);
     }
     if (pressed_) {

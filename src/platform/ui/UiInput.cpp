@@ -1,15 +1,16 @@
 #include "platform/ui/UiInput.h"
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/world/World.h"
+#include "platform/input/Input.h"
 #include "platform/ui/UiRaycast.h"
+#include "platform/ui/UiSystem.h"
 
 namespace platform {
 
 void UiInput::Update() {
-    const InputState& in = world().input();
+    const InputState& in = service<const InputState>();
     if (!in.pointerPressed) return;
-    if (RouteTap(world(), in.pointerPosition)) tapCount_ += 1;
+    if (RouteTap(service<UiSystem>(), in.pointerPosition)) tapCount_ += 1;
 }
 
 void RegisterUiInput(ComponentRegistry& r) { r.Register<UiInput>("UiInput"); }

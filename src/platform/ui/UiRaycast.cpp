@@ -8,7 +8,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TapHandler.h"
-#include "platform/world/World.h"
 
 namespace platform {
 
@@ -30,17 +29,17 @@ TapHandler* EnabledHandlerOn(const GameObject& object) {
 
 }  // namespace
 
-std::vector<Canvas*> CanvasesInDrawOrder(const World& world) {
+std::vector<Canvas*> CanvasesInDrawOrder(const UiSystem& ui) {
     std::vector<Canvas*> canvases;
-    for (Canvas* c : world.ui().canvases())
+    for (Canvas* c : ui.canvases())
         if (c->isActiveAndEnabled() && c->isRootCanvas()) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return canvases;
 }
 
-void ForEachInDrawOrder(const World& world, const std::function<void(GameObject&)>& visit) {
-    for (Canvas* canvas : CanvasesInDrawOrder(world)) VisitTree(canvas->gameObject(), visit);
+void ForEachInDrawOrder(const UiSystem& ui, const std::function<void(GameObject&)>& visit) {
+    for (Canvas* canvas : CanvasesInDrawOrder(ui)) VisitTree(canvas->gameObject(), visit);
 }
 
 bool IsTapTargetAt(const GameObject& object, glm::vec2 screenPoint) {
@@ -53,9 +52,9 @@ bool IsTapTargetAt(const GameObject& object, glm::vec2 screenPoint) {
     return target && rt->ContainsScreenPoint(screenPoint);
 }
 
-GameObject* RaycastTopmost(const World& world, glm::vec2 screenPoint) {
+GameObject* RaycastTopmost(const UiSystem& ui, glm::vec2 screenPoint) {
     GameObject* topmost = nullptr;
-    ForEachInDrawOrder(world, [&](GameObject& o) {
+    ForEachInDrawOrder(ui, [&](GameObject& o) {
         if (IsTapTargetAt(o, screenPoint)) topmost = &o;
     });
     return topmost;
@@ -67,8 +66,8 @@ TapHandler* FindTapReceiver(const GameObject& hit) {
     return nullptr;
 }
 
-TapHandler* RouteTap(const World& world, glm::vec2 screenPoint) {
-    GameObject* hit = RaycastTopmost(world, screenPoint);
+TapHandler* RouteTap(const UiSystem& ui, glm::vec2 screenPoint) {
+    GameObject* hit = RaycastTopmost(ui, screenPoint);
     if (!hit) return nullptr;
     TapHandler* receiver = FindTapReceiver(*hit);
     if (receiver) receiver->OnTap({Ref<GameObject>(hit), screenPoint});

@@ -5,13 +5,12 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/world/World.h"
 
 namespace platform {
 
 namespace {
 
-TweenManager& TweensOf(const RectTransform& t) { return t.gameObject().scene().world().tweens(); }
+TweenManager& TweensOf(const RectTransform& t) { return t.gameObject().scene().host().services().Get<TweenManager>(); }
 
 }  // namespace
 
@@ -47,7 +46,7 @@ Tween AnchorPosY(RectTransform& target, float to, float duration) {
 
 Tween ImageColor(Image& target, glm::vec4 to, float duration) {
     Ref<Image> image(&target);
-    return target.world().tweens().To(
+    return target.service<TweenManager>().To(
         target, std::function<glm::vec4()>([image] { return image ? image->color : glm::vec4(1.0f); }),
         std::function<void(glm::vec4)>([image](glm::vec4 c) {
             if (image) image->color = c;

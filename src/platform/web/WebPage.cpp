@@ -83,7 +83,15 @@ void SetPageNumber(const std::string& name, double value) {
 double PageTimeMs() { return EM_ASM_DOUBLE({ return performance.now(); }); }
 
 glm::ivec2 ViewportSize() {
-    return {EM_ASM_INT({ return window.innerWidth; }), EM_ASM_INT({ return window.innerHeight; })};
+    // The page's screen element: the viewport less the safe areas.
+    return {EM_ASM_INT({
+                const screen = document.getElementById("screen");
+                return screen ? screen.clientWidth : window.innerWidth;
+            }),
+            EM_ASM_INT({
+                const screen = document.getElementById("screen");
+                return screen ? screen.clientHeight : window.innerHeight;
+            })};
 }
 
 }  // namespace platform::web

@@ -20,7 +20,8 @@ void SetBodyAttribute(const std::string& name, const std::string& value);
 void SetPageNumber(const std::string& name, double value);
 // Milliseconds since the page began to load (performance.now()).
 double PageTimeMs();
-// The browser's viewport in CSS pixels.
+// The size of the page's game screen (the element "screen": the viewport less the phone's
+// safe areas; the whole viewport on a page without it), in CSS pixels.
 glm::ivec2 ViewportSize();
 
 }  // namespace platform::web

@@ -1,11 +1,13 @@
 #include "platform/window/SdlAudio.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
 
+#include "platform/audio/Pcm.h"
 #include "platform/log/Log.h"
 
 namespace platform {
@@ -28,35 +30,86 @@ SdlAudio::SdlAudio(std::string soundsDir, Log& log) : soundsDir_(std::move(sound
         return;
     }
     Mix_AllocateChannels(kChannels);
+    Mix_ReserveChannels(kLoopChannels);
     open_ = true;
 }
 
 SdlAudio::~SdlAudio() {
     if (!open_) return;
     Mix_HaltChannel(-1);
-    for (auto& [name, chunk] : chunks_)
-        if (chunk) Mix_FreeChunk(chunk);
+    for (auto& [name, sound] : sounds_)
+        if (sound.chunk) Mix_FreeChunk(sound.chunk);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 Mix_Chunk* SdlAudio::Chunk(const std::string& clip) {
-    auto it = chunks_.find(clip);
-    if (it != chunks_.end()) return it->second;
+    auto it = sounds_.find(clip);
+    if (it != sounds_.end()) return it->second.chunk;
     std::filesystem::path path = std::filesystem::path(soundsDir_) / clip;
     if (!path.has_extension()) path += ".wav";
-    Mix_Chunk* chunk = Mix_LoadWAV(path.string().c_str());
-    if (!chunk) log_.Warning("sound " + path.string() + " cannot be played: " + Mix_GetError());
-    chunks_.emplace(clip, chunk);
-    return chunk;
+    Sound& sound = sounds_[clip];
+    if (path.extension() == ".json") return ScoreChunk(path.string(), sound);
+    sound.chunk = Mix_LoadWAV(path.string().c_str());
+    if (!sound.chunk) log_.Warning("sound " + path.string() + " cannot be played: " + Mix_GetError());
+    return sound.chunk;
 }
 
-void SdlAudio::PlayOneShot(const std::string& clip, float volume) {
+Mix_Chunk* SdlAudio::ScoreChunk(const std::string& path, Sound& sound) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    try {
+        const Pcm pcm = RenderScore(path);
+        SDL_AudioCVT cvt;
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, pcm.rate, format, Uint8(channels), rate) < 0)
+            throw AudioError(std::string("score ") + path + ": " + SDL_GetError());
+        const size_t bytes = pcm.samples.size() * sizeof(float);
+        sound.samples.resize(bytes * size_t(std::max(cvt.len_mult, 1)));
+        std::memcpy(sound.samples.data(), pcm.samples.data(), bytes);
+        cvt.buf = sound.samples.data();
+        cvt.len = int(bytes);
+        if (SDL_ConvertAudio(&cvt) != 0) throw AudioError(std::string("score ") + path + ": " + SDL_GetError());
+        sound.samples.resize(size_t(cvt.len_cvt));
+        sound.chunk = Mix_QuickLoad_RAW(sound.samples.data(), Uint32(sound.samples.size()));
+    } catch (const AudioError& e) {
+        log_.Warning(std::string(e.what()) + ": it stays silent");
+    }
+    return sound.chunk;
+}
+
+void SdlAudio::StartOneShot(const std::string& clip, float volume) {
     if (!open_) return;
     Mix_Chunk* chunk = Chunk(clip);
     if (!chunk) return;
     const int channel = Mix_PlayChannel(-1, chunk, 0);  // all busy: this play is dropped
-    if (channel >= 0) Mix_Volume(channel, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    if (channel >= 0) Mix_Volume(channel, int(volume * MIX_MAX_VOLUME));
+}
+
+void SdlAudio::PlayLoop(const std::string& loop, const std::string& clip, float volume) {
+    if (!open_) return;
+    auto it = loops_.find(loop);
+    if (clip.empty()) {
+        if (it == loops_.end()) return;
+        Mix_HaltChannel(it->second.channel);
+        loops_.erase(it);
+        return;
+    }
+    if (it == loops_.end()) {
+        std::vector<bool> used(kLoopChannels, false);
+        for (const auto& [name, l] : loops_) used[size_t(l.channel)] = true;
+        const auto free = std::find(used.begin(), used.end(), false);
+        if (free == used.end()) {
+            log_.Warning("loop " + loop + " finds no free channel: it stays silent");
+            return;
+        }
+        it = loops_.emplace(loop, LoopChannel{"", int(free - used.begin())}).first;
+    }
+    LoopChannel& l = it->second;
+    Mix_Volume(l.channel, int(volume * MIX_MAX_VOLUME));
+    if (l.clip == clip) return;
+    l.clip = clip;
+    if (Mix_Chunk* chunk = Chunk(clip)) Mix_PlayChannel(l.channel, chunk, -1);
 }
 
 }  // namespace platform

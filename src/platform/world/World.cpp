@@ -4,6 +4,7 @@
 
 #include "platform/ads/AdMediationSdk.h"
 #include "platform/core/Scene.h"
+#include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderList.h"
 #include "platform/routines/RoutineScheduler.h"
@@ -17,14 +18,35 @@ namespace platform {
 World::World(WorldServices services)
     : services_(std::move(services)),
       random_(services_.seed),
-      tweens_(std::make_unique<TweenManager>(*this)),
-      routines_(std::make_unique<RoutineScheduler>(*this)),
-      physics_(std::make_unique<PhysicsWorld>(*this)),
-      scenes_(std::make_unique<SceneManager>(*this)),
+      tweens_(std::make_unique<TweenManager>()),
+      routines_(std::make_unique<RoutineScheduler>(time_, *services_.log)),
+      physics_(std::make_unique<PhysicsWorld>()),
+      scenes_(std::make_unique<SceneManager>(*this, *services_.log, services_.assetsDir, services_.clock)),
       ui_(std::make_unique<UiSystem>(services_.assetsDir)),
       renderList_(std::make_unique<RenderList>()),
       persistent_(std::make_unique<Scene>(*this, -1, "DontDestroyOnLoad")),
-      scene_(std::make_unique<Scene>(*this, -1, "empty")) {}
+      scene_(std::make_unique<Scene>(*this, -1, "empty")) {
+    FillServiceTable();
+}
+
+void World::FillServiceTable() {
+    ServiceTable& t = serviceTable_;
+    t.Provide(time_);
+    t.Provide(random_);
+    t.Provide<const InputState>(input_);
+    t.Provide(*tweens_);
+    t.Provide(*routines_);
+    t.Provide(*physics_);
+    t.Provide(*scenes_);
+    t.Provide(*ui_);
+    t.Provide(*renderList_);
+    if (services_.store) t.Provide(*services_.store);
+    if (services_.audio) t.Provide(*services_.audio);
+    if (services_.haptics) t.Provide(*services_.haptics);
+    if (services_.log) t.Provide(*services_.log);
+}
+
+int World::activeSceneIndex() const { return scene_->buildIndex(); }
 
 World::~World() { Shutdown(); }
 

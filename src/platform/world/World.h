@@ -10,16 +10,19 @@
 //   5. LateUpdate
 //   6. render (windowed only)
 //   7. end of frame: destroy what was marked; replace the scene if a load was requested
-// Services are reached through the world (component.world()), never through globals.
-// The world is the engine's composition root: it is the SceneHost of its scenes and the only
-// engine folder that knows every other one.
+// Services are reached through the world (component.world(), or by type through
+// component.service<T>()), never through globals. The world is the engine's composition root:
+// it is the SceneHost of its scenes and the only engine folder that knows every other one; the
+// engine's own folders reach it only through core's SceneHost and the scene manager's SceneStage.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/core/SceneHost.h"
+#include "platform/core/ServiceTable.h"
 #include "platform/input/Input.h"
+#include "platform/scenes/SceneStage.h"
 #include "platform/time/GameTime.h"
 #include "platform/time/Random.h"
 
@@ -38,8 +41,9 @@ class UiSystem;
 class RenderList;
 class AdMediationSdk;
 class SecondAdNetwork;
+class OutsideTiming;
 
-// What a world runs on; every pointer must outlive the world.
+// What a world runs on; every pointer must outlive the world. The log is required.
 struct WorldServices {
     ProgressStore* store = nullptr;
     InputSource* input = nullptr;
@@ -51,9 +55,15 @@ struct WorldServices {
     std::string assetsDir;  // scenes, sounds, sprites and settings are read from here
     unsigned long long seed = 1;
     FrameClock clock = FrameClock::Fixed;  // Real only for the window played by hand
+    // Real clock: decides the frames at which other threads' work enters the game (a recorded
+    // session notes them, a replay repeats them); null: at the first frame boundary after.
+    OutsideTiming* outside = nullptr;
+    // Packs a bug report in the background (the settings panel's button); returns the line the
+    // button shows. Empty: this run keeps no reports.
+    std::function<std::string()> bugReport;
 };
 
-class World : public SceneHost {
+class World final : public SceneHost, public SceneStage {
 public:
     explicit World(WorldServices services);
     ~World();
@@ -64,6 +74,8 @@ public:
     const GameTime& time() const { return time_; }
     Random& random() { return random_; }
     FrameClock clock() const { return services_.clock; }
+    OutsideTiming* outsideTiming() const override { return services_.outside; }
+    const std::function<std::string()>& bugReport() const { return services_.bugReport; }
     const InputState& input() const { return input_; }
     ProgressStore& store() const { return *services_.store; }
     AudioBackend& audio() const { return *services_.audio; }
@@ -81,19 +93,19 @@ public:
     RenderList& renderList() const { return *renderList_; }
 
     Scene& scene() const { return *scene_; }
+    Scene& activeScene() const override { return *scene_; }
     Scene& persistentScene() const override { return *persistent_; }
 
     // Runs one frame of `deltaTime` seconds (clamped to GameTime::kMaxDeltaTime).
     void Frame(float deltaTime = GameTime::kFixedFrameTime);
-    bool inFrame() const { return inFrame_; }
+    bool inFrame() const override { return inFrame_; }
 
     // Builds a scene through `build` and makes it the active one at the end of the current
     // frame (at once when called between frames). The store commits at every change. If
     // `build` throws, the old scene stays and the error goes to `onError` (or propagates
     // when called between frames without a handler).
-    using SceneBuilder = std::function<void(Scene&)>;
     void RequestScene(int buildIndex, std::string name, SceneBuilder build,
-                      std::function<void(const std::exception&)> onError = nullptr);
+                      std::function<void(const std::exception&)> onError = nullptr) override;
     // Called once per scene change, after the new scene is active.
     void SetSceneChangedHook(std::function<void(Scene&)> hook) { sceneChanged_ = std::move(hook); }
     // Called at step 6 of every frame (the window renders here).
@@ -104,9 +116,13 @@ public:
 
     // SceneHost: what the scenes of this world reach it for.
     World& world() override { return *this; }
+    const ServiceTable& services() const override { return serviceTable_; }
     double now() const override { return time_.time; }
     // Stops the component's timed routines and delayed calls.
     void OnComponentStopped(Component& component) override;
+
+    // SceneStage: what the scene manager reaches it for.
+    int activeSceneIndex() const override;
 
 private:
     struct PendingScene {
@@ -117,6 +133,7 @@ private:
     };
 
     void RunPhysicsSteps();
+    void FillServiceTable();
     void ActivatePendingScene();
 
     WorldServices services_;
@@ -132,6 +149,7 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<PendingScene> pending_;
+    ServiceTable serviceTable_;
     std::function<void(Scene&)> sceneChanged_;
     std::function<void()> render_;
     bool inFrame_ = false;

@@ -8,6 +8,7 @@
 
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/ads/LocalSecondAdNetwork.h"
+#include "platform/core/BackgroundWork.h"
 
 using platform::AdErrorCode;
 using platform::AdEvent;
@@ -118,6 +119,33 @@ TEST(LocalAdNetworkTest, InitialisationAndLoadsArriveAfterTheirLatencyInFrames) 
     EXPECT_EQ(run.last.info.adUnitIdentifier, kInter);
     EXPECT_EQ(run.last.info.adFormat, "INTER");
     EXPECT_EQ(run.last.info.networkName, "LocalNetwork");
+}
+
+// The worker is asked only in frames that have a request to hand over or an event coming due:
+// a load's latency passes without a single hand-off, and its events still arrive on time.
+TEST(LocalAdNetworkTest, FramesWithNothingDueAskTheWorkerNothing) {
+    int worked = 0;  // requests the worker has taken, ticks included
+    AdRun run(Settings(1.0, 0.5), [&] { ++worked; });
+    run.Frame();
+    run.net->InitializeSdk();  // stamped t = 1/60; due at 7/60
+    run.Frame();
+    const int afterInit = worked;
+    run.Frames(4);
+    EXPECT_EQ(worked, afterInit);
+    run.Frame();
+    EXPECT_EQ(run.initializedAt, 7);
+
+    run.net->LoadInterstitial(kInter);  // stamped t = 7/60; due at 37/60
+    run.Frame();
+    const int afterLoad = worked;
+    run.Frames(28);
+    EXPECT_EQ(worked, afterLoad);
+    EXPECT_TRUE(run.seen.empty());
+    run.Frame();
+    ASSERT_EQ(run.seen.size(), 1u);
+    EXPECT_EQ(run.seen[0].frame, 37);
+    run.Frames(60);
+    EXPECT_EQ(worked, afterLoad + 1);  // only the tick of frame 37
 }
 
 TEST(LocalAdNetworkTest, FillRateDecidesLoadedOrFailedExactlyOncePerLoad) {
@@ -419,6 +447,15 @@ TEST(LocalAdNetworkTest, EventFramesAreAFunctionOfSeedAndCallsEvenWithASlowWorke
     EXPECT_GT(fast.size(), 100u);
     EXPECT_EQ(fast, slow);
     EXPECT_NE(fast, BusySession(8, nullptr));  // the seed does change the fill draws
+}
+
+// The browser page has no worker thread: DeliverPending works the requests itself.
+TEST(LocalAdNetworkTest, EventFramesAreTheSameWithoutAWorkerThread) {
+    const std::vector<Seen> threaded = BusySession(7, nullptr);
+    platform::UseWorkerThreads(false);
+    const std::vector<Seen> threadless = BusySession(7, nullptr);
+    platform::UseWorkerThreads(true);
+    EXPECT_EQ(threaded, threadless);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ TEST(RefTest, EveryHolderSeesTheTargetDie) {
         EXPECT_FALSE(kept.back());  // a moved-from Ref is empty
         kept.pop_back();
         other = first;
-        other = other;  // itself
+        const Ref<GameObject>& itself = other;
+        other = itself;  // assigned itself
         EXPECT_EQ(other.Get(), &target);
         other = &second;
         other = &target;

@@ -399,6 +399,7 @@ TEST_F(TriggersTest, ABigFloorIsMetAsALonePieceIs) {
                 capsule.direction = shape == "capsule-x" ? 0 : 1;
                 c = &capsule;
             }
+            ASSERT_NE(c, nullptr) << "the table names a shape the test does not make";
             Journal j;
             auto& log = probe.AddComponent<TriggerLog>();
             log.journal = &j;

@@ -325,6 +325,18 @@ TEST(PrimitiveMeshTest, EveryMeshIsClosedIndexedTrianglesWithUnitNormals) {
         for (const auto& v : m.vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
     }
     EXPECT_EQ(platform::MakePrimitiveMesh(PrimitiveMesh::Cube).indices.size(), 36u);
+    // The rounded cube still fills the unit cube: its faces touch +-0.5 and its corners are cut in.
+    const platform::MeshData cube = platform::MakePrimitiveMesh(PrimitiveMesh::RoundedCube);
+    glm::vec3 lo(1.0f), hi(-1.0f);
+    float farthest = 0.0f;
+    for (const auto& v : cube.vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+        farthest = std::max(farthest, glm::length(v.position));
+    }
+    EXPECT_NEAR(lo.x, -0.5f, 1e-5f);
+    EXPECT_NEAR(hi.y, 0.5f, 1e-5f);
+    EXPECT_LT(farthest, std::sqrt(0.75f) - 0.02f) << "the corners are rounded";
 }
 
 }  // namespace

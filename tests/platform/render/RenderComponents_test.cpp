@@ -100,8 +100,10 @@ TEST(MeshRendererSceneTest, MeshAndMaterialsAreReadFromTheScene) {
     ReadField(r, "mesh", "cylinder");
     ReadField(r, "materials", nlohmann::json::parse(R"([
         {"name": "Frame", "color": [0.2, 0.2, 0.2]},
-        {"name": "Belt", "texture": "belt", "textureOffset": [0, 0.5], "emission": true, "emissionColor": [1, 1, 0]}])"));
+        {"name": "Belt", "texture": "belt", "textureOffset": [0, 0.5], "textureRepeat": 8, "emission": true, "emissionColor": [1, 1, 0]}])"));
     EXPECT_EQ(r.mesh, PrimitiveMesh::Cylinder);
+    EXPECT_EQ(r.sharedMaterial(0).textureRepeat, 1.0f);
+    EXPECT_EQ(r.sharedMaterial(1).textureRepeat, 8.0f);
     ASSERT_EQ(r.materialCount(), 2u);
     EXPECT_EQ(r.sharedMaterial(0).color, glm::vec4(0.2f, 0.2f, 0.2f, 1));
     EXPECT_EQ(r.sharedMaterial(1).texture, "belt");
@@ -115,6 +117,8 @@ TEST(MeshRendererSceneTest, MeshAndMaterialsAreReadFromTheScene) {
         {"materials", nlohmann::json::parse(R"([{"colour": [1, 0, 0]}])")},
         {"materials", nlohmann::json::parse(R"([{"color": "red"}])")},
         {"materials", nlohmann::json::parse(R"({"color": [1, 0, 0]})")},
+        {"materials", nlohmann::json::parse(R"([{"textureRepeat": 0}])")},
+        {"mesh", "roundedcube"},
     };
     for (const auto& [field, value] : bad) EXPECT_THROW(ReadField(r, field, value), FieldError) << value.dump();
     try {
@@ -123,6 +127,8 @@ TEST(MeshRendererSceneTest, MeshAndMaterialsAreReadFromTheScene) {
         EXPECT_STREQ(e.what(), "element 1: colour: not a material field");
     }
     EXPECT_EQ(r.materialCount(), 2u) << "a bad list leaves the old one";
+    ReadField(r, "mesh", "roundedCube");
+    EXPECT_EQ(r.mesh, PrimitiveMesh::RoundedCube);
 }
 
 TEST(AnimatorTest, RestartPlaysTheNamedStateAgain) {

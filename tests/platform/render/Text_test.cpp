@@ -7,13 +7,13 @@
 
 namespace {
 
-const platform::Font& DejaVu() {
+const platform::Font& UiFont() {
     static std::unique_ptr<platform::Font> font = platform::Font::Load();
     return *font;
 }
 
 TEST(FontTest, LineWidthsAddUpAndScaleWithSize) {
-    const platform::Font& f = DejaVu();
+    const platform::Font& f = UiFont();
     EXPECT_EQ(f.LineWidth("", 40), 0.0f);
     EXPECT_GT(f.LineWidth("W", 40), f.LineWidth("i", 40));
     EXPECT_NEAR(f.LineWidth("LEVEL 12", 40), f.LineWidth("LEVEL ", 40) + f.LineWidth("12", 40), 1e-3f);
@@ -25,7 +25,7 @@ TEST(FontTest, LineWidthsAddUpAndScaleWithSize) {
 
 TEST(FontTest, GlyphQuadsSitOnTheBaseline) {
     std::vector<platform::UiQuad> quads;
-    DejaVu().AppendLine("A b", 50, {100, 200}, {1, 1, 1, 1}, quads);
+    UiFont().AppendLine("A b", 50, {100, 200}, {1, 1, 1, 1}, quads);
     ASSERT_EQ(quads.size(), 2u) << "the space draws nothing";
     EXPECT_NEAR(quads[0].min.y, 200.0f, 1.5f);
     EXPECT_GT(quads[0].max.y, 230.0f);
@@ -43,7 +43,7 @@ TEST(FontTest, MissingFontFileIsOneClearLine) {
 }
 
 TEST(TextLayoutTest, AlignmentPlacesEachLineInTheRectangle) {
-    const platform::Font& f = DejaVu();
+    const platform::Font& f = UiFont();
     const glm::vec2 lo(100, 100), hi(500, 300);
     const float size = 40;
     const struct {

@@ -63,6 +63,28 @@ TEST_F(UiBatcherTest, ATurnedImageIsItsOwnRectangleTurnedAboutItsCentre) {
     EXPECT_NEAR((q.min.y + q.max.y) * 0.5f, 200.0f + 60.0f * std::sqrt(0.5f), 1e-3f);
 }
 
+TEST_F(UiBatcherTest, ASlicedImageKeepsItsCornersSquareAndStretchesTheMiddle) {
+    ImageAt("Panel", {0, 0}, {400, 100}, {1, 1, 1, 1}, nullptr, "rounded").border = 30;
+    ImageAt("Small", {500, 0}, {40, 20}, {1, 1, 1, 1}, nullptr, "rounded").border = 30;
+    const auto& f = Build();
+    ASSERT_EQ(f.ui.size(), 1u);
+    const auto& quads = f.ui[0].quads;
+    ASSERT_EQ(quads.size(), 9u + 6u) << "a rectangle just two borders high has no middle row";
+    // The lower-left corner: 30 x 30 pixels on the sprite's lower-left quarter (stored top row first).
+    EXPECT_EQ(quads[0].min, glm::vec2(0, 0));
+    EXPECT_EQ(quads[0].max, glm::vec2(30, 30));
+    EXPECT_EQ(quads[0].uvMin, glm::vec2(0, 1));
+    EXPECT_EQ(quads[0].uvMax, glm::vec2(0.25f, 0.75f));
+    // The middle stretches both ways over the sprite's middle half.
+    EXPECT_EQ(quads[4].min, glm::vec2(30, 30));
+    EXPECT_EQ(quads[4].max, glm::vec2(370, 70));
+    EXPECT_EQ(quads[4].uvMin, glm::vec2(0.25f, 0.75f));
+    EXPECT_EQ(quads[4].uvMax, glm::vec2(0.75f, 0.25f));
+    EXPECT_EQ(quads[8].max, glm::vec2(400, 100));
+    // The small one: corners of half its height, 10 x 10.
+    EXPECT_EQ(quads[9].max - quads[9].min, glm::vec2(10, 10));
+}
+
 TEST_F(UiBatcherTest, FillBarDrawsItsFillImageToTheFillFraction) {
     platform::Image& back = ImageAt("Bar", {100, 100}, {400, 40}, {0, 0, 0, 1});
     platform::Image& fill = ImageAt("Fill", {0, 0}, {400, 40}, {0, 1, 0, 1}, &back.gameObject());

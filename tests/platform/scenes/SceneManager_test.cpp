@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "TestWorld.h"
+#include "platform/core/BackgroundWork.h"
 #include "platform/scenes/SceneManager.h"
 
 using namespace platform;
@@ -263,6 +264,34 @@ TEST_F(SceneManagerTest, AsyncLoadOnTheRealClockIsReadyWhenTheWorkerIsDone) {
             EXPECT_GE(seen[i], seen[i - 1]);
         }
     }
+}
+
+// Without worker threads (the browser page) the parse runs on the frame's thread when it is due:
+// on the fixed clock at the same frame end as with a worker, on the real clock at the first.
+TEST_F(SceneManagerTest, AsyncLoadWithoutWorkerThreadsParsesAtTheFrameEndItIsDue) {
+    UseList({{"boot.json", R"({"objects": [{"name": "Boot"}]})"}, {"level.json", LevelOf(50)}});
+    UseWorkerThreads(false);
+    scenes().LoadSceneNow(0);
+    std::shared_ptr<AsyncLoad> load = scenes().LoadSceneAsync(1);
+    tw.Step(kLoadFrames - 1);
+    EXPECT_FALSE(load->isDone);
+    tw.Step();
+    EXPECT_TRUE(load->isDone);
+    EXPECT_EQ(tw.scene().Find("Floor")->transform().childCount(), 50);
+
+    RecordingLog log;
+    WorldServices services;
+    services.log = &log;
+    services.assetsDir = TestWorld::AssetsDir();
+    services.clock = FrameClock::Real;
+    World world(services);
+    world.scenes().UseSceneList((dir.path() / "list.json").string());
+    world.scenes().LoadSceneNow(0);
+    load = world.scenes().LoadSceneAsync(1);
+    world.Frame(GameTime::kFixedFrameTime);
+    UseWorkerThreads(true);
+    EXPECT_TRUE(load->isDone);
+    EXPECT_EQ(world.scenes().GetActiveSceneIndex(), 1);
 }
 
 }  // namespace

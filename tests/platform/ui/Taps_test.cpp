@@ -94,6 +94,21 @@ TEST_F(TapTest, DisabledAndInactiveButtonsAreSkipped) {
     EXPECT_TRUE(pressed.empty());
 }
 
+TEST_F(TapTest, ATapThatPressesPlaysTheTapClipOnce) {
+    Button& b = MakeButton("button", nullptr, {500, 500}, {100, 100});
+    Tap({500, 500});
+    EXPECT_TRUE(tw.audio().plays.empty()) << "no tap clip set: silent";
+    tw.audio().tapClip = "tap.wav";
+    tw.audio().tapVolume = 0.8f;
+    Tap({500, 500});
+    b.Press();  // pressed from code, not tapped: no tap sound
+    b.interactable = false;
+    Tap({500, 500});
+    ASSERT_EQ(tw.audio().plays.size(), 1u);
+    EXPECT_EQ(tw.audio().plays[0].clip, "tap.wav");
+    EXPECT_EQ(tw.audio().plays[0].volume, 0.8f);
+}
+
 TEST_F(TapTest, ImagesBlockTapsUnlessTheyAreNoRaycastTarget) {
     MakeButton("button", nullptr, {500, 500}, {200, 200});
     RectTransform& cover = MakeRect(tw, "cover", &canvas->gameObject(), {{0, 0}, {0, 0}, {0.5f, 0.5f}, {500, 500}, {300, 300}});
@@ -123,7 +138,7 @@ TEST_F(TapTest, TapOnAChildWithoutHandlerGoesToTheNearestHandlerAbove) {
     Tap({100, 100});  // on the backdrop itself
     EXPECT_EQ(taps, 2);
     EXPECT_EQ(handler.lastTap().hit.Get(), &backdrop.gameObject());
-    EXPECT_EQ(RaycastTopmost(tw.world(), {100, 100}), &backdrop.gameObject());
+    EXPECT_EQ(RaycastTopmost(tw.world().ui(), {100, 100}), &backdrop.gameObject());
 }
 
 TEST_F(TapTest, OnlyTheFrameThePointerGoesDownTaps) {

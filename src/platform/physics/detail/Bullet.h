@@ -19,7 +19,7 @@ namespace platform {
 
 // A collider's presence in the collision world.
 // It watches the collider's transform itself, so that a move reaches it without a look-up.
-struct PhysicsBody : TransformObserver {
+struct PhysicsBody final : TransformObserver {
     PhysicsBody();
     ~PhysicsBody();
     void OnTransformChanged(Transform& changed) override;

@@ -1,0 +1,28 @@
+# Writes OUT/service-worker.js from TEMPLATE: @VERSION@ becomes a hash of the files it keeps
+# (FILES, in OUT), @FILES@ their list, so any change to the page or its assets is a new version.
+#   cmake -DOUT=dir -DTEMPLATE=service-worker.js -DFILES="a;b" -P WebServiceWorker.cmake
+cmake_minimum_required(VERSION 3.25)
+set(hashes "")
+set(names "")
+foreach(f ${FILES})
+  if(NOT EXISTS ${OUT}/${f})
+    message(FATAL_ERROR "service worker: ${OUT}/${f} is missing")
+  endif()
+  file(SHA256 ${OUT}/${f} h)
+  string(APPEND hashes "${f}=${h}\n")
+  list(APPEND names "\"${f}\"")
+endforeach()
+string(SHA256 all "${hashes}")
+string(SUBSTRING ${all} 0 16 VERSION)
+list(JOIN names ", " FILES)
+file(READ ${TEMPLATE} text)
+string(CONFIGURE "${text}" text @ONLY)
+# Only a changed worker is written again, so its file date says when the version changed.
+set(target ${OUT}/service-worker.js)
+if(EXISTS ${target})
+  file(READ ${target} old)
+  if(old STREQUAL text)
+    return()
+  endif()
+endif()
+file(WRITE ${target} "${text}")
