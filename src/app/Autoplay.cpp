@@ -103,6 +103,15 @@ const char* Autoplay::NameOf(Profile profile) {
 
 double Autoplay::AdPause() const { return profile_ == Profile::Casual ? kCasualAdPause : kAdPause; }
 
+template <class T>
+T* Autoplay::One() {
+    platform::Ref<platform::Component>& kept = found_[std::type_index(typeid(T))];
+    if (platform::Component* c = kept.Get(); c && c->gameObject().activeInHierarchy()) return static_cast<T*>(c);
+    T* found = world_->scene().FindObjectOfType<T>();
+    kept.Reset(found);
+    return found;
+}
+
 Autoplay::Autoplay(unsigned long long seed, std::ostream* report, Profile profile)
     : report_(report), seed_(seed), profile_(profile) {
     // The seed only chooses which way the bot first steps round an obstacle.
@@ -140,6 +149,10 @@ void Autoplay::Sample(platform::InputState& state, double time, long long) {
 void Autoplay::Observe(double time) {
     platform::Scene& scene = world_->scene();
     const int index = scene.buildIndex();
+    if (&scene != seenScene_) {
+        found_.clear();
+        seenScene_ = &scene;
+    }
     if (index != scene_) {
         // A level scene gives way to the next scene: the level is done when its floor is.
         if (scene_ >= kFirstLevelIndex && index != scene_) FinishLevel(time, index);
@@ -162,7 +175,7 @@ void Autoplay::Observe(double time) {
     const int moneyBefore = lastMoney_;
     // The bank loads the saved balance in its first frame (after this sample): it is read from
     // the level's second frame on, so that the balance carried in is not taken for income.
-    const auto* bank = scene.FindObjectOfType<MoneyBankManager>();
+    const auto* bank = One<MoneyBankManager>();
     if (bank && time - level_.startTime > 0.0) {
         if (level_.startBalance < 0) level_.startBalance = bank->money;
         level_.endBalance = bank->money;
@@ -186,8 +199,8 @@ void Autoplay::Observe(double time) {
     adShown_ = adNow;
     // Trips: a load that reaches the shredder and empties there (while the free send bonus
     // pulls pieces from across the level, the load empties on the floor: no trip).
-    if (const auto* roller = scene.FindObjectOfType<RollerCollectManager>()) {
-        const auto* shredder = scene.FindObjectOfType<ShredderCollectManager>();
+    if (const auto* roller = One<RollerCollectManager>()) {
+        const auto* shredder = One<ShredderCollectManager>();
         if (!roller->empty()) loadWasFull_ = true;
         else if (loadWasFull_) {
             if (shredder && FlatDistance(Position(roller->gameObject()), Position(shredder->gameObject())) < kAtShredder)
@@ -199,7 +212,7 @@ void Autoplay::Observe(double time) {
 
 // Upgrades: counted as the stations' levels go up; a purchase raises the price with the level.
 void Autoplay::CountUpgrades() {
-    const auto* zone = world_->scene().FindObjectOfType<UpgradeOpen>();
+    const auto* zone = One<UpgradeOpen>();
     if (!zone) return;
     const std::pair<const char*, const UpgradeStation*> stations[] = {
         {"capacity", zone->capacity.Get()}, {"speed", zone->speed.Get()}, {"power", zone->power.Get()}};
@@ -223,7 +236,7 @@ void Autoplay::CountBonuses(int moneyBefore) {
         if (b->isRunning() && !was) ++level_.bonuses[kind];
         was = b->isRunning();
     }
-    if (const auto* bonus = scene.FindObjectOfType<MoneyBonus>()) {
+    if (const auto* bonus = One<MoneyBonus>()) {
         if (moneyBonusOffered_ && !bonus->isOffered() && moneyBefore >= 0 && lastMoney_ > moneyBefore) ++level_.bonuses["money"];
         moneyBonusOffered_ = bonus->isOffered();
     }
@@ -280,17 +293,17 @@ bool Autoplay::PlanTap(double time) {
             if (o->name() == "Agree Button" && Shown(o.get())) return TapObject(o.get());
         return false;
     }
-    if (const auto* board = scene.FindObjectOfType<PuzzleUIManager>(); board && Shown(board->answerPanel.Get()))
+    if (const auto* board = One<PuzzleUIManager>(); board && Shown(board->answerPanel.Get()))
         if (const platform::GameObject* right = RightAnswer(*board->answerPanel, scene)) return TapObject(right);
     // A timed bonus's panel, popped open (it takes taps outside only while open): watch the ad.
-    if (const auto* confirm = scene.FindObjectOfType<RewardedConfirmation>();
+    if (const auto* confirm = One<RewardedConfirmation>();
         confirm && confirm->panel && confirm->confirmationButton && confirm->pointerClickImage &&
         confirm->pointerClickImage->enabled() && Shown(&confirm->panel->gameObject()) &&
         confirm->panel->localScale().x > 0.99f)
         return TapObject(&confirm->confirmationButton->gameObject());
-    const auto* zone = scene.FindObjectOfType<UpgradeOpen>();
+    const auto* zone = One<UpgradeOpen>();
     if (!zone || !Shown(zone->upgradeMenu.Get())) return PlanBonusTap(time);
-    const auto* bank = scene.FindObjectOfType<MoneyBankManager>();
+    const auto* bank = One<MoneyBankManager>();
     const std::pair<const char*, UpgradeStation*> stations[] = {
         {"capacity", zone->capacity.Get()}, {"speed", zone->speed.Get()}, {"power", zone->power.Get()}};
     // The best value for money among the upgrades it can afford.
@@ -320,8 +333,8 @@ bool Autoplay::PlanTap(double time) {
 
 double Autoplay::SecondsSaved(const char* kind, const UpgradeStation& station) {
     platform::Scene& scene = world_->scene();
-    const auto* roller = scene.FindObjectOfType<RollerCollectManager>();
-    const auto* shredder = scene.FindObjectOfType<ShredderCollectManager>();
+    const auto* roller = One<RollerCollectManager>();
+    const auto* shredder = One<ShredderCollectManager>();
     const platform::GameObject* player = scene.FindWithTag(tags::kPlayer);
     const auto* move = player ? player->GetComponent<PlayerMove>() : nullptr;
     if (!roller || !shredder || !move || station.price <= 0) return 0.0;
@@ -361,7 +374,7 @@ double Autoplay::ValueForMoney(const char* kind, const UpgradeStation& station) 
 }
 
 bool Autoplay::WorthBuying(const char* kind, const UpgradeStation& station) {
-    const auto* bank = world_->scene().FindObjectOfType<MoneyBankManager>();
+    const auto* bank = One<MoneyBankManager>();
     if (station.buttonType.size() != 2 || !bank || bank->money < station.price) return false;
     const platform::GameObject* buy = station.buttonType[UpgradeStation::kBuyButton].Get();
     return buy && buy->activeSelf() && SecondsSaved(kind, station) >= kWorthSeconds;
@@ -371,7 +384,7 @@ bool Autoplay::WorthBuying(const char* kind, const UpgradeStation& station) {
 bool Autoplay::PlanBonusTap(double time) {
     if (profile_ == Profile::Thrifty || time - lastAdTime_ < AdPause()) return false;
     platform::Scene& scene = world_->scene();
-    if (const auto* bonus = scene.FindObjectOfType<MoneyBonus>(); bonus && bonus->isOffered() && TapObject(bonus->button.Get())) {
+    if (const auto* bonus = One<MoneyBonus>(); bonus && bonus->isOffered() && TapObject(bonus->button.Get())) {
         lastAdTime_ = time;
         return true;
     }
@@ -388,11 +401,11 @@ bool Autoplay::PlanBonusTap(double time) {
 
 std::optional<glm::vec3> Autoplay::Target(const glm::vec3& from) {
     platform::Scene& scene = world_->scene();
-    const auto* roller = scene.FindObjectOfType<RollerCollectManager>();
-    const auto* shredder = scene.FindObjectOfType<ShredderCollectManager>();
-    const auto* stack = scene.FindObjectOfType<MoneySpawn>();
-    const auto* zone = scene.FindObjectOfType<UpgradeOpen>();
-    const auto* bank = scene.FindObjectOfType<MoneyBankManager>();
+    const auto* roller = One<RollerCollectManager>();
+    const auto* shredder = One<ShredderCollectManager>();
+    const auto* stack = One<MoneySpawn>();
+    const auto* zone = One<UpgradeOpen>();
+    const auto* bank = One<MoneyBankManager>();
     if (!roller) return std::nullopt;
     // The piece it is driving to, while that is still on the floor; else the nearest piece
     // still there, or the nearest puzzle piece still to reveal. Keeping to one piece matters:
@@ -447,7 +460,7 @@ std::optional<glm::vec3> Autoplay::Target(const glm::vec3& from) {
 void Autoplay::Drive(platform::InputState& state, double time) {
     platform::Scene& scene = world_->scene();
     const platform::GameObject* player = scene.FindWithTag(tags::kPlayer);
-    const auto* stick = scene.FindObjectOfType<platform::Joystick>();
+    const auto* stick = One<platform::Joystick>();
     if (scene_ < kFirstLevelIndex || !player || !stick) return;
     const glm::vec3 at = Position(*player);
     now_ = time;

@@ -34,14 +34,17 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <typeindex>
 
 #include <glm/glm.hpp>
 
+#include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/input/Input.h"
 
 namespace platform {
 class GameObject;
+class Scene;
 class Joystick;
 class World;
 }  // namespace platform
@@ -99,6 +102,10 @@ private:
     void Steer(platform::InputState& state, const platform::Joystick& stick, glm::vec2 dir);
     std::optional<glm::vec3> Target(const glm::vec3& from);
     bool TapObject(const platform::GameObject* object);
+    // The level's one active component of type T: found once and kept while it stays there and
+    // active (a search walks every kind of component, and the bot asks many times a frame).
+    template <class T>
+    T* One();
     // Game seconds the next level of `station` would save; per coin of its price.
     double SecondsSaved(const char* kind, const class UpgradeStation& station);
     double ValueForMoney(const char* kind, const class UpgradeStation& station);
@@ -119,6 +126,7 @@ private:
     bool held_ = false;  // the pointer was down in the previous frame
     glm::vec2 anchor_{540.0f, 900.0f};  // where the drag starts, screen pixels
     int scene_ = -1;
+    const platform::Scene* seenScene_ = nullptr;  // the scene found_ belongs to
     int firstLevel_ = -1;
     int cleared_ = 0;
     bool wrapped_ = false;
@@ -136,6 +144,7 @@ private:
     double backOffUntil_ = -1.0;
     float sideSign_ = 1.0f;
     platform::Ref<platform::GameObject> piece_;  // the piece being driven to
+    std::map<std::type_index, platform::Ref<platform::Component>> found_;  // for One, this scene's
     LevelFigures level_;
     // Each station's level and price when last seen: a level that rises with the price was
     // bought, one that rises alone was given for an ad.
