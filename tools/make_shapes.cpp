@@ -223,9 +223,9 @@ int main(int argc, char** argv) {
         {"fish", Fish, Hard::kRows, 5},       {"cat", Cat, Hard::kChecker, 5},        {"letter_s", LetterS, Hard::kColumns, 5},
         {"house", House, Hard::kBorder, 6},   {"bird", Bird, Hard::kDots, 2},         {"key", Key, Hard::kStripes, 4},
         {"turtle", Turtle, Hard::kRings, 4},  {"letter_c", LetterC, Hard::kRows, 4},  {"tree", Tree, Hard::kChecker, 4},
-        {"bell", Bell, Hard::kRings, 3},      {"rabbit", Rabbit, Hard::kBorder, 8},   {"letter_r", LetterR, Hard::kColumns, 3},
+        {"bell", Bell, Hard::kRings, 3},      {"rabbit", Rabbit, Hard::kBorder, 4},   {"letter_r", LetterR, Hard::kColumns, 3},
         {"cup", Cup, Hard::kChecker, 3},      {"butterfly", Butterfly, Hard::kRings, 3}, {"car", Car, Hard::kRows, 3},
-        {"letter_a", LetterA, Hard::kStripes, 3}, {"umbrella", Umbrella, Hard::kStripes, 2}, {"rocket", Rocket, Hard::kBorder, 10},
+        {"letter_a", LetterA, Hard::kStripes, 3}, {"umbrella", Umbrella, Hard::kStripes, 2}, {"rocket", Rocket, Hard::kBorder, 4},
         {"apple", Apple, Hard::kChecker, 2},  {"letter_e", LetterE, Hard::kColumns, 2},
     };
     for (const auto& s : shapes)
