@@ -6,6 +6,7 @@
 //   emoji_sad.png         the face shown on a wrong answer
 // Usage: make_puzzles [OUTPUT_DIR]   (default: the source tree's assets/sprites)
 
+#include <array>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PngWrite.h"
@@ -180,6 +182,209 @@ Rgba Snowman(float x, float y) {
     return Mix(C(0x90caf9), C(0x5c6bc0), y);
 }
 
+Rgba Duck(float x, float y) {
+    if (Disc(x, y, 0.66f, 0.66f, 0.02f)) return C(0x111111);                                      // eye
+    if (Triangle(x, y, 0.72f, 0.64f, 0.84f, 0.6f, 0.72f, 0.58f)) return C(0xff8f00);                // beak
+    if (Disc(x, y, 0.64f, 0.62f, 0.1f) || Ellipse(x, y, 0.46f, 0.42f, 0.24f, 0.13f)) return C(0xfdd835);  // head, body
+    if (y < 0.36f) return std::fmod(x * 8.0f + y * 20.0f, 1.0f) < 0.15f ? C(0x90caf9) : C(0x42a5f5);    // pond
+    return Sky(y);
+}
+
+Rgba Bird(float x, float y) {
+    if (Disc(x, y, 0.62f, 0.62f, 0.02f)) return C(0x111111);                                      // eye
+    if (Triangle(x, y, 0.68f, 0.62f, 0.78f, 0.58f, 0.68f, 0.56f)) return C(0xffa000);               // beak
+    if (Triangle(x, y, 0.38f, 0.52f, 0.56f, 0.52f, 0.44f, 0.72f)) return C(0x1565c0);               // wing
+    if (Disc(x, y, 0.6f, 0.58f, 0.09f) || Ellipse(x, y, 0.45f, 0.5f, 0.18f, 0.11f) ||
+        Triangle(x, y, 0.3f, 0.5f, 0.16f, 0.58f, 0.18f, 0.44f))
+        return C(0x1e88e5);                                                                        // head, body, tail
+    if (Box(x, y, 0.1f, 0.36f, 0.9f, 0.39f)) return C(0x6d4c41);                                  // branch
+    return Sky(y);
+}
+
+Rgba Turtle(float x, float y) {
+    if (Disc(x, y, 0.77f, 0.42f, 0.015f)) return C(0x111111);                                     // eye
+    if (Ellipse(x, y, 0.5f, 0.38f, 0.22f, 0.16f) && y > 0.3f)
+        return std::fmod((x + y) * 12.0f, 1.0f) < 0.12f ? C(0x33691e) : C(0x689f38);               // shell
+    if (Disc(x, y, 0.74f, 0.38f, 0.06f) || Box(x, y, 0.32f, 0.22f, 0.38f, 0.32f) || Box(x, y, 0.6f, 0.22f, 0.66f, 0.32f))
+        return C(0xaed581);                                                                        // head, legs
+    if (y < 0.22f) return C(0xd7c58e);                                                             // sand
+    return Sky(y);
+}
+
+Rgba Rabbit(float x, float y) {
+    for (float ex : {0.45f, 0.55f})
+        if (Disc(x, y, ex, 0.52f, 0.015f)) return C(0x111111);                                    // eyes
+    if (Disc(x, y, 0.5f, 0.47f, 0.015f)) return C(0xf06292);                                      // nose
+    if (Ellipse(x, y, 0.44f, 0.72f, 0.035f, 0.13f) || Ellipse(x, y, 0.56f, 0.72f, 0.035f, 0.13f))
+        return C(0xf8bbd0);                                                                        // inner ears
+    if (Ellipse(x, y, 0.44f, 0.72f, 0.055f, 0.16f) || Ellipse(x, y, 0.56f, 0.72f, 0.055f, 0.16f) ||
+        Disc(x, y, 0.5f, 0.5f, 0.11f) || Ellipse(x, y, 0.5f, 0.28f, 0.16f, 0.14f))
+        return C(0xeeeeee);                                                                        // ears, head, body
+    if (y < 0.2f) return Grass(y);
+    return Sky(y);
+}
+
+Rgba Butterfly(float x, float y) {
+    if (Box(x, y, 0.49f, 0.3f, 0.51f, 0.7f)) return C(0x3e2723);                                  // body
+    for (float sx : {-1.0f, 1.0f}) {
+        if (Disc(x, y, 0.5f + sx * 0.15f, 0.58f, 0.05f)) return C(0xfff176);                      // spots
+        if (Disc(x, y, 0.5f + sx * 0.16f, 0.58f, 0.14f)) return C(0x8e24aa);                      // upper wings
+        if (Disc(x, y, 0.5f + sx * 0.12f, 0.38f, 0.1f)) return C(0xab47bc);                       // lower wings
+    }
+    if (y < 0.15f) return Grass(y + 0.05f);
+    return Mix(C(0xfff3e0), C(0xffccbc), y);
+}
+
+Rgba Sun(float x, float y) {
+    const float r = std::hypot(x - 0.5f, y - 0.55f), a = std::atan2(y - 0.55f, x - 0.5f);
+    if (r < 0.17f) return C(0xffca28);                                                             // the sun
+    if (r < 0.28f && std::fmod(a * 12.0f / 6.2832f + 12.0f, 1.0f) < 0.4f) return C(0xffb300);       // rays
+    if (y < 0.2f) return Grass(y);
+    return Sky(y);
+}
+
+Rgba Umbrella(float x, float y) {
+    if (Segment(x, y, 0.5f, 0.25f, 0.5f, 0.6f, 0.02f)) return C(0x4e342e);                        // handle
+    if (std::abs(std::hypot(x - 0.56f, y - 0.25f) - 0.06f) < 0.012f && y < 0.25f) return C(0x4e342e);  // hook
+    if (y >= 0.58f && Disc(x, y, 0.5f, 0.58f, 0.28f))
+        return std::fmod(std::atan2(y - 0.58f, x - 0.5f) * 4.0f / 3.1416f, 1.0f) < 0.5f ? C(0xe53935) : C(0xfdd835);  // canopy
+    for (auto [cx, cy] : {std::array<float, 2>{0.2f, 0.8f}, {0.3f, 0.45f}, {0.78f, 0.4f}, {0.82f, 0.85f}, {0.15f, 0.25f}})
+        if (Segment(x, y, cx, cy, cx - 0.015f, cy - 0.06f, 0.012f)) return C(0x90caf9);         // rain drops
+    return Mix(C(0x607d8b), C(0x90a4ae), y);
+}
+
+Rgba Key(float x, float y) {
+    if (Disc(x, y, 0.32f, 0.5f, 0.06f)) return Mix(C(0xfff8e1), C(0xffe0b2), y);                   // the bow's hole
+    if (Disc(x, y, 0.32f, 0.5f, 0.14f) || Box(x, y, 0.42f, 0.47f, 0.8f, 0.53f) || Box(x, y, 0.66f, 0.4f, 0.7f, 0.47f) ||
+        Box(x, y, 0.74f, 0.42f, 0.78f, 0.47f))
+        return C(0xffb300);                                                                        // bow, blade, teeth
+    if (y < 0.2f) return C(0xa1887f);                                                              // table
+    return Mix(C(0xfff8e1), C(0xffe0b2), y);
+}
+
+Rgba Bell(float x, float y) {
+    if (Disc(x, y, 0.5f, 0.3f, 0.05f)) return C(0x6d4c41);                                        // clapper
+    if (Box(x, y, 0.3f, 0.34f, 0.7f, 0.38f) || (y > 0.36f && y < 0.74f && std::abs(x - 0.5f) < 0.08f + 0.25f * (0.74f - y) / 0.38f))
+        return std::abs(x - 0.44f) < 0.02f ? C(0xfff59d) : C(0xfbc02d);                           // bell and its shine
+    if (Segment(x, y, 0.5f, 0.74f, 0.5f, 0.86f, 0.02f)) return C(0xc62828);                         // ribbon
+    return Mix(C(0x1b5e20), C(0x2e7d32), y);
+}
+
+Rgba Cup(float x, float y) {
+    if (Segment(x, y, 0.44f, 0.66f, 0.46f, 0.8f, 0.015f) || Segment(x, y, 0.54f, 0.66f, 0.52f, 0.8f, 0.015f))
+        return C(0xeeeeee);                                                                        // steam
+    if (std::abs(std::hypot(x - 0.67f, y - 0.48f) - 0.07f) < 0.02f) return C(0x1976d2);            // handle
+    if (Box(x, y, 0.33f, 0.3f, 0.65f, 0.62f)) return y > 0.58f ? C(0x6d4c41) : C(0x1976d2);       // cup, coffee
+    if (Ellipse(x, y, 0.49f, 0.29f, 0.24f, 0.03f)) return C(0xfafafa);                             // saucer
+    if (y < 0.28f) return C(0xa1887f);                                                             // table
+    return Mix(C(0xfff8e1), C(0xffe0b2), y);
+}
+
+Rgba Ball(float x, float y) {
+    if (Disc(x, y, 0.5f, 0.45f, 0.2f)) {
+        const float a = std::atan2(y - 0.45f, x - 0.5f);
+        return std::fmod(a * 3.0f / 3.1416f + 6.0f, 1.0f) < 0.5f ? C(0xe53935) : C(0xfafafa);    // the ball's stripes
+    }
+    if (Ellipse(x, y, 0.5f, 0.24f, 0.18f, 0.03f)) return C(0x2e7d32);                              // shadow
+    if (y < 0.26f) return Grass(y * 0.77f);
+    return Sky(y);
+}
+
+Rgba Kite(float x, float y) {
+    if (Triangle(x, y, 0.5f, 0.85f, 0.35f, 0.62f, 0.5f, 0.62f) || Triangle(x, y, 0.5f, 0.38f, 0.65f, 0.62f, 0.5f, 0.62f))
+        return C(0xe53935);                                                                        // kite, two colours
+    if (Triangle(x, y, 0.5f, 0.85f, 0.65f, 0.62f, 0.5f, 0.62f) || Triangle(x, y, 0.5f, 0.38f, 0.35f, 0.62f, 0.5f, 0.62f))
+        return C(0xfdd835);
+    if (Segment(x, y, 0.5f, 0.38f, 0.42f, 0.12f, 0.008f)) return C(0x424242);                       // string
+    for (float by : {0.3f, 0.22f})
+        if (Ellipse(x, y, 0.47f + (0.3f - by), by, 0.025f, 0.012f)) return C(0x43a047);            // tail bows
+    if (y < 0.12f) return Grass(y);
+    return Sky(y);
+}
+
+Rgba Train(float x, float y) {
+    for (float wx : {0.28f, 0.45f, 0.62f})
+        if (Disc(x, y, wx, 0.26f, 0.05f)) return C(0x212121);                                     // wheels
+    if (Box(x, y, 0.58f, 0.42f, 0.66f, 0.5f)) return C(0xb3e5fc);                                 // window
+    if (Box(x, y, 0.3f, 0.5f, 0.36f, 0.62f)) return C(0x424242);                                  // chimney
+    if (Box(x, y, 0.2f, 0.3f, 0.7f, 0.5f) || Box(x, y, 0.55f, 0.3f, 0.7f, 0.58f)) return C(0x2e7d32);  // engine, cab
+    if (Disc(x, y, 0.36f, 0.7f, 0.04f) || Disc(x, y, 0.42f, 0.76f, 0.05f)) return C(0xeeeeee);      // smoke
+    if (Box(x, y, 0, 0.19f, 1, 0.21f)) return C(0x5d4037);                                        // rail
+    if (y < 0.2f) return Grass(y);
+    return Sky(y);
+}
+
+Rgba Plane(float x, float y) {
+    for (float wx : {0.42f, 0.5f, 0.58f})
+        if (Disc(x, y, wx, 0.56f, 0.015f)) return C(0x4fc3f7);                                    // windows
+    if (Triangle(x, y, 0.45f, 0.52f, 0.58f, 0.52f, 0.42f, 0.34f) || Triangle(x, y, 0.25f, 0.56f, 0.3f, 0.56f, 0.22f, 0.7f))
+        return C(0x90a4ae);                                                                        // wing, tail
+    if (Ellipse(x, y, 0.48f, 0.56f, 0.26f, 0.05f)) return C(0xeceff1);                             // body
+    if (Ellipse(x, y, 0.75f, 0.8f, 0.1f, 0.04f) || Ellipse(x, y, 0.2f, 0.3f, 0.12f, 0.04f)) return C(0xfafafa);  // clouds
+    return Sky(y);
+}
+
+Rgba Mushroom(float x, float y) {
+    for (auto [cx, cy] : {std::array<float, 2>{0.42f, 0.58f}, {0.56f, 0.62f}, {0.5f, 0.52f}})
+        if (Disc(x, y, cx, cy, 0.03f)) return C(0xfafafa);                                        // spots
+    if (y >= 0.46f && Ellipse(x, y, 0.5f, 0.46f, 0.2f, 0.2f)) return C(0xd32f2f);                 // cap
+    if (Box(x, y, 0.44f, 0.2f, 0.56f, 0.46f)) return C(0xfff3e0);                                 // stem
+    if (y < 0.22f) return Grass(y);
+    return Mix(C(0xc8e6c9), C(0x81c784), y);
+}
+
+Rgba Balloon(float x, float y) {
+    const float bx[] = {0.35f, 0.5f, 0.65f};
+    const int colours[] = {0xe53935, 0x1e88e5, 0xfdd835};
+    for (int i = 0; i < 3; ++i) {
+        const float by = 0.62f + 0.06f * float(i % 2);
+        if (Ellipse(x, y, bx[i], by, 0.09f, 0.11f)) return C(colours[i]);                          // balloons
+        if (Segment(x, y, bx[i], by - 0.11f, 0.5f, 0.2f, 0.006f)) return C(0x424242);               // strings
+    }
+    if (y < 0.18f) return Grass(y);
+    return Sky(y);
+}
+
+Rgba Lighthouse(float x, float y) {
+    if (Box(x, y, 0.44f, 0.64f, 0.56f, 0.72f)) return C(0xfff176);                                // lamp
+    if (Triangle(x, y, 0.42f, 0.72f, 0.58f, 0.72f, 0.5f, 0.8f)) return C(0xc62828);                 // roof
+    if (y > 0.25f && y < 0.64f && std::abs(x - 0.5f) < 0.05f + 0.05f * (0.64f - y) / 0.39f)
+        return std::fmod(y * 10.0f, 1.0f) < 0.5f ? C(0xc62828) : C(0xfafafa);                     // tower
+    if (Triangle(x, y, 0.58f, 0.7f, 0.95f, 0.78f, 0.95f, 0.62f)) return C(0xfff9c4);                // beam
+    if (y < 0.25f) return std::fmod(x * 9.0f + y * 25.0f, 1.0f) < 0.15f ? C(0x90caf9) : C(0x1565c0);  // sea
+    return Mix(C(0x283593), C(0x0d1b4a), y);
+}
+
+Rgba Cake(float x, float y) {
+    if (Ellipse(x, y, 0.5f, 0.76f, 0.015f, 0.03f)) return C(0xffa000);                              // flame
+    if (Box(x, y, 0.49f, 0.62f, 0.51f, 0.73f)) return C(0x42a5f5);                                 // candle
+    if (Box(x, y, 0.3f, 0.54f, 0.7f, 0.62f)) return C(0xf8bbd0);                                  // icing
+    if (Box(x, y, 0.3f, 0.3f, 0.7f, 0.54f)) return std::fmod(y * 12.0f, 1.0f) < 0.3f ? C(0xfafafa) : C(0x8d6e63);  // layers
+    if (Ellipse(x, y, 0.5f, 0.29f, 0.26f, 0.03f)) return C(0xeeeeee);                              // plate
+    if (y < 0.28f) return C(0xa1887f);                                                             // table
+    return Mix(C(0xfff8e1), C(0xffe0b2), y);
+}
+
+Rgba Star(float x, float y) {
+    // Folded into the half point between a tip (angle 0) and the notch beside it (36 degrees).
+    const float r = std::hypot(x - 0.5f, y - 0.52f);
+    float t = std::fmod(std::atan2(y - 0.52f, x - 0.5f) - 1.5708f + 12.5664f, 1.2566f);
+    if (t > 0.6283f) t = 1.2566f - t;
+    const float px = r * std::cos(t), py = r * std::sin(t), tipX = 0.27f, notchX = 0.11f * 0.809f, notchY = 0.11f * 0.5878f;
+    if ((notchX - tipX) * py - notchY * (px - tipX) >= 0.0f) return C(0xffd600);                   // the star
+    for (auto [cx, cy] : {std::array<float, 2>{0.15f, 0.85f}, {0.8f, 0.8f}, {0.2f, 0.2f}, {0.85f, 0.25f}, {0.6f, 0.9f}})
+        if (Disc(x, y, cx, cy, 0.012f)) return C(0xffffff);                                       // little stars
+    return Mix(C(0x311b92), C(0x1a237e), y);                                                       // night sky
+}
+
+Rgba Moon(float x, float y) {
+    if (Disc(x, y, 0.5f, 0.58f, 0.18f) && !Disc(x, y, 0.58f, 0.64f, 0.15f)) return C(0xfff59d);   // crescent
+    if (y < 0.22f) return Mix(C(0x1b5e20), C(0x0b3d0f), 1.0f - y / 0.22f);                        // hills
+    for (auto [cx, cy] : {std::array<float, 2>{0.15f, 0.8f}, {0.82f, 0.55f}, {0.3f, 0.4f}, {0.75f, 0.88f}})
+        if (Disc(x, y, cx, cy, 0.012f)) return C(0xffffff);                                       // stars
+    return Mix(C(0x0d47a1), C(0x000033), y);                                                       // night sky
+}
+
 Painter PictureOf(const std::string& name) {
     if (name == "House") return House;
     if (name == "Boat") return Boat;
@@ -190,6 +395,13 @@ Painter PictureOf(const std::string& name) {
     if (name == "Rocket") return Rocket;
     if (name == "Apple") return Apple;
     if (name == "Snowman") return Snowman;
+    const std::pair<const char*, Painter> more[] = {
+        {"Duck", Duck},   {"Bird", Bird},     {"Turtle", Turtle}, {"Rabbit", Rabbit},     {"Butterfly", Butterfly},
+        {"Sun", Sun},     {"Umbrella", Umbrella}, {"Key", Key},   {"Bell", Bell},         {"Cup", Cup},
+        {"Ball", Ball},   {"Kite", Kite},     {"Train", Train},   {"Plane", Plane},       {"Mushroom", Mushroom},
+        {"Balloon", Balloon}, {"Lighthouse", Lighthouse}, {"Cake", Cake}, {"Star", Star}, {"Moon", Moon}};
+    for (const auto& [n, paint] : more)
+        if (name == n) return paint;
     return Cat;
 }
 

@@ -1,6 +1,8 @@
 #include "app/Autoplay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <limits>
 #include <variant>
 
@@ -27,7 +29,9 @@
 #include "progress/MoneyBankManager.h"
 #include "puzzles/PuzzleContacted.h"
 #include "puzzles/PuzzleUIManager.h"
+#include "scraping/ParticleBeforeCollected.h"
 #include "scraping/RollerCollectManager.h"
+#include "vehicle/PlayerMove.h"
 #include "upgrades/CapacityUpgrade.h"
 #include "upgrades/PowerUpgrade.h"
 #include "upgrades/SpeedUpgrade.h"
@@ -44,6 +48,17 @@ constexpr float kTooClose = 0.9f;        // a target nearer the vehicle's centre
 constexpr double kBackOffSeconds = 0.35;
 constexpr double kSampleEvery = 5.0;     // money samples in the report, game seconds
 constexpr float kAtShredder = 4.0f;      // the roller this near the shredder is at it
+constexpr double kCasualReaction = 0.3;   // the casual player looks afresh this often, seconds
+constexpr float kCasualSwing = 0.35f;    // and its stick swings this far (radians) to either side
+constexpr double kCasualAdPause = 15.0;  // and it asks for the next ad this soon
+// The bot's reckoning of an upgrade's worth.
+constexpr double kUnloadSeconds = 2.5;   // at the shredder and the stack, a trip
+constexpr double kSlowSeconds = 0.05;    // a too-hard piece slows the vehicle this long
+constexpr float kCapacityStep = 20.0f;   // what a level of capacity adds (after the first ones)
+constexpr float kSpeedStep = 0.5f;       // and a level of speed
+constexpr int kTopPower = 13;            // power that does for every level from the 14th on
+constexpr double kWorthSeconds = 3.0;    // an upgrade that saves less is not worth its money
+constexpr double kFloorLookSeconds = 0.5;
 
 bool Shown(const platform::GameObject* o) { return o && o->activeInHierarchy(); }
 
@@ -70,7 +85,35 @@ const platform::GameObject* RightAnswer(const platform::GameObject& panel, const
 
 }  // namespace
 
-Autoplay::Autoplay(unsigned long long seed, std::ostream* report) : report_(report), seed_(seed) {
+std::optional<Autoplay::Profile> Autoplay::ProfileNamed(const std::string& name) {
+    if (name == "best") return Profile::Best;
+    if (name == "casual") return Profile::Casual;
+    if (name == "thrifty") return Profile::Thrifty;
+    return std::nullopt;
+}
+
+const char* Autoplay::NameOf(Profile profile) {
+    switch (profile) {
+        case Profile::Casual: return "casual";
+        case Profile::Thrifty: return "thrifty";
+        case Profile::Best: break;
+    }
+    return "best";
+}
+
+double Autoplay::AdPause() const { return profile_ == Profile::Casual ? kCasualAdPause : kAdPause; }
+
+template <class T>
+T* Autoplay::One() {
+    platform::Ref<platform::Component>& kept = found_[std::type_index(typeid(T))];
+    if (platform::Component* c = kept.Get(); c && c->gameObject().activeInHierarchy()) return static_cast<T*>(c);
+    T* found = world_->scene().FindObjectOfType<T>();
+    kept.Reset(found);
+    return found;
+}
+
+Autoplay::Autoplay(unsigned long long seed, std::ostream* report, Profile profile)
+    : report_(report), seed_(seed), profile_(profile) {
     // The seed only chooses which way the bot first steps round an obstacle.
     sideSign_ = (seed_ % 2 == 0) ? -1.0f : 1.0f;
 }
@@ -82,8 +125,15 @@ void Autoplay::Sample(platform::InputState& state, double time, long long) {
         state.pointerPressed = false;
         return;
     }
+    now_ = time;
     Observe(time);
-    if (tap_ || PlanTap(time)) {
+    // The casual player notices buttons and makes plans only now and then.
+    const bool thinks = profile_ != Profile::Casual || time >= nextThought_;
+    if (thinks && profile_ == Profile::Casual) {
+        nextThought_ = time + kCasualReaction;
+        heldDir_.reset();
+    }
+    if (tap_ || (thinks && PlanTap(time))) {
         // A tap: one frame up, one down on the button, one up again; then the drag restarts.
         dragging_ = false;
         state.pointerPosition = tap_->at;
@@ -99,6 +149,10 @@ void Autoplay::Sample(platform::InputState& state, double time, long long) {
 void Autoplay::Observe(double time) {
     platform::Scene& scene = world_->scene();
     const int index = scene.buildIndex();
+    if (&scene != seenScene_) {
+        found_.clear();
+        seenScene_ = &scene;
+    }
     if (index != scene_) {
         // A level scene gives way to the next scene: the level is done when its floor is.
         if (scene_ >= kFirstLevelIndex && index != scene_) FinishLevel(time, index);
@@ -113,6 +167,7 @@ void Autoplay::Observe(double time) {
             stations_.clear();
             bonusRunning_.clear();
             moneyBonusOffered_ = false;
+            floorSeen_ = FloorSeen{};
         }
         scene_ = index;
     }
@@ -120,7 +175,7 @@ void Autoplay::Observe(double time) {
     const int moneyBefore = lastMoney_;
     // The bank loads the saved balance in its first frame (after this sample): it is read from
     // the level's second frame on, so that the balance carried in is not taken for income.
-    const auto* bank = scene.FindObjectOfType<MoneyBankManager>();
+    const auto* bank = One<MoneyBankManager>();
     if (bank && time - level_.startTime > 0.0) {
         if (level_.startBalance < 0) level_.startBalance = bank->money;
         level_.endBalance = bank->money;
@@ -144,8 +199,8 @@ void Autoplay::Observe(double time) {
     adShown_ = adNow;
     // Trips: a load that reaches the shredder and empties there (while the free send bonus
     // pulls pieces from across the level, the load empties on the floor: no trip).
-    if (const auto* roller = scene.FindObjectOfType<RollerCollectManager>()) {
-        const auto* shredder = scene.FindObjectOfType<ShredderCollectManager>();
+    if (const auto* roller = One<RollerCollectManager>()) {
+        const auto* shredder = One<ShredderCollectManager>();
         if (!roller->empty()) loadWasFull_ = true;
         else if (loadWasFull_) {
             if (shredder && FlatDistance(Position(roller->gameObject()), Position(shredder->gameObject())) < kAtShredder)
@@ -157,7 +212,7 @@ void Autoplay::Observe(double time) {
 
 // Upgrades: counted as the stations' levels go up; a purchase raises the price with the level.
 void Autoplay::CountUpgrades() {
-    const auto* zone = world_->scene().FindObjectOfType<UpgradeOpen>();
+    const auto* zone = One<UpgradeOpen>();
     if (!zone) return;
     const std::pair<const char*, const UpgradeStation*> stations[] = {
         {"capacity", zone->capacity.Get()}, {"speed", zone->speed.Get()}, {"power", zone->power.Get()}};
@@ -181,7 +236,7 @@ void Autoplay::CountBonuses(int moneyBefore) {
         if (b->isRunning() && !was) ++level_.bonuses[kind];
         was = b->isRunning();
     }
-    if (const auto* bonus = scene.FindObjectOfType<MoneyBonus>()) {
+    if (const auto* bonus = One<MoneyBonus>()) {
         if (moneyBonusOffered_ && !bonus->isOffered() && moneyBefore >= 0 && lastMoney_ > moneyBefore) ++level_.bonuses["money"];
         moneyBonusOffered_ = bonus->isOffered();
     }
@@ -200,6 +255,7 @@ void Autoplay::FinishLevel(double time, int nextScene) {
         *report_ << nlohmann::json{{"kind", "level"},
                                    {"scene", level_.scene},
                                    {"level", LevelNumber(level_.scene)},
+                                   {"profile", NameOf(profile_)},
                                    {"seconds", std::round((time - level_.startTime) * 100) / 100},
                                    {"trips", level_.trips},
                                    {"startBalance", std::max(level_.startBalance, 0LL)},
@@ -237,38 +293,98 @@ bool Autoplay::PlanTap(double time) {
             if (o->name() == "Agree Button" && Shown(o.get())) return TapObject(o.get());
         return false;
     }
-    if (const auto* board = scene.FindObjectOfType<PuzzleUIManager>(); board && Shown(board->answerPanel.Get()))
+    if (const auto* board = One<PuzzleUIManager>(); board && Shown(board->answerPanel.Get()))
         if (const platform::GameObject* right = RightAnswer(*board->answerPanel, scene)) return TapObject(right);
     // A timed bonus's panel, popped open (it takes taps outside only while open): watch the ad.
-    if (const auto* confirm = scene.FindObjectOfType<RewardedConfirmation>();
+    if (const auto* confirm = One<RewardedConfirmation>();
         confirm && confirm->panel && confirm->confirmationButton && confirm->pointerClickImage &&
         confirm->pointerClickImage->enabled() && Shown(&confirm->panel->gameObject()) &&
         confirm->panel->localScale().x > 0.99f)
         return TapObject(&confirm->confirmationButton->gameObject());
-    const auto* zone = scene.FindObjectOfType<UpgradeOpen>();
+    const auto* zone = One<UpgradeOpen>();
     if (!zone || !Shown(zone->upgradeMenu.Get())) return PlanBonusTap(time);
-    const auto* bank = scene.FindObjectOfType<MoneyBankManager>();
+    const auto* bank = One<MoneyBankManager>();
     const std::pair<const char*, UpgradeStation*> stations[] = {
         {"capacity", zone->capacity.Get()}, {"speed", zone->speed.Get()}, {"power", zone->power.Get()}};
+    // The best value for money among the upgrades it can afford.
+    const platform::GameObject* best = nullptr;
+    double bestValue = 0.0;
+    (void)bank;
     for (const auto& [kind, station] : stations) {
-        (void)kind;
-        if (!station || station->buttonType.size() < 2) continue;
+        if (!station || !WorthBuying(kind, *station)) continue;
         const platform::GameObject* buy = station->buttonType[UpgradeStation::kBuyButton].Get();
-        const platform::GameObject* free = station->buttonType[UpgradeStation::kRewardedButton].Get();
-        if (Shown(buy) && bank && bank->money >= station->price && TapObject(buy)) return true;
-        if (Shown(free) && time - lastFreeUpgradeTime_ >= kAdPause && TapObject(free)) {
-            lastFreeUpgradeTime_ = time;
-            return true;
-        }
+        if (!Shown(buy)) continue;
+        const double value = ValueForMoney(kind, *station);
+        if (!best || value > bestValue) best = buy, bestValue = value;
     }
+    if (best && TapObject(best)) return true;
+    if (profile_ != Profile::Thrifty)
+        for (const auto& [kind, station] : stations) {
+            (void)kind;
+            if (!station || station->buttonType.size() < 2) continue;
+            const platform::GameObject* free = station->buttonType[UpgradeStation::kRewardedButton].Get();
+            if (Shown(free) && time - lastFreeUpgradeTime_ >= AdPause() && TapObject(free)) {
+                lastFreeUpgradeTime_ = time;
+                return true;
+            }
+        }
     return PlanBonusTap(time);
+}
+
+double Autoplay::SecondsSaved(const char* kind, const UpgradeStation& station) {
+    platform::Scene& scene = world_->scene();
+    const auto* roller = One<RollerCollectManager>();
+    const auto* shredder = One<ShredderCollectManager>();
+    const platform::GameObject* player = scene.FindWithTag(tags::kPlayer);
+    const auto* move = player ? player->GetComponent<PlayerMove>() : nullptr;
+    if (!roller || !shredder || !move || station.price <= 0) return 0.0;
+    // What is left of the floor (and as much again: a next level is no smaller), and how far
+    // its pieces lie from the shredder on the average.
+    if (now_ - floorSeen_.time >= kFloorLookSeconds) {
+        floorSeen_ = FloorSeen{now_, 0.0, 0.0, 0.0};
+        for (platform::GameObject* piece : scene.FindGameObjectsWithTag(tags::kBrokeFloor)) {
+            if (!ColliderOn(*piece)) continue;
+            floorSeen_.left += 1.0;
+            if (const auto* p = piece->GetComponent<ParticleBeforeCollected>(); p && p->lowPower()) floorSeen_.tooHard += 1.0;
+            floorSeen_.distance += FlatDistance(Position(*piece), Position(shredder->gameObject()));
+        }
+        if (floorSeen_.left > 0.0) floorSeen_.distance /= floorSeen_.left;
+    }
+    if (floorSeen_.left == 0.0) return 0.0;
+    const double left = 2.0 * floorSeen_.left, tooHard = 2.0 * floorSeen_.tooHard, distance = floorSeen_.distance;
+    const double speed = std::max(1.0f, move->normalSpeed()), capacity = std::max(1, roller->maxCollect);
+    const double trip = 2.0 * distance / speed + kUnloadSeconds;
+    double saved = 0.0;
+    if (std::string(kind) == "capacity") {
+        saved = (left / capacity - left / (capacity + kCapacityStep)) * trip;
+    } else if (std::string(kind) == "speed") {
+        // The road: to and from the shredder each trip, and from piece to piece.
+        const double road = left / capacity * 2.0 * distance + left * 0.6;
+        saved = road / speed - road / (speed + kSpeedStep);
+    } else {
+        const int need = std::min(LevelNumber(scene.buildIndex()) + 1, kTopPower);
+        const int missing = need - roller->powerLevel();
+        if (missing > 0) saved = tooHard * kSlowSeconds / missing;
+    }
+    return saved;
+}
+
+double Autoplay::ValueForMoney(const char* kind, const UpgradeStation& station) {
+    return station.price > 0 ? SecondsSaved(kind, station) / station.price : 0.0;
+}
+
+bool Autoplay::WorthBuying(const char* kind, const UpgradeStation& station) {
+    const auto* bank = One<MoneyBankManager>();
+    if (station.buttonType.size() != 2 || !bank || bank->money < station.price) return false;
+    const platform::GameObject* buy = station.buttonType[UpgradeStation::kBuyButton].Get();
+    return buy && buy->activeSelf() && SecondsSaved(kind, station) >= kWorthSeconds;
 }
 
 // The money bonus while it drifts down, else a timed bonus whose offer has slid in.
 bool Autoplay::PlanBonusTap(double time) {
-    if (time - lastAdTime_ < kAdPause) return false;
+    if (profile_ == Profile::Thrifty || time - lastAdTime_ < AdPause()) return false;
     platform::Scene& scene = world_->scene();
-    if (const auto* bonus = scene.FindObjectOfType<MoneyBonus>(); bonus && bonus->isOffered() && TapObject(bonus->button.Get())) {
+    if (const auto* bonus = One<MoneyBonus>(); bonus && bonus->isOffered() && TapObject(bonus->button.Get())) {
         lastAdTime_ = time;
         return true;
     }
@@ -285,11 +401,11 @@ bool Autoplay::PlanBonusTap(double time) {
 
 std::optional<glm::vec3> Autoplay::Target(const glm::vec3& from) {
     platform::Scene& scene = world_->scene();
-    const auto* roller = scene.FindObjectOfType<RollerCollectManager>();
-    const auto* shredder = scene.FindObjectOfType<ShredderCollectManager>();
-    const auto* stack = scene.FindObjectOfType<MoneySpawn>();
-    const auto* zone = scene.FindObjectOfType<UpgradeOpen>();
-    const auto* bank = scene.FindObjectOfType<MoneyBankManager>();
+    const auto* roller = One<RollerCollectManager>();
+    const auto* shredder = One<ShredderCollectManager>();
+    const auto* stack = One<MoneySpawn>();
+    const auto* zone = One<UpgradeOpen>();
+    const auto* bank = One<MoneyBankManager>();
     if (!roller) return std::nullopt;
     // The piece it is driving to, while that is still on the floor; else the nearest piece
     // still there, or the nearest puzzle piece still to reveal. Keeping to one piece matters:
@@ -317,14 +433,13 @@ std::optional<glm::vec3> Autoplay::Target(const glm::vec3& from) {
     // An upgrade to buy, or (on the pad, once the pause between ads is over) one to take free.
     bool affordable = false;
     if (zone && bank)
-        for (const UpgradeStation* st : {static_cast<const UpgradeStation*>(zone->capacity.Get()),
-                                         static_cast<const UpgradeStation*>(zone->speed.Get()),
-                                         static_cast<const UpgradeStation*>(zone->power.Get())}) {
+        for (const auto& [kind, st] : {std::pair<const char*, const UpgradeStation*>{"capacity", zone->capacity.Get()},
+                                       {"speed", zone->speed.Get()}, {"power", zone->power.Get()}}) {
             if (!st || st->buttonType.size() != 2) continue;
-            const platform::GameObject* buy = st->buttonType[UpgradeStation::kBuyButton].Get();
             const platform::GameObject* free = st->buttonType[UpgradeStation::kRewardedButton].Get();
-            if (buy && buy->activeSelf() && bank->money >= st->price) affordable = true;
-            if (goal_ == Goal::Upgrade && Shown(free) && now_ - lastFreeUpgradeTime_ >= kAdPause) affordable = true;
+            if (WorthBuying(kind, *st)) affordable = true;
+            if (goal_ == Goal::Upgrade && profile_ != Profile::Thrifty && Shown(free) && now_ - lastFreeUpgradeTime_ >= AdPause())
+                affordable = true;
         }
     const bool billsWaiting = stack && !stack->moneys.empty();
     // Each errand lasts until it is done, so that the first piece shredded does not turn the
@@ -345,10 +460,15 @@ std::optional<glm::vec3> Autoplay::Target(const glm::vec3& from) {
 void Autoplay::Drive(platform::InputState& state, double time) {
     platform::Scene& scene = world_->scene();
     const platform::GameObject* player = scene.FindWithTag(tags::kPlayer);
-    const auto* stick = scene.FindObjectOfType<platform::Joystick>();
+    const auto* stick = One<platform::Joystick>();
     if (scene_ < kFirstLevelIndex || !player || !stick) return;
     const glm::vec3 at = Position(*player);
     now_ = time;
+    // The casual player keeps its way until it looks again.
+    if (heldDir_ && time >= sideStepUntil_ && time >= backOffUntil_) {
+        Steer(state, *stick, *heldDir_);
+        return;
+    }
     const std::optional<glm::vec3> target = Target(at);
     if (!target) {
         dragging_ = false;
@@ -375,16 +495,27 @@ void Autoplay::Drive(platform::InputState& state, double time) {
         piece_.Reset();  // after the step, the nearest piece from there
     }
     if (time < sideStepUntil_) dir = glm::vec2(-dir.y, dir.x) * sideSign_;
+    if (profile_ == Profile::Casual) {
+        // Less straight: the way swings to either side, slowly, a different swing each seed.
+        const float swing = kCasualSwing * static_cast<float>(std::sin(time * 1.7 + static_cast<double>(seed_ % 7)));
+        const float c = std::cos(swing), s = std::sin(swing);
+        dir = glm::vec2(c * dir.x - s * dir.y, s * dir.x + c * dir.y);
+        heldDir_ = dir;
+    }
+    Steer(state, *stick, dir);
+}
+
+void Autoplay::Steer(platform::InputState& state, const platform::Joystick& stick, glm::vec2 dir) {
     // A person's drag: press where the stick may start, then pull the finger that way. A press
     // the stick did not take (the scene was still coming in) is lifted and made again.
-    if (dragging_ && !stick->isPressed()) {
+    if (dragging_ && !stick.isPressed()) {
         dragging_ = false;
         return;
     }
     // A new press goes down only on the stick's own area: with a panel over it (a bonus's
     // confirmation popping in or out) it would press the panel's buttons instead.
-    if (!dragging_ && platform::RaycastTopmost(world_->ui(), anchor_) != &stick->gameObject()) return;
-    const float range = stick->handleRange * stick->transform().lossyScale().x;
+    if (!dragging_ && platform::RaycastTopmost(world_->ui(), anchor_) != &stick.gameObject()) return;
+    const float range = stick.handleRange * stick.transform().lossyScale().x;
     state.pointerHeld = true;
     state.pointerPosition = dragging_ ? anchor_ + dir * range : anchor_;
     dragging_ = true;

@@ -109,6 +109,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
     line.assetsDir = defaults.assetsDir;
     bool dataDirGiven = false;
     bool windowGiven = false;
+    bool profileGiven = false;
     std::vector<std::string> given;  // the options, in order
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string option = args[i];
@@ -139,6 +140,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
             if (file.empty()) throw CommandLineError(option + " needs a file");
         }
         else if (option == "--autoplay-levels") line.autoplayLevels = ParseInteger<int>(option, value(), 1);
+        else if (option == "--autoplay-profile") {
+            line.autoplayProfile = value();
+            if (line.autoplayProfile != "casual" && line.autoplayProfile != "thrifty" && line.autoplayProfile != "best")
+                throw CommandLineError("--autoplay-profile needs casual, thrifty or best, not '" + line.autoplayProfile + "'");
+            profileGiven = true;
+        }
         else if (option == "--autoplay-report") {
             line.autoplayReport = value();
             if (line.autoplayReport.empty()) throw CommandLineError("--autoplay-report needs a file");
@@ -183,8 +190,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
     if (line.help) return line;
     if (line.frames && line.seconds) throw CommandLineError("give --frames or --seconds, not both");
     if (line.autoplay && !line.inputFile.empty()) throw CommandLineError("give --autoplay or --input, not both");
-    if (!line.autoplay && (line.autoplayLevels || !line.autoplayReport.empty()))
-        throw CommandLineError("--autoplay-levels and --autoplay-report need --autoplay");
+    if (!line.autoplay && (line.autoplayLevels || !line.autoplayReport.empty() || profileGiven))
+        throw CommandLineError("--autoplay-levels, --autoplay-profile and --autoplay-report need --autoplay");
     if (line.headless && !line.screenshot.empty())
         throw CommandLineError("--screenshot needs the window; drop --headless");
     if (line.headless && windowGiven) throw CommandLineError("--window needs the window; drop --headless");
@@ -226,6 +233,9 @@ std::string Usage() {
            "                     again; the run ends there unless --frames or --seconds\n"
            "  --autoplay-levels N  end the autoplay run after N cleared levels\n"
            "  --autoplay-report FILE  one JSON line per cleared level (and money samples)\n"
+           "  --autoplay-profile P  the kind of player the bot is: best (the default), casual (reacts\n"
+           "                       slower, drives less straight, takes every offer) or thrifty (never\n"
+           "                       watches an ad)\n"
            "  --demo             start in the render check scene built in code\n"
            "  --replay FILE      play a session's recording (from the data directory's\n"
            "                     recordings/), headless with --headless, else in the window\n"

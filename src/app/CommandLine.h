@@ -29,6 +29,7 @@ struct CommandLine {
     bool autoplay = false;          // --autoplay: the bot plays
     std::optional<int> autoplayLevels;  // --autoplay-levels N: stop after N cleared levels
     std::string autoplayReport;     // --autoplay-report FILE: the bot's figures as JSON lines
+    std::string autoplayProfile = "best";  // --autoplay-profile casual|thrifty|best: the kind of player
     bool demo = false;              // --demo: start in the render check scene built in code
     platform::LogLevel logLevel = platform::LogLevel::Warning;  // --log LEVEL: least level the terminal shows
     bool help = false;              // --help

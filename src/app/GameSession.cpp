@@ -94,7 +94,8 @@ GameSession::GameSession(const CommandLine& line) : line_(line), log_(OpenLog(li
             botReport_ = std::make_unique<std::ofstream>(line.autoplayReport);
             if (!*botReport_) throw std::runtime_error("cannot write the autoplay report " + line.autoplayReport);
         }
-        bot_ = std::make_unique<Autoplay>(line.seed, botReport_.get());
+        bot_ = std::make_unique<Autoplay>(line.seed, botReport_.get(),
+                                          Autoplay::ProfileNamed(line.autoplayProfile).value_or(Autoplay::Profile::Best));
     }
     store_ = platform::OpenSqliteStore(line.dataDir, *log_);
     publisher_ = InstallPublisherServices(line.dataDir, *log_);

@@ -89,6 +89,29 @@ TEST(AutoplayTest, OnTheSecondLevelTheBotTakesBonusesAndFreeUpgradesThroughAds) 
     EXPECT_EQ(total("upgrades") > 0, level["spent"].get<int>() > 0);
 }
 
+// The kinds of player on the second level, where rewarded ads are offered: the thrifty one
+// asks for none; the casual one takes the offers. Each line names its profile.
+TEST(AutoplayTest, TheThriftyPlayerWatchesNoAdAndTheCasualOneTakesTheOffers) {
+    const struct {
+        const char* profile;
+        bool watches;
+    } cases[] = {{"thrifty", false}, {"casual", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile);
+        TempDir tmp;
+        const BotRun r = RunBot(tmp, {"--scene", "3", "--autoplay-levels", "1", "--autoplay-profile", c.profile});
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.levels.size(), 1u);
+        const nlohmann::json& level = r.levels[0];
+        EXPECT_EQ(level["profile"], c.profile);
+        int offers = 0;
+        for (const char* field : {"bonuses", "freeUpgrades"})
+            for (const auto& [kind, count] : level[field].items()) offers += count.get<int>();
+        EXPECT_EQ(offers > 0, c.watches);
+        EXPECT_GE(level["ads"].get<int>(), offers);  // an ad for each; interstitials come unasked
+    }
+}
+
 // A level's income is what it paid in: the balance carried over from the level before is its
 // start balance, not income. Start + earned - spent = end, and each level starts where the
 // one before ended.
@@ -126,6 +149,8 @@ TEST(AutoplayTest, AutoplayOptionsAreCheckedTogether) {
         {{"--autoplay-levels", "2"}, "need --autoplay"},
         {{"--autoplay", "--autoplay-levels", "0"}, "--autoplay-levels"},
         {{"--autoplay", "--autoplay-report="}, "--autoplay-report needs a file"},
+        {{"--autoplay", "--autoplay-profile", "lazy"}, "needs casual, thrifty or best, not 'lazy'"},
+        {{"--autoplay-profile", "casual"}, "need --autoplay"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fragment);

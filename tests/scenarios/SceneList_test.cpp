@@ -29,13 +29,13 @@ protected:
 
 TEST_F(SceneListTest, SceneListOfTheAssetsHasBootLoaderAndALevel) {
     EXPECT_EQ(scenes().listError(), "");
-    EXPECT_EQ(scenes().sceneCount(), 12);  // boot, loader and ten levels
+    EXPECT_EQ(scenes().sceneCount(), 32);  // boot, loader and thirty levels
     EXPECT_EQ(scenes().GetActiveSceneIndex(), -1);
     for (int i = 0; i < scenes().sceneCount(); ++i) {
         scenes().LoadSceneNow(i);
         EXPECT_EQ(scenes().GetActiveSceneIndex(), i);
     }
-    EXPECT_EQ(tw.scene().name(), "level10");
+    EXPECT_EQ(tw.scene().name(), "level30");
     EXPECT_NE(tw.scene().Find("Floor"), nullptr);
 }
 

@@ -143,7 +143,8 @@ TEST_F(LevelTool, AMeshBecomesTheFloorItCoversSeenFromAboveWithHardFacesHard) {
     const auto piece = std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o.value("id", "") == "piece"; });
     ASSERT_NE(piece, objects.end());
     EXPECT_EQ((*piece)["positions"].size(), 75u);  // 50 near cells and 25 far-left ones
-    EXPECT_EQ((*piece)["overrides"].size(), 25u);
+    ASSERT_EQ((*piece)["overrides"].size(), 1u);  // one override names every hard piece
+    EXPECT_EQ((*piece)["overrides"][0]["indexes"].size(), 25u);
 
     UseListWith("mesh.json");
     tw.world().scenes().LoadSceneNow(2);

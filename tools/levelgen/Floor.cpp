@@ -28,7 +28,7 @@ void AddFence(SceneWriter& s, const Bounds& b) {
 
 void AddFloor(SceneWriter& s, const LevelPlan& plan) {
     const std::vector<FloorPiece> pieces = FloorPieces(plan);
-    const Bounds b = BoundsOf(pieces);
+    const Bounds b = YardOf(plan);
     // The ground reaches at least as far as the fence.
     const float gx = std::max(15.0f, std::max(-b.minX, b.maxX) + 1.0f), gz1 = std::max(21.0f, b.maxZ + 1.0f);
     s.Add({{"id", "ground"}, {"name", "Ground"},

@@ -143,4 +143,6 @@ Bounds BoundsOf(const std::vector<FloorPiece>& pieces) {
     return b;
 }
 
+Bounds YardOf(const LevelPlan& plan) { return plan.yardBounds ? *plan.yardBounds : BoundsOf(FloorPieces(plan)); }
+
 }  // namespace levelgen

@@ -4,6 +4,7 @@
 // puzzle, ambience), and the small JSON builders they share. make_levels.cpp puts them in order.
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +17,11 @@ namespace levelgen {
 
 using nlohmann::json;
 
+// The play area: the stations' row and the floor, with a margin.
+struct Bounds {
+    float minX = -9, maxX = 9, minZ = -12, maxZ = 0;
+};
+
 struct LevelPlan {
     int number;       // 1-based level number
     int columns;      // floor grid
@@ -24,6 +30,12 @@ struct LevelPlan {
     int holeEvery;    // leave out every n-th row pair's middle (shape variety); 0 none
     const char* shape = nullptr;  // a picture of make_shapes in assets/levels: the floor is cut from it
     int priceStep = 1;            // each purchase on this level raises the price by this many steps
+    // The base scene ("yard_m") whose yard, vehicle and screen this level shares, holding in its
+    // own file only its floor, its puzzle and the edits of what differs; nullptr: a whole scene.
+    const char* yard = nullptr;
+    // The fenced yard when the level shares one (the union of its levels' floors); otherwise
+    // the yard is fitted round the level's own floor.
+    std::optional<Bounds> yardBounds;
 };
 
 class SceneWriter {
@@ -67,11 +79,6 @@ constexpr int kStackRows = 5;
 constexpr int kPowerLevels = 13;
 constexpr int kMoneyIcons = 6;
 
-// The play area: the stations' row and the floor, with a margin.
-struct Bounds {
-    float minX = -9, maxX = 9, minZ = -12, maxZ = 0;
-};
-
 // ---- JSON builders
 
 json Ref(const std::string& id);
@@ -108,6 +115,8 @@ void SetFields(SceneWriter& s, const std::string& id, const std::string& type, c
 // hardEvery-th piece hard), or the cells of the level's picture (its dark cells hard).
 std::vector<FloorPiece> FloorPieces(const LevelPlan& plan);
 Bounds BoundsOf(const std::vector<FloorPiece>& pieces);
+// The level's fenced yard: its shared yard's bounds, or those of its floor.
+Bounds YardOf(const LevelPlan& plan);
 
 // ---- The parts, in the order BuildLevel adds them
 

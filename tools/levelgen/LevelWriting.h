@@ -32,9 +32,14 @@ struct LevelToolError : std::runtime_error {
 };
 
 // The scene object (id "piece", under "floor", tagged "BrokeFloor") that stands for every
-// piece of `pieces` in the compact form: one position each, in order, and an override for each
-// hard one. The order is the pieces' sibling order, which saved destroyed-piece marks key off.
+// piece of `pieces` in the compact form: one position each, in order, and one override naming
+// every hard one. The order is the pieces' sibling order, which saved destroyed-piece marks key off.
 nlohmann::json FloorPiecesObject(const std::vector<FloorPiece>& pieces);
+
+// Rewrites `pieceObject` (from FloorPiecesObject) in the grid form with runs of kept cells when
+// `pieces` lie on a grid of kPieceStep in cell order (a few numbers a row in place of three a
+// piece); false, the object left as it was, otherwise.
+bool UseGridForm(nlohmann::json& pieceObject, const std::vector<FloorPiece>& pieces);
 
 // Puts `pieces` in place of the level's floor pieces (its object with id "piece") and names
 // its money stack after `levelName` ("level4" -> "Level4Shredder"), so that the stack's saved
@@ -46,7 +51,8 @@ void ReplaceFloorPieces(nlohmann::json& level, const std::vector<FloorPiece>& pi
 // Rounds every real number to 4 decimals, so that 0.05f is written as 0.05.
 void RoundNumbers(nlohmann::json& j);
 
-// Writes `scene` ({"objects": [...]}) to `path`, numbers rounded, one object a line. Throws
+// Writes `scene` ({"objects": [...]}, with "base" and "edits" first when it has them) to `path`,
+// numbers rounded, one object a line. Throws
 // LevelToolError naming the file when it cannot be written.
 void WriteSceneFile(const std::string& path, nlohmann::json scene);
 

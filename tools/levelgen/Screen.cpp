@@ -122,7 +122,7 @@ void DressScreen(SceneWriter& s, const LevelPlan& plan) {
     s.Add({{"id", "completeBanner"}, {"name", "Complete Banner"}, {"parent", "fade"},
            {"rect", Rect(centre, centre, V2(0, 280), V2(940, 230))},
            {"components", json::array({UiImage("panel", Color(0.98f, 0.55f, 0.12f, 0.95f))})}});
-    s.Add({{"name", "Complete Label"}, {"parent", "completeBanner"}, {"rect", Rect(V2(0, 0), V2(1, 1), V2(0, 0), V2(0, 0))},
+    s.Add({{"id", "completeLabel"}, {"name", "Complete Label"}, {"parent", "completeBanner"}, {"rect", Rect(V2(0, 0), V2(1, 1), V2(0, 0), V2(0, 0))},
            {"components", json::array({{{"type", "Text"},
                                         {"fields", {{"text", "Level " + std::to_string(plan.number) + " complete!"},
                                                     {"fontSize", 96}, {"outlineColor", Color(0.45f, 0.15f, 0.0f, 0.95f)}}}}})}});

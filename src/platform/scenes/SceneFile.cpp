@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -263,6 +264,7 @@ private:
         glm::vec3 origin{0.0f};
         glm::vec2 step{1.0f};
         int count[2] = {-1, -1};
+        const json* runs = nullptr;
         for (auto it = g.begin(); it != g.end(); ++it) {
             const std::string field = Field("grid." + it.key());
             const json& v = it.value();
@@ -279,17 +281,46 @@ private:
                     Fail(e, field, "more than " + std::to_string(kMaxGenerated) + " objects");
                 count[0] = v[0].get<int>();
                 count[1] = v[1].get<int>();
+            } else if (it.key() == "runs") {
+                runs = &v;
             } else {
-                Fail(e, field, "unknown key (a grid has origin, count and step)");
+                Fail(e, field, "unknown key (a grid has origin, count, step and runs)");
             }
         }
         if (count[0] < 0) Fail(e, Field("grid.count"), "missing");
-        Generate(e, Field("grid.count"), static_cast<size_t>(count[0]) * static_cast<size_t>(count[1]));
-        e.positions.reserve(static_cast<size_t>(count[0]) * static_cast<size_t>(count[1]));
-        for (int z = 0; z < count[1]; ++z)
-            for (int x = 0; x < count[0]; ++x)
-                e.positions.push_back(origin + glm::vec3(static_cast<float>(x) * step.x, 0.0f,
-                                                         static_cast<float>(z) * step.y));
+        const size_t cells = static_cast<size_t>(count[0]) * static_cast<size_t>(count[1]);
+        auto at = [&](size_t cell) {
+            const size_t nx = static_cast<size_t>(count[0]);
+            return origin + glm::vec3(static_cast<float>(cell % nx) * step.x, 0.0f, static_cast<float>(cell / nx) * step.y);
+        };
+        if (!runs) {
+            Generate(e, Field("grid.count"), cells);
+            e.positions.reserve(cells);
+            for (size_t cell = 0; cell < cells; ++cell) e.positions.push_back(at(cell));
+            return;
+        }
+        // Only the cells of the runs, [first, count] each, in rising order: a floor with holes.
+        if (!runs->is_array()) Fail(e, Field("grid.runs"), "expected a list of [first, count] runs, got " + codec::Describe(*runs));
+        size_t next = 0, total = 0;
+        std::vector<std::pair<size_t, size_t>> kept;
+        for (size_t k = 0; k < runs->size(); ++k) {
+            const json& r = (*runs)[k];
+            const std::string field = Field("grid.runs") + " element " + std::to_string(k);
+            if (!r.is_array() || r.size() != 2 || !r[0].is_number_integer() || !r[1].is_number_integer() ||
+                r[0].get<long long>() < 0 || r[1].get<long long>() < 1)
+                Fail(e, field, "expected [first, count] (a cell number and a count of 1 or more), got " + codec::Describe(r));
+            const size_t first = r[0].get<size_t>(), n = r[1].get<size_t>();
+            if (first < next) Fail(e, field, "runs must rise and not overlap: cell " + std::to_string(first) + " comes too early");
+            if (first > cells || n > cells - first)
+                Fail(e, field, "the run passes the grid's last cell " + std::to_string(cells == 0 ? 0 : cells - 1));
+            kept.emplace_back(first, n);
+            next = first + n;
+            total += n;
+        }
+        Generate(e, Field("grid.runs"), total);
+        e.positions.reserve(total);
+        for (const auto& [first, n] : kept)
+            for (size_t cell = first; cell < first + n; ++cell) e.positions.push_back(at(cell));
     }
 
     // Counts `n` more generated objects against the file's limit (the entries themselves are
@@ -384,21 +415,36 @@ private:
             const std::string at = Field("overrides") + " element " + std::to_string(k);
             if (!o.is_object()) Fail(e, at, "expected an object, got " + codec::Describe(o));
             auto index = o.find("index");
-            if (index == o.end() || !index->is_number_integer() || index->get<long long>() < 0 ||
-                index->get<unsigned long long>() >= e.positions.size())
-                Fail(e, at, "\"index\" must be an instance index from 0 to " + std::to_string(e.positions.size()) + " (excluded)");
-            const size_t i = index->get<size_t>();
-            if (e.overrideOf[i] >= 0) Fail(e, at, "instance " + std::to_string(i) + " is overridden twice");
-            e.overrideOf[i] = static_cast<int>(k);
+            auto indexes = o.find("indexes");
+            if ((index == o.end()) == (indexes == o.end()))
+                Fail(e, at, "an override has \"index\" (one instance) or \"indexes\" (a list of them), one of the two");
+            if (index != o.end()) {
+                MarkOverridden(e, at, "\"index\"", *index, k);
+            } else {
+                if (!indexes->is_array())
+                    Fail(e, at + " \"indexes\"", "expected a list of instance indexes, got " + codec::Describe(*indexes));
+                if (indexes->empty()) Fail(e, at + " \"indexes\"", "an empty list overrides nothing");
+                for (size_t j = 0; j < indexes->size(); ++j)
+                    MarkOverridden(e, at, "\"indexes\" element " + std::to_string(j), (*indexes)[j], k);
+            }
             ReadOverride(e, o, at, e.overrides[k]);
         }
+    }
+
+    // Points instance `index` (an element of the override's "index" or "indexes") at override k.
+    void MarkOverridden(EntryPlan& e, const std::string& at, const std::string& what, const json& index, size_t k) {
+        if (!index.is_number_integer() || index.get<long long>() < 0 || index.get<unsigned long long>() >= e.positions.size())
+            Fail(e, at, what + " must be an instance index from 0 to " + std::to_string(e.positions.size()) + " (excluded)");
+        const size_t i = index.get<size_t>();
+        if (e.overrideOf[i] >= 0) Fail(e, at, "instance " + std::to_string(i) + " is overridden twice");
+        e.overrideOf[i] = static_cast<int>(k);
     }
 
     void ReadOverride(const EntryPlan& e, const json& o, const std::string& at, OverridePlan& plan) const {
         for (auto it = o.begin(); it != o.end(); ++it) {
             const std::string& key = it.key();
             const json& v = it.value();
-            if (key == "index") continue;
+            if (key == "index" || key == "indexes") continue;
             if (key == "name" || key == "tag") {
                 if (!v.is_string()) Fail(e, at + " " + Quote(key), "expected a string, got " + codec::Describe(v));
                 (key == "name" ? plan.name : plan.tag) = v.get_ptr<const std::string*>();
@@ -415,7 +461,7 @@ private:
                     plan.fields.emplace_back(k, ReadFieldSet(e, *match->type, c.value()));
                 }
             } else {
-                Fail(e, at, "unknown key " + Quote(key) + " (an override has index, name, tag, active and components)");
+                Fail(e, at, "unknown key " + Quote(key) + " (an override has index or indexes, name, tag, active and components)");
             }
         }
     }
@@ -691,7 +737,9 @@ SceneDocument ParseSceneText(std::string_view text, std::string file) {
     return doc;
 }
 
-SceneDocument ReadSceneFile(const std::string& path, const std::function<void(float)>& progress) {
+namespace {
+
+SceneDocument ReadOneSceneFile(const std::string& path, const std::function<void(float)>& progress) {
     std::error_code ec;
     if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
         throw SceneLoadError(path + ": not a scene file (a directory or device)");
@@ -712,6 +760,113 @@ SceneDocument ReadSceneFile(const std::string& path, const std::function<void(fl
     }
     if (progress) progress(1.0f);
     return ParseSceneText(text, path);
+}
+
+// A base is a file name beside the scene: no folders, so a scene cannot reach outside its own.
+std::string BasePath(const std::string& file, const json& base) {
+    const std::string at = file + ": \"base\": ";
+    if (!base.is_string()) throw SceneLoadError(at + "expected a file name, got " + codec::Describe(base));
+    const std::string name = base.get<std::string>();
+    const bool plain = !name.empty() && name.find_first_of("/\\:") == std::string::npos && name.front() != '.' &&
+                       std::filesystem::path(name).extension() == ".json";
+    if (!plain) throw SceneLoadError(at + Quote(name) + " is not a scene file name in the same folder (like \"yard.json\")");
+    const std::string path = (std::filesystem::path(file).parent_path() / name).string();
+    if (std::filesystem::path(path) == std::filesystem::path(file)) throw SceneLoadError(at + "a scene cannot be its own base");
+    return path;
+}
+
+// Applies one element of "edits" to the base object with its id.
+void ApplyEdit(const std::string& file, size_t k, const json& edit, json& objects, size_t baseCount) {
+    const std::string at = file + ": \"edits\" element " + std::to_string(k);
+    if (!edit.is_object()) throw SceneLoadError(at + ": expected an object, got " + codec::Describe(edit));
+    auto id = edit.find("id");
+    if (id == edit.end()) throw SceneLoadError(at + ": missing \"id\" (the base object it changes)");
+    std::string key;
+    try {
+        key = IdKey(*id);
+    } catch (const FieldError& ex) {
+        throw SceneLoadError(at + " \"id\": " + ex.what());
+    }
+    json* target = nullptr;
+    for (size_t i = 0; i < baseCount && !target; ++i) {
+        auto oid = objects[i].find("id");
+        if (oid != objects[i].end() && (oid->is_string() || oid->is_number_integer()) && IdKey(*oid) == key) target = &objects[i];
+    }
+    if (!target) throw SceneLoadError(at + ": the base has no object with the id " + Quote(key));
+    for (auto it = edit.begin(); it != edit.end(); ++it) {
+        const std::string& field = it.key();
+        if (field == "id") continue;
+        if (field == "name" || field == "tag" || field == "active") {
+            (*target)[field] = it.value();  // checked with the object when the scene is built
+            continue;
+        }
+        if (field != "components")
+            throw SceneLoadError(at + ": unknown key " + Quote(field) + " (an edit has id, name, tag, active and components)");
+        if (!it.value().is_object())
+            throw SceneLoadError(at + " \"components\": expected {\"Type\": {fields}}, got " + codec::Describe(it.value()));
+        for (auto c = it.value().begin(); c != it.value().end(); ++c) {
+            json* component = nullptr;
+            if (auto list = target->find("components"); list != target->end() && list->is_array())
+                for (json& candidate : *list)
+                    if (candidate.is_object() && candidate.value("type", json()) == c.key()) {
+                        component = &candidate;
+                        break;
+                    }
+            if (!component) throw SceneLoadError(at + ": object " + Quote(key) + " has no " + c.key() + " component");
+            if (!c.value().is_object())
+                throw SceneLoadError(at + " " + c.key() + ": expected {field: value}, got " + codec::Describe(c.value()));
+            json& fields = (*component)["fields"];
+            if (!fields.is_object()) fields = json::object();
+            for (auto f = c.value().begin(); f != c.value().end(); ++f) fields[f.key()] = f.value();
+        }
+    }
+}
+
+// A scene with a "base": the base file's objects come first, changed by "edits", then the
+// scene's own. A fault found later, in a base object too, names the scene file and the object.
+void ComposeWithBase(SceneDocument& doc) {
+    if (!doc.root.is_object()) return;
+    auto base = doc.root.find("base");
+    if (base == doc.root.end()) {
+        if (doc.root.contains("edits")) throw SceneLoadError(doc.file + ": \"edits\" change a base's objects, and the scene has no \"base\"");
+        return;
+    }
+    SceneDocument under = ReadOneSceneFile(BasePath(doc.file, *base), {});
+    if (!under.root.is_object()) throw SceneLoadError(under.file + ": expected an object with \"objects\", got " + codec::Describe(under.root));
+    for (auto it = under.root.begin(); it != under.root.end(); ++it)
+        if (it.key() != "objects") throw SceneLoadError(under.file + ": a base scene holds \"objects\" only, not " + Quote(it.key()));
+    auto baseObjects = under.root.find("objects");
+    if (baseObjects == under.root.end() || !baseObjects->is_array())
+        throw SceneLoadError(under.file + ": \"objects\": expected a list");
+    auto own = doc.root.find("objects");
+    if (own == doc.root.end() || !own->is_array()) throw SceneLoadError(doc.file + ": \"objects\": expected a list");
+    // The scene's packed position lists follow the base's.
+    const std::uint64_t shift = under.positionLists.size();
+    for (json& o : *own)
+        if (o.is_object())
+            if (auto p = o.find("positions"); p != o.end() && p->is_binary() && p->get_binary().has_subtype())
+                p->get_binary().set_subtype(p->get_binary().subtype() + shift);
+    for (auto& list : doc.positionLists) under.positionLists.push_back(std::move(list));
+    json objects = std::move(*baseObjects);
+    const size_t baseCount = objects.size();
+    if (auto edits = doc.root.find("edits"); edits != doc.root.end()) {
+        if (!edits->is_array()) throw SceneLoadError(doc.file + ": \"edits\": expected a list, got " + codec::Describe(*edits));
+        for (size_t k = 0; k < edits->size(); ++k) ApplyEdit(doc.file, k, (*edits)[k], objects, baseCount);
+    }
+    for (json& o : *own) objects.push_back(std::move(o));
+    for (auto it = doc.root.begin(); it != doc.root.end(); ++it)
+        if (it.key() != "objects" && it.key() != "base" && it.key() != "edits")
+            throw SceneLoadError(doc.file + ": unknown top-level key " + Quote(it.key()));
+    doc.root = {{"objects", std::move(objects)}};
+    doc.positionLists = std::move(under.positionLists);
+}
+
+}  // namespace
+
+SceneDocument ReadSceneFile(const std::string& path, const std::function<void(float)>& progress) {
+    SceneDocument doc = ReadOneSceneFile(path, progress);
+    ComposeWithBase(doc);
+    return doc;
 }
 
 void BuildScene(const SceneDocument& doc, Scene& scene, const ComponentRegistry& registry) {

@@ -20,6 +20,13 @@
 //     {"name": "Marker", "positions": [[0, 0, 1], [2, 0, 1]]}
 //   ]}
 //
+// Many instances can share one override: {"indexes": [3, 9, 27], ...} in place of "index".
+// A scene may build on a base scene beside it (the yard and screen several levels share):
+//   {"base": "yard.json", "edits": [{"id": "levelLabel", "components": {"Text": {"text": "7"}}}],
+//    "objects": [...]}
+// The base's objects come first (changed by the edits, which may set name, tag, active and
+// component fields of base objects by id), then the scene's own; a base has no base itself.
+//
 // Ids are strings or ints (5 and "5" are the same id) and are optional for objects nothing
 // refers to; a generated instance i of an object with id "piece" has the id "piece.i".
 // Objects keep the file order (generated instances in generation order, x fastest on a grid),
@@ -59,7 +66,8 @@ struct SceneDocument {
 
 // Parses scene-file text; malformed JSON gives the line and column.
 SceneDocument ParseSceneText(std::string_view text, std::string file);
-// Reads and parses a file; `progress` (optional) hears 0..1 as the file is read.
+// Reads and parses a file and its base, if it has one; `progress` (optional) hears 0..1 as the
+// file is read.
 SceneDocument ReadSceneFile(const std::string& path, const std::function<void(float)>& progress = {});
 
 // Builds every object and component of `doc` into `scene`, which must be loading (its hooks

@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "HookJournal.h"
@@ -214,6 +216,20 @@ const BadCase kBadCases[] = {
      "bad.json: line 2, column ..."},
     {"override out of range", R"({"objects": [{"id": "p", "name": "P", "positions": [[0, 0, 0]], "overrides": [{"index": 1}]}]})",
      "bad.json: object \"p\" (P), field \"overrides\" element 0: \"index\" must be an instance index from 0 to 1 (excluded)"},
+    {"override with both index and indexes", R"({"objects": [{"id": "p", "name": "P", "positions": [[0, 0, 0]], "overrides": [{"index": 0, "indexes": [0]}]}]})",
+     "bad.json: object \"p\" (P), field \"overrides\" element 0: an override has \"index\" (one instance) or \"indexes\" (a list of them), one of the two"},
+    {"override indexes out of range", R"({"objects": [{"id": "p", "name": "P", "positions": [[0, 0, 0], [1, 0, 0]], "overrides": [{"indexes": [1, 2]}]}]})",
+     "bad.json: object \"p\" (P), field \"overrides\" element 0: \"indexes\" element 1 must be an instance index from 0 to 2 (excluded)"},
+    {"override indexes empty", R"({"objects": [{"id": "p", "name": "P", "positions": [[0, 0, 0]], "overrides": [{"indexes": []}]}]})",
+     "bad.json: object \"p\" (P), field \"overrides\" element 0 \"indexes\": an empty list overrides nothing"},
+    {"instance in two override lists", R"({"objects": [{"id": "p", "name": "P", "positions": [[0, 0, 0], [1, 0, 0]], "overrides": [{"indexes": [0, 1]}, {"index": 1}]}]})",
+     "bad.json: object \"p\" (P), field \"overrides\" element 1: instance 1 is overridden twice"},
+    {"grid runs overlapping", R"({"objects": [{"id": "p", "name": "P", "grid": {"count": [4, 2], "runs": [[0, 3], [2, 1]]}}]})",
+     "bad.json: object \"p\" (P), field \"grid.runs\" element 1: runs must rise and not overlap: cell 2 comes too early"},
+    {"grid run past the end", R"({"objects": [{"id": "p", "name": "P", "grid": {"count": [4, 2], "runs": [[6, 3]]}}]})",
+     "bad.json: object \"p\" (P), field \"grid.runs\" element 0: the run passes the grid's last cell 7"},
+    {"grid run of nothing", R"({"objects": [{"id": "p", "name": "P", "grid": {"count": [4, 2], "runs": [[1, 0]]}}]})",
+     "bad.json: object \"p\" (P), field \"grid.runs\" element 0: expected [first, count] (a cell number and a count of 1 or more), got a list"},
     {"override of a missing component", R"({"objects": [{"id": "p", "name": "P", "positions": [[0, 0, 0]], "overrides": [{"index": 0, "components": {"Probe": {}}}]}]})",
      "bad.json: object \"p\" (P), field \"overrides\" element 0: the object has no Probe component"},
     {"override with a wrong field type",
@@ -408,6 +424,29 @@ TEST_F(SceneFileTest, GridAndPositionsGenerateObjectsInOrderWithOverrides) {
     EXPECT_EQ(marker.GetComponent<Probe>()->target.Get(), &floor.transform().GetChild(4)->gameObject());
 }
 
+TEST_F(SceneFileTest, GridRunsKeepSomeCellsAndOneOverrideStandsForAListOfInstances) {
+    Load(R"({"objects": [
+      {"id": "floor", "name": "Floor"},
+      {"id": "p", "name": "Piece", "parent": "floor", "grid": {"count": [4, 3], "step": [1, 2], "runs": [[1, 2], [5, 1], [9, 2]]},
+       "components": [{"type": "Probe", "fields": {"count": 7}}],
+       "overrides": [{"indexes": [0, 3], "name": "Hard Piece", "components": {"Probe": {"count": 13}}},
+                     {"index": 4, "active": false}]}
+    ]})");
+    GameObject& floor = Named("Floor");
+    ASSERT_EQ(floor.transform().childCount(), 5);
+    // The runs keep cells 1, 2, 5, 9 and 10 of the 4 x 3 grid, in that order.
+    const glm::vec3 expected[] = {{1, 0, 0}, {2, 0, 0}, {1, 0, 2}, {1, 0, 4}, {2, 0, 4}};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        GameObject& piece = floor.transform().GetChild(i)->gameObject();
+        EXPECT_EQ(piece.transform().localPosition(), expected[i]);
+        const bool hard = i == 0 || i == 3;
+        EXPECT_EQ(piece.name(), hard ? "Hard Piece" : "Piece");
+        EXPECT_EQ(piece.GetComponent<Probe>()->count, hard ? 13 : 7);
+        EXPECT_EQ(piece.activeSelf(), i != 4);
+    }
+}
+
 // A check sees a component with every field and override set, not one field at a time.
 TEST_F(SceneFileTest, ChecksRunOnceEveryFieldAndOverrideIsSet) {
     Load(R"({"objects": [
@@ -427,6 +466,86 @@ TEST_F(SceneFileTest, MalformedJsonNamesLineAndColumnOfTheFault) {
     } catch (const SceneLoadError& e) {
         EXPECT_EQ(std::string(e.what()).substr(0, 40), "level.json: line 3, column 3: malformed ");
     }
+}
+
+// ---- a scene on a base scene
+
+class BaseSceneTest : public SceneFileTest {
+protected:
+    std::string Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir.path() / name) << text;
+        return (dir.path() / name).string();
+    }
+    std::string Error(const std::string& path) {
+        try {
+            ReadSceneFile(path);
+        } catch (const SceneLoadError& e) {
+            return e.what();
+        }
+        return "";
+    }
+    testing_support::TempDir dir;
+};
+
+TEST_F(BaseSceneTest, BaseObjectsComeFirstChangedByEditsThenTheScenesOwn) {
+    Write("yard.json", R"({"objects": [
+      {"id": "floor", "name": "Floor"},
+      {"id": "label", "name": "Label", "components": [{"type": "Probe", "fields": {"count": 1, "label": "Level ?"}}]}
+    ]})");
+    const std::string level = Write("level7.json", R"({"base": "yard.json",
+      "edits": [{"id": "label", "tag": "Shown", "components": {"Probe": {"label": "Level 7"}}}],
+      "objects": [{"id": "p", "name": "Piece", "parent": "floor", "positions": [[1, 0, 0], [2, 0, 0]],
+                   "components": [{"type": "Probe", "fields": {"target": {"ref": "label"}}}],
+                   "overrides": [{"indexes": [1], "name": "Hard Piece"}]}]})");
+    const SceneDocument doc = ReadSceneFile(level);
+    tw.LoadBuilt([&](Scene& s) { BuildScene(doc, s); }, 5, "level7");
+    std::vector<std::string> order;
+    for (const auto& o : tw.scene().objects()) order.push_back(o->name());
+    EXPECT_EQ(order, (std::vector<std::string>{"Floor", "Label", "Piece", "Hard Piece"}));
+    GameObject& label = Named("Label");
+    EXPECT_EQ(label.tag(), "Shown");
+    EXPECT_EQ(label.GetComponent<Probe>()->label, "Level 7");
+    EXPECT_EQ(label.GetComponent<Probe>()->count, 1);  // fields the edit leaves alone stay
+    GameObject& hard = Named("Hard Piece");
+    EXPECT_EQ(hard.transform().localPosition(), glm::vec3(2, 0, 0));  // the scene's packed positions survive the merge
+    EXPECT_EQ(hard.GetComponent<Probe>()->target.Get(), &label);
+    EXPECT_EQ(hard.transform().parent(), &Named("Floor").transform());
+}
+
+TEST_F(BaseSceneTest, BadBasesAndEditsNameTheFileAndTheEdit) {
+    Write("yard.json", R"({"objects": [{"id": "label", "name": "Label", "components": [{"type": "Probe"}]}]})");
+    Write("deep.json", R"({"base": "yard.json", "objects": []})");
+    const struct {
+        const char* text;
+        const char* error;  // after "<dir>/level.json: "
+    } cases[] = {
+        {R"({"base": "../yard.json", "objects": []})", "\"base\": \"../yard.json\" is not a scene file name in the same folder (like \"yard.json\")"},
+        {R"({"base": "sub/yard.json", "objects": []})", "\"base\": \"sub/yard.json\" is not a scene file name in the same folder (like \"yard.json\")"},
+        {R"({"base": 3, "objects": []})", "\"base\": expected a file name, got an int"},
+        {R"({"base": "level.json", "objects": []})", "\"base\": a scene cannot be its own base"},
+        {R"({"edits": [], "objects": []})", "\"edits\" change a base's objects, and the scene has no \"base\""},
+        {R"({"base": "yard.json", "edits": [{"id": "nope"}], "objects": []})", "\"edits\" element 0: the base has no object with the id \"nope\""},
+        {R"({"base": "yard.json", "edits": [{"id": "label", "components": {"Text": {}}}], "objects": []})",
+         "\"edits\" element 0: object \"label\" has no Text component"},
+        {R"({"base": "yard.json", "edits": [{"id": "label", "parent": "x"}], "objects": []})",
+         "\"edits\" element 0: unknown key \"parent\" (an edit has id, name, tag, active and components)"},
+        {R"({"base": "yard.json", "objects": [], "extra": 1})", "unknown top-level key \"extra\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string path = Write("level.json", c.text);
+        EXPECT_EQ(Error(path), path + ": " + c.error);
+    }
+    const std::string onDeep = Write("level.json", R"({"base": "deep.json", "objects": []})");
+    EXPECT_EQ(Error(onDeep), (dir.path() / "deep.json").string() + ": a base scene holds \"objects\" only, not \"base\"");
+    const std::string missing = Write("level.json", R"({"base": "gone.json", "objects": []})");
+    EXPECT_EQ(Error(missing), (dir.path() / "gone.json").string() + ": cannot open the scene file");
+    // A fault in a field an edit sets is found when the scene is built, like any other field's.
+    const std::string badField = Write("level.json", R"({"base": "yard.json", "edits": [{"id": "label", "components": {"Probe": {"count": "x"}}}], "objects": []})");
+    const SceneDocument doc = ReadSceneFile(badField);
+    std::string error;
+    tw.world().RequestScene(4, "bad", [&](Scene& s) { BuildScene(doc, s); }, [&](const std::exception& e) { error = e.what(); });
+    EXPECT_EQ(error.substr(0, badField.size() + 33), badField + ": object \"label\" (Label), Probe f");
 }
 
 }  // namespace
