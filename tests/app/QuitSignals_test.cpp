@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -18,7 +16,6 @@
 #include "ScraperProcess.h"
 #include "TestWorld.h"
 
-extern char** environ;
 
 using testing_support::Slurp;
 using testing_support::TempDir;
@@ -28,21 +25,7 @@ namespace {
 
 // Starts a long headless run on the first level, its output going to files in `dir`.
 pid_t SpawnLongRun(const fs::path& dir) {
-    std::vector<std::string> args = {std::string(SCRAPER_BINARY_DIR) + "/scraper",
-                                     "--headless", "--scene", "2", "--seconds", "100000", "--dump-store",
-                                     "--data-dir", (dir / "data").string()};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    return rc == 0 ? pid : -1;
+    return testing_support::SpawnScraper({"--headless", "--scene", "2", "--seconds", "100000", "--dump-store"}, dir);
 }
 
 // Waits for `pid` for up to `limit`; kills it when it is still there. The raw wait status, or

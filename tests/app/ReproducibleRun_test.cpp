@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <fstream>
@@ -18,8 +16,6 @@
 #include "TestWorld.h"
 #include "platform/log/Log.h"
 #include "platform/store/ProgressStore.h"
-
-extern char** environ;
 
 using testing_support::Slurp;
 using testing_support::TempDir;
@@ -49,25 +45,6 @@ void WriteResumeStore(const fs::path& dataDir) {
     store->Flush();
 }
 
-// Starts scraper with `args` plus --data-dir `dir`/data, its output going to files in `dir`.
-pid_t Spawn(std::vector<std::string> args, const fs::path& dir) {
-    args.insert(args.begin(), std::string(SCRAPER_BINARY_DIR) + "/scraper");
-    args.push_back("--data-dir");
-    args.push_back((dir / "data").string());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    return rc == 0 ? pid : -1;
-}
-
 struct RunResult {
     int status = -1;
     std::string store;   // stdout: the --dump-store JSON
@@ -88,7 +65,7 @@ std::vector<RunResult> RunMany(const std::vector<std::string>& args) {
     int next = 0;
     while (next < kRuns || !running.empty()) {
         while (next < kRuns && static_cast<int>(running.size()) < kAtOnce) {
-            const pid_t pid = Spawn(args, dirs[static_cast<size_t>(next)]);
+            const pid_t pid = testing_support::SpawnScraper(args, dirs[static_cast<size_t>(next)]);
             EXPECT_GT(pid, 0) << "cannot start scraper";
             if (pid > 0) running[pid] = next;
             ++next;

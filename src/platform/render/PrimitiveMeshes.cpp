@@ -17,17 +17,25 @@ void AddQuad(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, gl
     m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+// The outward normal of a unit cube's face on `axis` at side `sign`, and the two axes across
+// it, turned so that the face winds outward.
+struct FaceAxes {
+    glm::vec3 n, u, v;
+};
+FaceAxes CubeFace(int axis, float sign) {
+    FaceAxes f{glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f)};
+    f.n[axis] = sign;
+    f.u[(axis + 1) % 3] = sign < 0 ? -1.0f : 1.0f;
+    f.v[(axis + 2) % 3] = 1.0f;
+    return f;
+}
+
 MeshData Cube() {
     MeshData m;
     const float h = 0.5f;
     for (int axis = 0; axis < 3; ++axis) {
         for (float sign : {1.0f, -1.0f}) {
-            glm::vec3 n(0.0f);
-            n[axis] = sign;
-            glm::vec3 u(0.0f), v(0.0f);
-            u[(axis + 1) % 3] = 1.0f;
-            v[(axis + 2) % 3] = 1.0f;
-            if (sign < 0) u = -u;
+            const auto [n, u, v] = CubeFace(axis, sign);
             const glm::vec3 c = n * h;
             AddQuad(m, c - u * h - v * h, c + u * h - v * h, c + u * h + v * h, c - u * h + v * h, n);
         }
@@ -55,12 +63,7 @@ MeshData RoundedCube() {
     constexpr int kPoints = 4;
     for (int axis = 0; axis < 3; ++axis) {
         for (float sign : {1.0f, -1.0f}) {
-            glm::vec3 n(0.0f);
-            n[axis] = sign;
-            glm::vec3 u(0.0f), v(0.0f);
-            u[(axis + 1) % 3] = 1.0f;
-            v[(axis + 2) % 3] = 1.0f;
-            if (sign < 0) u = -u;
+            const auto [n, u, v] = CubeFace(axis, sign);
             const auto base = static_cast<std::uint32_t>(m.vertices.size());
             for (int j = 0; j < kPoints; ++j)
                 for (int i = 0; i < kPoints; ++i)
