@@ -102,8 +102,8 @@ void PuzzleContacted::OnTriggerEnter(platform::Collider& other) {
 }
 
 void PuzzleContacted::OpenPuzzleParticle(bool i) {
-    if (!_name.empty()) world().store().SetString(_name, keys::kRevealedMark);
     if (i) {
+        if (!_name.empty()) world().store().SetString(_name, keys::kRevealedMark);
         if (puzzleUI) puzzleUI->OpenPuzzle(_index, true);
         scene().Destroy(gameObject());
         return;
@@ -111,6 +111,7 @@ void PuzzleContacted::OpenPuzzleParticle(bool i) {
     if (auto* box = GetComponent<platform::BoxCollider>()) box->SetEnabled(false);
     if (auto* mesh = GetComponent<platform::MeshRenderer>()) mesh->SetEnabled(false);
     if (puzzleUI) puzzleUI->CompleteCurrentSequence();
+    SaveMark();
     if (!puzzlePartTransform || !particleParentUI) return;
     platform::RectTransform& picture = *puzzlePartTransform;
     picture.SetParent(&particleParentUI->transform(), false);
@@ -120,6 +121,12 @@ void PuzzleContacted::OpenPuzzleParticle(bool i) {
     platform::Sequence flight = FlySequence(world().tweens(), f, rise);
     if (puzzleUI) puzzleUI->SetCurrentSequence(flight);
     flight.OnComplete([f] { Landed(f); });
+}
+
+void PuzzleContacted::SaveMark() {
+    if (_name.empty()) return;
+    if (puzzleUI && puzzleUI->IsLastPiece()) puzzleUI->HoldLastMark(_name);
+    else world().store().SetString(_name, keys::kRevealedMark);
 }
 
 void RegisterPuzzleContacted(platform::ComponentRegistry& r) {

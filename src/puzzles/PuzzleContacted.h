@@ -1,8 +1,9 @@
 #pragma once
 // PuzzleContacted: one puzzle piece lying among the floor pieces. When the roller touches it
-// with room in its load, the piece vanishes from the floor, its mark is saved at once, and its
-// picture flies onto the board: up from the screen holder, into its slot, a spin, then a
-// settle (3.05 s in all). A piece whose mark is saved goes straight onto the board at start.
+// with room in its load, the piece vanishes from the floor, its mark is saved at once (the
+// puzzle's last piece: handed to the board, which saves it with the answer), and its picture
+// flies onto the board: up from the screen holder, into its slot, a spin, then a settle
+// (3.05 s in all). A piece whose mark is saved goes straight onto the board at start.
 
 #include <string>
 
@@ -38,6 +39,8 @@ public:
 private:
     // The reveal: `i` true restores at start, false reveals now by contact.
     void OpenPuzzleParticle(bool i);
+    // After a reveal: saves the mark, or hands the last piece's mark to the board.
+    void SaveMark();
 };
 
 void RegisterPuzzleContacted(platform::ComponentRegistry& r);

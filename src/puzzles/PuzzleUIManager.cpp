@@ -4,8 +4,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/world/World.h"
+#include "platform/store/ProgressStore.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Image.h"
+#include "progress/StoreKeys.h"
 
 namespace game {
 
@@ -35,6 +37,12 @@ void PuzzleUIManager::CompleteCurrentSequence() {
 
 void PuzzleUIManager::SetCurrentSequence(platform::Sequence currentSequence) {
     currentAnimationSequence = std::move(currentSequence);
+}
+
+void PuzzleUIManager::SaveLastMark() {
+    if (lastMark.empty()) return;
+    world().store().SetString(lastMark, keys::kRevealedMark);
+    lastMark.clear();
 }
 
 platform::GameObject* PuzzleUIManager::PuzzleParticleParent(int i) const {

@@ -3,8 +3,13 @@
 // board counts the pieces as they are restored at start or land after a reveal, glides between
 // its rest, pick-up and answer anchors, and once the last revealed piece has landed opens the
 // answer panel. Nothing of the board is saved: the pieces' own marks rebuild it at start.
+// The last piece's mark waits on the board until the puzzle is answered and is saved with the
+// answer (a right answer's reward in the same store operation): a complete puzzle restored at
+// start never opens its panel again, so a mark saved before a lost reward would lose it for
+// good, while a game closed before the answer finds the last piece on the floor again.
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -48,6 +53,12 @@ public:
     void OpenAnswerPanel();
 
     int count() const { return counter; }
+    // True when the next piece counted completes the puzzle (no flight is running).
+    bool IsLastPiece() const { return counter + 1 == static_cast<int>(puzzles.size()); }
+    // Keeps the last piece's mark `key` until SaveLastMark.
+    void HoldLastMark(std::string key) { lastMark = std::move(key); }
+    // Saves the held mark, if any (the answer).
+    void SaveLastMark();
 
 private:
     // Re-parents the board under `anchor` (world position kept) and glides it onto it.
@@ -55,6 +66,7 @@ private:
 
     int counter = 0;  // pieces counted so far, restored and revealed
     platform::Sequence currentAnimationSequence;  // the fly sequence most recently started
+    std::string lastMark;  // the last piece's mark key, until the answer saves it
 };
 
 void RegisterPuzzleUIManager(platform::ComponentRegistry& r);

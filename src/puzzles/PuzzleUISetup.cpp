@@ -10,6 +10,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Image.h"
 #include "progress/MoneyBankManager.h"
+#include "puzzles/PuzzleUIManager.h"
 
 namespace game {
 
@@ -75,6 +76,7 @@ void PuzzleUISetup::RightAnswer() {
 
 void PuzzleUISetup::Reward() {
     platform::StoreOperation reward(world().store());
+    SaveLastMark();
     DestroyIfAlive(puzzleParent);
     DestroyIfAlive(shine);
     DestroyIfAlive(addMoneyIcon);
@@ -82,6 +84,7 @@ void PuzzleUISetup::Reward() {
 }
 
 void PuzzleUISetup::WrongAnswer() {
+    SaveLastMark();
     if (auto* sound = scene().FindObjectOfType<SoundPlay>()) sound->PlayFail();
     Show(emoji);
     if (!puzzleParent) return;
@@ -90,6 +93,10 @@ void PuzzleUISetup::WrongAnswer() {
             DestroyIfAlive(display);
             DestroyIfAlive(face);
         });
+}
+
+void PuzzleUISetup::SaveLastMark() {
+    if (auto* board = scene().FindObjectOfType<PuzzleUIManager>()) board->SaveLastMark();
 }
 
 void RegisterPuzzleUISetup(platform::ComponentRegistry& r) {

@@ -2,8 +2,9 @@
 // PuzzleUISetup: the level's puzzle content and its answer check. When created it gives the
 // board its whole picture and slot pictures; the answer buttons call CheckAnswer. A right
 // answer plays the open sound, moves the puzzle away with a shine and a growing money icon,
-// and 3 s after the press pays 200 into the bank on the same object; a wrong answer plays the
-// fail sound, shows the emoji and shrinks the puzzle away. There is one answer per puzzle:
+// and 3 s after the press pays 200 into the bank on the same object, saving the board's last
+// mark in the same store operation; a wrong answer saves that mark at once, plays the fail
+// sound, shows the emoji and shrinks the puzzle away. There is one answer per puzzle:
 // the first one destroys the answer panel, and any later call does nothing.
 
 #include <string>
@@ -47,6 +48,8 @@ private:
     void WrongAnswer();
     // After the right answer's animation: removes the puzzle and pays the reward.
     void Reward();
+    // Saves the last piece's mark the scene's board holds.
+    void SaveLastMark();
 
     bool answered = false;
 };

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "GameTestWorld.h"
 #include "feedback/SoundPlay.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/store/SqliteStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -318,9 +321,12 @@ TEST_F(Puzzle, ARightAnswerPaysTwoHundredOnceAfterThreeSecondsAndSavesIt) {
     W().StepSeconds(2.85);  // 2.9 s after the press
     EXPECT_EQ(bank->money, 7);
     EXPECT_FALSE(W().store().HasKey(game::keys::kMoney));
+    EXPECT_TRUE(W().store().HasKey("0Cat"));
+    EXPECT_FALSE(W().store().HasKey("1Cat")) << "the last mark waits for the reward";
     W().StepSeconds(0.2);
     EXPECT_EQ(bank->money, 207);
     EXPECT_EQ(W().store().Get(game::keys::kMoney), 207);
+    EXPECT_EQ(W().store().GetString("1Cat"), "OK");
     EXPECT_FALSE(answers->puzzleParent) << "the puzzle is removed";
     W().StepSeconds(5);
     EXPECT_EQ(bank->money, 207);
@@ -330,8 +336,10 @@ TEST_F(Puzzle, AWrongAnswerPaysNothingAndShrinksThePuzzleAway) {
     Build(2);
     RevealAll();
     W().StepSeconds(0.5);
+    EXPECT_FALSE(W().store().HasKey("1Cat"));
     answers->CheckAnswer(false);
     answers->CheckAnswer(true);  // no second try
+    EXPECT_EQ(W().store().GetString("1Cat"), "OK") << "no reward to wait for";
     W().Step();
     EXPECT_EQ(Plays("fail.wav"), 1u);
     EXPECT_EQ(Plays("open.wav"), 0u);
@@ -362,6 +370,68 @@ TEST_F(Puzzle, AQuitDuringAFlightPutsThePieceOnTheBoardAtTheNextStart) {
     W().Step();
     EXPECT_FALSE(setup->particles[2]) << "the piece is gone from the floor";
     EXPECT_TRUE(setup->particles[1]);
+}
+
+// The last piece's mark and the reward reach the file in one commit: whatever commit a kill
+// leaves on disk holds both or neither, so a complete puzzle always has its reward.
+TEST_F(Puzzle, EveryCommitHoldsTheLastMarkAndTheRewardTogetherOrNeither) {
+    TempDir dir;
+    platform::RecordingLog log;
+    auto store = std::make_unique<platform::SqliteStore>(dir.path().string(), log);
+    std::mutex mutex;
+    std::vector<platform::StoreTable::Map> commits;
+    store->SetCommitObserver([&](const platform::StoreTable::Map& committed) {
+        std::lock_guard lock(mutex);
+        commits.push_back(committed);
+    });
+    platform::SqliteStore& file = *store;
+    Relaunch(std::move(store));
+    Build(2);
+    RevealAll();
+    file.Commit();  // the reveal's own commit, the answer panel open
+    W().StepSeconds(0.5);
+    answers->CheckAnswer(true);
+    for (int i = 0; i < 40; ++i) {
+        W().StepSeconds(0.1);
+        file.Commit();
+    }
+    tw.reset();  // the store commits what is left and closes
+    ASSERT_GE(commits.size(), 2u);
+    for (size_t i = 0; i < commits.size(); ++i) {
+        const auto& c = commits[i];
+        const auto money = c.find(game::keys::kMoney.name);
+        const bool paid = money != c.end() && std::get<int>(money->second) == 207;
+        EXPECT_TRUE(c.count("0Cat")) << "commit " << i;
+        EXPECT_EQ(c.count("1Cat") == 1, paid) << "commit " << i;
+    }
+    EXPECT_TRUE(commits.back().count("1Cat"));
+}
+
+// Closed after the last reveal and before the reward: the last piece lies on the floor again,
+// and revealing it opens the answer panel, whose right answer pays.
+TEST_F(Puzzle, AGameClosedBeforeTheRewardFindsTheLastPieceOnTheFloorAndCanStillBePaid) {
+    TempDir dir;
+    platform::RecordingLog log;
+    Relaunch(platform::OpenSqliteStore(dir.path().string(), log));
+    Build(2);
+    RevealAll();
+    W().StepSeconds(0.5);
+    answers->CheckAnswer(true);
+    W().StepSeconds(1.0);
+    W().store().Flush();  // the quit, 2 s before the reward
+    Relaunch(platform::OpenSqliteStore(dir.path().string(), log));
+    Build(2);
+    EXPECT_EQ(board->count(), 1);
+    W().Step();
+    ASSERT_TRUE(setup->particles[1]) << "the last piece is on the floor";
+    Touch(1);
+    W().StepSeconds(PuzzleContacted::kFlySeconds + 0.55);
+    ASSERT_TRUE(answerPanel->activeSelf());
+    answers->CheckAnswer(true);
+    W().StepSeconds(3.1);
+    EXPECT_EQ(W().store().Get(game::keys::kMoney), 207);
+    EXPECT_EQ(W().store().GetString("1Cat"), "OK");
+    tw.reset();  // the store closes before its folder and log go
 }
 
 }  // namespace

@@ -80,7 +80,9 @@ TEST_F(PuzzleScenario, SweepingThePiecesFillsTheBoardAndTheRightAnswerPaysTwoHun
     ASSERT_EQ(PuzzleSet().particles.size(), size_t(kPieces));
     ASSERT_EQ(Board().puzzles.size(), size_t(kPieces));
     SweepFrontRow();
-    for (int i = 0; i < kPieces; ++i) EXPECT_EQ(tw.store().GetString(std::to_string(i) + "House"), "OK") << i;
+    int marks = 0;
+    for (int i = 0; i < kPieces; ++i) marks += tw.store().GetString(std::to_string(i) + "House") == "OK";
+    EXPECT_EQ(marks, kPieces - 1) << "the last piece's mark waits for the answer";
     EXPECT_LT(S().FindObjectOfType<game::RollerCollectManager>()->particleList.size(), 20u) << "room left throughout";
     tw.StepSeconds(game::PuzzleContacted::kFlySeconds + 0.6);
     ASSERT_TRUE(Board().isFinal);
@@ -93,6 +95,7 @@ TEST_F(PuzzleScenario, SweepingThePiecesFillsTheBoardAndTheRightAnswerPaysTwoHun
     tw.StepSeconds(0.2);
     EXPECT_EQ(Bank().money, before + 200);
     EXPECT_EQ(tw.store().Get(game::keys::kMoney), before + 200);
+    for (int i = 0; i < kPieces; ++i) EXPECT_EQ(tw.store().GetString(std::to_string(i) + "House"), "OK") << i;
     EXPECT_FALSE(AnswerPanel());
 }
 
@@ -113,7 +116,7 @@ TEST_F(PuzzleScenario, RestartWithAllButOneMarkedTheLastRevealOpensTheAnswerPane
     Load();
     EXPECT_EQ(Board().count(), kPieces - 1);
     SweepFrontRow();
-    EXPECT_TRUE(tw.store().HasKey(std::to_string(kPieces - 1) + "House"));
+    EXPECT_FALSE(tw.store().HasKey(std::to_string(kPieces - 1) + "House")) << "saved with the answer";
     EXPECT_FALSE(AnswerPanelOpen());
     tw.StepSeconds(game::PuzzleContacted::kFlySeconds + 0.6);
     EXPECT_TRUE(AnswerPanelOpen());

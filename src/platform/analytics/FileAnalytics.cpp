@@ -7,7 +7,7 @@
 namespace platform {
 
 FileAnalytics::FileAnalytics(const std::filesystem::path& dataDir, Log& log)
-    : file_(dataDir / kAnalyticsEventsFile, log) {}
+    : file_(dataDir / kAnalyticsEventsFile, FileStart::Append, "analytics events", log) {}
 
 void FileAnalytics::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
     nlohmann::ordered_json values = nlohmann::ordered_json::object();
@@ -17,7 +17,7 @@ void FileAnalytics::LogEvent(const std::string& name, const std::vector<Analytic
     line["event"] = name;
     line["parameters"] = std::move(values);
     line["unixMs"] = UnixMs();
-    file_.AppendText(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    file_.AppendLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 }  // namespace platform

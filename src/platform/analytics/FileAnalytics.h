@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/analytics/AnalyticsService.h"
-#include "platform/analytics/JsonLineFile.h"
+#include "platform/files/BackgroundFile.h"
 
 namespace platform {
 
@@ -25,7 +25,7 @@ public:
     const std::filesystem::path& path() const { return file_.path(); }
 
 private:
-    JsonLineFile file_;
+    BackgroundFile file_;
 };
 
 }  // namespace platform

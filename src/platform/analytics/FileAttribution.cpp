@@ -7,7 +7,7 @@
 namespace platform {
 
 FileAttribution::FileAttribution(const std::filesystem::path& dataDir, Log& log)
-    : file_(dataDir / kAttributionEventsFile, log) {}
+    : file_(dataDir / kAttributionEventsFile, FileStart::Append, "attribution records", log) {}
 
 void FileAttribution::TrackAdRevenue(const AttributionAdRevenue& record) {
     nlohmann::ordered_json line;
@@ -19,7 +19,7 @@ void FileAttribution::TrackAdRevenue(const AttributionAdRevenue& record) {
     line["adUnit"] = record.adUnit;
     line["placement"] = record.placement;
     line["unixMs"] = UnixMs();
-    file_.AppendText(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    file_.AppendLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 void FileAttribution::TrackEvent(const AttributionEvent& event) {
@@ -30,7 +30,7 @@ void FileAttribution::TrackEvent(const AttributionEvent& event) {
     line["currency"] = event.currency;
     if (event.transactionId) line["transactionId"] = *event.transactionId;
     line["unixMs"] = UnixMs();
-    file_.AppendText(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    file_.AppendLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 }  // namespace platform

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "platform/analytics/AttributionService.h"
-#include "platform/analytics/JsonLineFile.h"
+#include "platform/files/BackgroundFile.h"
 
 namespace platform {
 
@@ -27,7 +27,7 @@ public:
     const std::filesystem::path& path() const { return file_.path(); }
 
 private:
-    JsonLineFile file_;
+    BackgroundFile file_;
 };
 
 }  // namespace platform

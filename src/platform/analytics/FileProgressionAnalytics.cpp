@@ -7,17 +7,17 @@
 namespace platform {
 
 FileProgressionAnalytics::FileProgressionAnalytics(const std::filesystem::path& dataDir, Log& log)
-    : file_(dataDir / kProgressionEventsFile, log) {}
+    : file_(dataDir / kProgressionEventsFile, FileStart::Append, "analytics events", log) {}
 
 void FileProgressionAnalytics::NewProgressionEvent(ProgressionStatus status, const std::string& progression) {
-    file_.Append({{"event", "progression"},
-                  {"status", ToString(status)},
-                  {"progression", progression},
-                  {"unixMs", UnixMs()}});
+    const nlohmann::json line = {
+        {"event", "progression"}, {"status", ToString(status)}, {"progression", progression}, {"unixMs", UnixMs()}};
+    file_.AppendLine(line.dump());
 }
 
 void FileProgressionAnalytics::NewDesignEvent(const std::string& eventId) {
-    file_.Append({{"event", "design"}, {"id", eventId}, {"unixMs", UnixMs()}});
+    const nlohmann::json line = {{"event", "design"}, {"id", eventId}, {"unixMs", UnixMs()}};
+    file_.AppendLine(line.dump());
 }
 
 }  // namespace platform

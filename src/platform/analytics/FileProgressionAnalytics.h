@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/analytics/JsonLineFile.h"
 #include "platform/analytics/ProgressionAnalytics.h"
+#include "platform/files/BackgroundFile.h"
 
 namespace platform {
 
@@ -25,7 +25,7 @@ public:
     const std::filesystem::path& path() const { return file_.path(); }
 
 private:
-    JsonLineFile file_;
+    BackgroundFile file_;
 };
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
-// BackgroundWork: where the engine's writers (the log, the progress store, the analytics line
-// files) and the local ad network do their work behind the frame.
+// BackgroundWork: where the engine's writers (the log, the progress store, the recording and
+// analytics files of platform/files) and the local ad network do their work behind the frame.
 //   - With worker threads (the desktop), each of them runs a thread of its own.
 //   - Without (the browser page, built with PLATFORM_NO_THREADS, so that it needs no
 //     cross-origin isolation and plays from any static host), only the frame's thread exists:

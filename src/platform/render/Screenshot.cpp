@@ -1,9 +1,10 @@
 #include "platform/render/Screenshot.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
-// A private copy of stb_image_write for this file.
+// stb_image_write, private to this file: the engine's PNG files and zlib streams come from here.
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -24,6 +25,17 @@ void WritePng(const std::string& path, int width, int height, const std::vector<
             std::memcpy(rows.data() + stride * size_t(y), rgba.data() + stride * size_t(height - 1 - y), stride);
     if (!stbi_write_png(path.c_str(), width, height, 4, rows.data(), int(stride)))
         throw std::runtime_error("screenshot " + path + " could not be written");
+}
+
+std::string ZlibCompress(const std::string& bytes) {
+    int length = 0;
+    std::string copy = bytes;  // the coder takes a non-const buffer
+    unsigned char* zlib =
+        stbi_zlib_compress(reinterpret_cast<unsigned char*>(copy.data()), static_cast<int>(copy.size()), &length, 8);
+    if (!zlib) throw std::runtime_error("cannot compress " + std::to_string(bytes.size()) + " bytes");
+    std::string out(reinterpret_cast<const char*>(zlib), static_cast<std::size_t>(length));
+    std::free(zlib);
+    return out;
 }
 
 }  // namespace platform

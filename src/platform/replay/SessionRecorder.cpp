@@ -10,7 +10,7 @@ constexpr long long kHandOverFrames = 60;
 }  // namespace
 
 SessionRecorder::SessionRecorder(const std::string& path, const nlohmann::json& header, InputSource& live, Log& log)
-    : path_(path), live_(live), file_(path, log) {
+    : path_(path), live_(live), file_(path, FileStart::Replace, "the session recording", log) {
     file_.Append(EncodeRecordingHeader(header));
 }
 
@@ -43,7 +43,6 @@ void SessionRecorder::AfterFrame() {
         file_.Append(std::move(pending_));
         pending_.clear();
     }
-    file_.Pump();
 }
 
 void SessionRecorder::HandOver() {

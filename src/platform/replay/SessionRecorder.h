@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/files/BackgroundFile.h"
 #include "platform/input/Input.h"
-#include "platform/replay/BackgroundFile.h"
 #include "platform/replay/Recording.h"
 #include "platform/time/OutsideTiming.h"
 
@@ -29,8 +29,7 @@ public:
     void Sample(InputState& state, double time, long long frame) override;
     std::uint32_t Take(OutsideChannel channel, std::uint32_t ready) override;
 
-    // Between frames: hands the bytes to the file's writer (and writes them where there is no
-    // writer thread).
+    // Between frames: hands the bytes to the file's writer about once a second.
     void AfterFrame();
     // Hands the frames before the current one to the file's writer now, without waiting (a bug
     // report is packed); WaitForFile, from any thread, waits until they are in the file.

@@ -2,18 +2,10 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
-// A private copy of stb_image_write for its deflate coder.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "platform/render/Screenshot.h"
 
 namespace platform {
 namespace {
@@ -68,19 +60,12 @@ std::uint32_t Crc32(const std::string& bytes) {
 }
 
 std::string Gzip(const std::string& bytes) {
-    int zlibLength = 0;
-    std::string copy = bytes;  // the coder takes a non-const buffer
-    unsigned char* zlib = stbi_zlib_compress(reinterpret_cast<unsigned char*>(copy.data()), static_cast<int>(copy.size()),
-                                             &zlibLength, 8);
-    if (!zlib || zlibLength < 6) {
-        std::free(zlib);
-        throw std::runtime_error("cannot compress the archive");
-    }
+    const std::string zlib = ZlibCompress(bytes);
+    if (zlib.size() < 6) throw std::runtime_error("cannot compress the archive");
     // A zlib stream is a 2-byte header, the deflate data and a 4-byte Adler-32; gzip wants the
     // deflate data between its own header and trailer.
     std::string out = {'\x1f', '\x8b', '\x08', '\0', '\0', '\0', '\0', '\0', '\0', '\x03'};
-    out.append(reinterpret_cast<const char*>(zlib) + 2, static_cast<std::size_t>(zlibLength - 6));
-    std::free(zlib);
+    out.append(zlib, 2, zlib.size() - 6);
     PutLittle32(Crc32(bytes), out);
     PutLittle32(static_cast<std::uint32_t>(bytes.size()), out);
     return out;

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "TestWorld.h"
-#include "platform/analytics/JsonLineFile.h"
 #include "platform/core/BackgroundWork.h"
 #include "platform/log/SystemLog.h"
 #include "platform/store/SqliteStore.h"
@@ -42,7 +41,7 @@ TEST(BackgroundWorkTest, StepsRunInTheOrderMadeWhileTheyLive) {
     EXPECT_EQ(ran, "aba");
 }
 
-// Each writer without its thread: nothing reaches the file before the frame loop's step, a
+// Each writer without its thread (the background files' own test has theirs): nothing reaches the file before the frame loop's step, a
 // flush writes at once, and the destructor writes what is left.
 TEST(BackgroundWorkTest, TheLogWithoutAThreadWritesBetweenFramesOnFlushAndAtTheEnd) {
     WithoutWorkerThreads threadless;
@@ -66,25 +65,6 @@ TEST(BackgroundWorkTest, TheLogWithoutAThreadWritesBetweenFramesOnFlushAndAtTheE
     }
     EXPECT_EQ(Read(file), "I scraper: one\nW scraper: two\nI scraper: 0\nI scraper: 1\nI scraper: 2\nI scraper: 3\n"
                           "I scraper: 4\nI scraper: 5\nI scraper: 6\nI scraper: 7\nI scraper: 8\n");
-}
-
-TEST(BackgroundWorkTest, ALineFileWithoutAThreadWritesBetweenFramesOnFlushAndAtTheEnd) {
-    WithoutWorkerThreads threadless;
-    TempDir dir;
-    RecordingLog log;
-    const auto file = dir.path() / "events.jsonl";
-    {
-        JsonLineFile lines(file, log);
-        lines.Append({{"n", 1}});
-        EXPECT_EQ(Read(file), "");
-        RunBackgroundWork();
-        EXPECT_EQ(Read(file), "{\"n\":1}\n");
-        lines.AppendText("{\"n\":2}");
-        lines.Flush();
-        EXPECT_EQ(Read(file), "{\"n\":1}\n{\"n\":2}\n");
-        lines.AppendText("{\"n\":3}");
-    }
-    EXPECT_EQ(Read(file), "{\"n\":1}\n{\"n\":2}\n{\"n\":3}\n");
 }
 
 TEST(BackgroundWorkTest, TheStoreWithoutAThreadCommitsBetweenFramesAsTheWriterWould) {
