@@ -29,7 +29,7 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
 GameObject& Scene::CreateUnlinked(std::string name) {
     if (objectHoles_ > 0) PackObjects();  // keeps scene order: the new object comes last
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-    objects_.back()->sceneSlot_ = objects_.size() - 1;
+    objects_.back()->sceneSlot_ = static_cast<std::uint32_t>(objects_.size() - 1);
     return *objects_.back();
 }
 
@@ -150,7 +150,7 @@ void Scene::DontDestroyOnLoad(GameObject& object) {
         for (auto& c : o->components_) UnindexComponent(*c);
         if (target.objectHoles_ > 0) target.PackObjects();
         target.objects_.push_back(TakeObject(*o));
-        o->sceneSlot_ = target.objects_.size() - 1;
+        o->sceneSlot_ = static_cast<std::uint32_t>(target.objects_.size() - 1);
         o->scene_ = &target;
         for (auto& c : o->components_) target.IndexComponent(*c);
     }
@@ -313,17 +313,25 @@ void Scene::DestroyNow(std::vector<GameObject*>& doomed, bool runHooks) {
     if (rootDoomed)
         roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](GameObject* o) { return o->dead_; }),
                      roots_.end());
-    for (GameObject* o : doomed)
-        for (auto& c : o->components_) UnindexComponent(*c);
-    auto gone = [](Component* c) { return c->gameObject_->dead_; };
-    for (auto* list : {&pendingStart_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
-        list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
+    if (doomed.size() == objects_.size() - objectHoles_) {
+        // The whole scene goes (an unload, the game's quit): its lists go at once, not one
+        // component at a time.
+        kinds_.clear();
+        kindOf_.clear();
+        for (auto* list : {&pendingStart_, &fixedUpdaters_, &updaters_, &lateUpdaters_}) list->clear();
+    } else {
+        for (GameObject* o : doomed)
+            for (auto& c : o->components_) UnindexComponent(*c);
+        auto gone = [](Component* c) { return c->gameObject_->dead_; };
+        for (auto* list : {&pendingStart_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+            list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
+    }
     if (doomed.size() * 2 > objects_.size()) {
         // Most of the scene goes: one pass, in scene order.
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return !o || o->dead_; }),
                        objects_.end());
         objectHoles_ = 0;
-        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
+        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = static_cast<std::uint32_t>(i);
         return;
     }
     for (GameObject* o : doomed) TakeObject(*o).reset();
@@ -342,7 +350,7 @@ void Scene::PackObjects() const {
     size_t at = 0;
     for (auto& o : objects_) {
         if (!o) continue;
-        o->sceneSlot_ = at;
+        o->sceneSlot_ = static_cast<std::uint32_t>(at);
         objects_[at++] = std::move(o);
     }
     objects_.resize(at);
