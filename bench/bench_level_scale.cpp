@@ -22,6 +22,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <algorithm>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -33,6 +34,7 @@
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/ObjectPool.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -103,8 +105,12 @@ game::CommandLine Line(int pieces, const std::string& data, int hardEvery = 1) {
     return line;
 }
 
-// Heap bytes in use (not fooled by memory an earlier run freed and this one reuses).
-long HeapBytes() { return static_cast<long>(mallinfo2().uordblks); }
+// Heap bytes in use (not fooled by memory an earlier run freed and this one reuses, in the heap or
+// in the object pool, which keeps its chunks).
+long HeapBytes() {
+    const platform::ObjectPoolUse pool = platform::ObjectPoolInUse();
+    return static_cast<long>(mallinfo2().uordblks) - static_cast<long>(pool.chunkBytes) + static_cast<long>(pool.blockBytes);
+}
 
 long ResidentKiB() {
     std::ifstream statm("/proc/self/statm");
@@ -137,12 +143,17 @@ void BM_LevelReady(benchmark::State& state) {
     const int pieces = static_cast<int>(state.range(0)), hardEvery = static_cast<int>(state.range(1));
     const game::CommandLine line =
         Line(pieces, "ready" + std::to_string(pieces) + "-" + std::to_string(hardEvery), hardEvery);
+    bool first = true;
     for (auto _ : state) {
         state.PauseTiming();
         const long before = ResidentKiB(), heapBefore = HeapBytes();
         auto session = std::make_unique<Session>(line);
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         session->StartAndSettle();
+        // The first load of a size in the process: memory fresh from the system, not reused.
+        if (std::exchange(first, false))
+            state.counters["first_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         residentGrowthKiB.try_emplace({pieces, hardEvery}, ResidentKiB() - before);
         heapGrowthBytes.try_emplace({pieces, hardEvery}, HeapBytes() - heapBefore);

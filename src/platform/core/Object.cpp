@@ -1,5 +1,7 @@
 #include "platform/core/Object.h"
 
+#include "platform/core/ObjectPool.h"
+
 #include <memory>
 #include <mutex>
 #include <new>
@@ -31,6 +33,7 @@ constexpr size_t kChunkBytes = 64 * 1024;
 struct Chunks {
     std::mutex lock;
     std::vector<std::unique_ptr<std::byte[]>> all;
+    size_t bytes = 0;
 };
 
 Chunks& AllChunks() {
@@ -50,15 +53,20 @@ struct SizeClass {
 
 struct Pool {
     SizeClass classes[kClasses];
+    std::ptrdiff_t blockBytes = 0;  // handed out and not given back (ObjectPoolInUse)
+
+    static size_t BlockOf(size_t size) { return ((size - 1) / kGrain + 1) * kGrain; }
 
     void* Take(size_t size) {
         SizeClass& c = classes[(size - 1) / kGrain];
+        const size_t block = BlockOf(size);
+        blockBytes += static_cast<std::ptrdiff_t>(block);
         if (c.free) return std::exchange(c.free, c.free->next);
-        const size_t block = ((size - 1) / kGrain + 1) * kGrain;
         if (c.freshLeft == 0) {
             Chunks& chunks = AllChunks();
             std::lock_guard<std::mutex> hold(chunks.lock);
             chunks.all.push_back(std::unique_ptr<std::byte[]>(new std::byte[kChunkBytes]));  // left uninitialised
+            chunks.bytes += kChunkBytes;
             c.fresh = chunks.all.back().get();
             c.freshLeft = kChunkBytes / block;
         }
@@ -67,6 +75,7 @@ struct Pool {
     }
     void Give(void* p, size_t size) {
         SizeClass& c = classes[(size - 1) / kGrain];
+        blockBytes -= static_cast<std::ptrdiff_t>(BlockOf(size));
         auto* b = static_cast<FreeBlock*>(p);
         b->next = c.free;
         c.free = b;
@@ -114,6 +123,17 @@ void* Object::operator new(std::size_t size, std::align_val_t align) { return ::
 
 void Object::operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
     ::operator delete(p, size, align);
+}
+
+ObjectPoolUse ObjectPoolInUse() {
+    ObjectPoolUse use;
+#if !defined(PLATFORM_PLAIN_POOL)
+    Chunks& chunks = AllChunks();
+    std::lock_guard<std::mutex> hold(chunks.lock);
+    use.chunkBytes = chunks.bytes;
+    use.blockBytes = pool.blockBytes;
+#endif
+    return use;
 }
 
 Object::Object() = default;
