@@ -186,11 +186,13 @@ GameObject* Scene::Find(std::string_view name) const {
 
 void Scene::FinishLoad() {
     loading_ = false;
-    std::function<void(GameObject&, bool)> settle = [&](GameObject& o, bool parentActive) {
-        o.activeInHierarchy_ = parentActive && o.activeSelf_;
-        for (Transform* c : o.transform().children()) settle(c->gameObject(), o.activeInHierarchy_);
+    struct Settle {
+        static void Tree(GameObject& o, bool parentActive) {
+            o.activeInHierarchy_ = parentActive && o.activeSelf_;
+            for (Transform* c : o.transform().children()) Tree(c->gameObject(), o.activeInHierarchy_);
+        }
     };
-    for (GameObject* r : std::vector<GameObject*>(roots_)) settle(*r, true);
+    for (GameObject* r : std::vector<GameObject*>(roots_)) Settle::Tree(*r, true);
     // Every object exists now: run the creation hooks in scene order.
     for (size_t i = 0; i < objects().size(); ++i) {
         GameObject& o = *objects()[i];
