@@ -320,6 +320,7 @@ void Scene::DestroyNow(std::vector<GameObject*>& doomed, bool runHooks) {
         // component at a time.
         kinds_.clear();
         kindOf_.clear();
+        recentKinds_ = {};
         for (auto* list : {&pendingStart_, &fixedUpdaters_, &updaters_, &lateUpdaters_}) list->clear();
     } else {
         for (GameObject* o : doomed)
@@ -374,10 +375,26 @@ bool Before(const Component& a, const Component& b, const GameObject& oa, const 
 
 }  // namespace
 
+size_t Scene::KindOf(const ComponentType* type, bool add) {
+    for (const auto& [t, index] : recentKinds_)
+        if (t == type) return index;
+    size_t index;
+    if (add) {
+        auto [at, fresh] = kindOf_.try_emplace(type, kinds_.size());
+        if (fresh) kinds_.emplace_back().type = type;
+        index = at->second;
+    } else {
+        auto at = kindOf_.find(type);
+        if (at == kindOf_.end()) return kNoKind;
+        index = at->second;
+    }
+    recentKinds_[nextRecentKind_] = {type, index};
+    nextRecentKind_ = (nextRecentKind_ + 1) % recentKinds_.size();
+    return index;
+}
+
 void Scene::IndexComponent(Component& c) {
-    auto [at, fresh] = kindOf_.try_emplace(c.type_, kinds_.size());
-    if (fresh) kinds_.emplace_back().type = c.type_;
-    const KindList& kind = kinds_[at->second];
+    const KindList& kind = kinds_[KindOf(c.type_, true)];
     std::vector<Component*>& members = kind.members;
     while (!members.empty() && !members.back()) {
         members.pop_back();
@@ -400,9 +417,9 @@ void Scene::IndexComponent(Component& c) {
 }
 
 void Scene::UnindexComponent(Component& c) {
-    auto at = kindOf_.find(c.type_);
-    if (at == kindOf_.end()) return;
-    const KindList& kind = kinds_[at->second];
+    const size_t at = KindOf(c.type_, false);
+    if (at == kNoKind) return;
+    const KindList& kind = kinds_[at];
     if (c.kindSlot_ >= kind.members.size() || kind.members[c.kindSlot_] != &c) return;
     kind.members[c.kindSlot_] = nullptr;
     kind.holes += 1;

@@ -343,7 +343,9 @@ void PhysicsWorld::Sync() {
         body->queued = false;
         SyncBody(*body);
     }
-    syncList_.clear();
+    // A floor joining leaves a list as long as the floor: let it go (a step's list is short).
+    if (syncList_.capacity() > kBulkJoin * 64) std::vector<PhysicsBody*>().swap(syncList_);
+    else syncList_.clear();
 }
 
 namespace {
