@@ -1,6 +1,8 @@
 // The first level with its floor grown to N pieces (written into a temporary copy of the assets
-// folder), run as the game runs it:
+// folder), its hard pieces those of the level (1) or every ninth piece (9), run as the game runs it:
 //   BM_LevelReady      from the scene request to the end of the frame of the second physics step
+//   BM_Exit            the quit of a ready level: the session finishing (the world torn down, the
+//                      store committed and flushed) and going away
 //   BM_HeadlessRun     the whole headless run with the scripted core loop, 1 frame or 60 s
 //   BM_SteadyFrame     one frame of a ready level with everything running (the ad network and
 //                      its worker, the analytics files, the log), the vehicle standing (0) or
@@ -20,6 +22,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <algorithm>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -31,6 +34,7 @@
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/ObjectPool.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -49,11 +53,12 @@ testing_support::TempDir& Scratch() {
     return dir;
 }
 
-// An assets folder whose first level has `pieces` floor pieces (made once per size).
-std::string AssetsWith(int pieces) {
-    static std::map<int, std::string> made;
-    if (auto it = made.find(pieces); it != made.end()) return it->second;
-    const fs::path dir = Scratch().path() / ("assets" + std::to_string(pieces));
+// An assets folder whose first level has `pieces` floor pieces (made once per size), its hard
+// pieces those of the level (`hardEvery` 1) or every `hardEvery`-th piece.
+std::string AssetsWith(int pieces, int hardEvery = 1) {
+    static std::map<std::pair<int, int>, std::string> made;
+    if (auto it = made.find({pieces, hardEvery}); it != made.end()) return it->second;
+    const fs::path dir = Scratch().path() / ("assets" + std::to_string(pieces) + "-" + std::to_string(hardEvery));
     fs::copy(testing_support::TestWorld::AssetsDir(), dir, fs::copy_options::recursive);
     const fs::path level = dir / "scenes" / "level1.json";
     json doc = json::parse(std::ifstream(level));
@@ -69,18 +74,30 @@ std::string AssetsWith(int pieces) {
                                  rounded(2.5 + kStep * (i / columns))});
         o["positions"] = positions;
         json overrides = json::array();
-        for (const json& e : o["overrides"])
-            if (e.value("index", 0) < pieces) overrides.push_back(e);
+        for (json e : o["overrides"]) {
+            if (!e.contains("indexes")) {
+                if (e.value("index", 0) < pieces) overrides.push_back(e);
+                continue;
+            }
+            json kept = json::array();
+            if (hardEvery > 1)
+                for (int i = 0; i < pieces; i += hardEvery) kept.push_back(i);
+            else
+                for (const json& i : e["indexes"])
+                    if (i.get<int>() < pieces) kept.push_back(i);
+            e["indexes"] = kept;
+            if (!kept.empty()) overrides.push_back(e);
+        }
         o["overrides"] = overrides;
     }
     std::ofstream(level) << doc.dump();
-    return made[pieces] = dir.string();
+    return made[{pieces, hardEvery}] = dir.string();
 }
 
-game::CommandLine Line(int pieces, const std::string& data) {
+game::CommandLine Line(int pieces, const std::string& data, int hardEvery = 1) {
     game::CommandLine line;
     line.headless = true;
-    line.assetsDir = AssetsWith(pieces);
+    line.assetsDir = AssetsWith(pieces, hardEvery);
     line.assetsGiven = true;
     line.dataDir = (Scratch().path() / data).string();
     line.scene = kLevelScene;
@@ -88,8 +105,12 @@ game::CommandLine Line(int pieces, const std::string& data) {
     return line;
 }
 
-// Heap bytes in use (not fooled by memory an earlier run freed and this one reuses).
-long HeapBytes() { return static_cast<long>(mallinfo2().uordblks); }
+// Heap bytes in use (not fooled by memory an earlier run freed and this one reuses, in the heap or
+// in the object pool, which keeps its chunks).
+long HeapBytes() {
+    const platform::ObjectPoolUse pool = platform::ObjectPoolInUse();
+    return static_cast<long>(mallinfo2().uordblks) - static_cast<long>(pool.chunkBytes) + static_cast<long>(pool.blockBytes);
+}
 
 long ResidentKiB() {
     std::ifstream statm("/proc/self/statm");
@@ -113,29 +134,54 @@ struct Session {
     }
 };
 
-// Per floor size, over the first ready level: resident growth (true only in a process that
-// runs that size alone, e.g. --benchmark_filter=BM_LevelReady/100000) and heap growth.
-std::map<int, long> residentGrowthKiB;
-std::map<int, long> heapGrowthBytes;
+// Per floor size and hard pieces, over the first ready level: resident growth (true only in a
+// process that runs that size alone, e.g. --benchmark_filter=BM_LevelReady/100000) and heap growth.
+std::map<std::pair<int, int>, long> residentGrowthKiB;
+std::map<std::pair<int, int>, long> heapGrowthBytes;
 
 void BM_LevelReady(benchmark::State& state) {
-    const int pieces = static_cast<int>(state.range(0));
-    const game::CommandLine line = Line(pieces, "ready" + std::to_string(pieces));
+    const int pieces = static_cast<int>(state.range(0)), hardEvery = static_cast<int>(state.range(1));
+    const game::CommandLine line =
+        Line(pieces, "ready" + std::to_string(pieces) + "-" + std::to_string(hardEvery), hardEvery);
+    bool first = true;
     for (auto _ : state) {
         state.PauseTiming();
         const long before = ResidentKiB(), heapBefore = HeapBytes();
         auto session = std::make_unique<Session>(line);
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         session->StartAndSettle();
+        // The first load of a size in the process: memory fresh from the system, not reused.
+        if (std::exchange(first, false))
+            state.counters["first_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
-        residentGrowthKiB.try_emplace(pieces, ResidentKiB() - before);
-        heapGrowthBytes.try_emplace(pieces, HeapBytes() - heapBefore);
+        residentGrowthKiB.try_emplace({pieces, hardEvery}, ResidentKiB() - before);
+        heapGrowthBytes.try_emplace({pieces, hardEvery}, HeapBytes() - heapBefore);
         state.counters["colliders"] = double(session->game.world().physics().colliderCount());
         session.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LevelReady)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LevelReady)->Args({0, 1})->Args({1000, 1})->Args({10000, 1})->Args({100000, 1})
+    ->Args({1000, 9})->Args({10000, 9})->Args({100000, 9})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Exit(benchmark::State& state) {
+    const int pieces = static_cast<int>(state.range(0));
+    const game::CommandLine line = Line(pieces, "exit" + std::to_string(pieces), 9);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto session = std::make_unique<Session>(line);
+        session->StartAndSettle();
+        std::ostringstream out;
+        state.ResumeTiming();
+        const int status = session->game.Finish(out, 0);
+        session.reset();
+        state.PauseTiming();
+        if (status != 0) state.SkipWithError("the session did not finish cleanly");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Exit)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 long ContextSwitches() {
     rusage use{};
@@ -198,10 +244,13 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const auto& [n, kib] : residentGrowthKiB) {
-        std::printf("%6d pieces: resident +%ld KiB, heap +%ld KiB", n, kib, heapGrowthBytes[n] / 1024);
-        if (n > 0 && heapGrowthBytes.count(0))
-            std::printf(", heap %.0f bytes a piece over the empty floor", double(heapGrowthBytes[n] - heapGrowthBytes[0]) / n);
+    for (const auto& [size, kib] : residentGrowthKiB) {
+        const auto [n, hardEvery] = size;
+        std::printf("%6d pieces, %s: resident +%ld KiB, heap +%ld KiB", n,
+                    hardEvery > 1 ? "every ninth hard" : "the level's hard ones", kib, heapGrowthBytes[size] / 1024);
+        if (n > 0 && heapGrowthBytes.count({0, 1}))
+            std::printf(", heap %.0f bytes a piece over the empty floor",
+                        double(heapGrowthBytes[size] - heapGrowthBytes[{0, 1}]) / n);
         std::printf("\n");
     }
     if (runSeconds.count(1) && runSeconds.count(3600))

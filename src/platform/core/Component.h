@@ -81,6 +81,7 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class RoutineScheduler;
 
     GameObject* gameObject_ = nullptr;
     const ComponentType* type_ = nullptr;
@@ -91,6 +92,7 @@ private:
     bool started_ = false;
     bool enableNotified_ = false;  // OnEnable ran without a matching OnDisable
     bool pendingStart_ = false;
+    bool hadRoutines_ = false;     // a routine or delayed call ran for it once (stopping it then has work)
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // GameObject: a named, tagged node of a scene with one Transform and a list of components.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -91,7 +92,7 @@ private:
     const std::string* tag_;   // interned
     std::unique_ptr<Transform> transform_;
     std::vector<std::unique_ptr<Component>> components_;
-    size_t sceneSlot_ = 0;     // its slot in the scene's object list
+    std::uint32_t sceneSlot_ = 0;  // its slot in the scene's object list (a scene holds at most two million)
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroying_ = false;

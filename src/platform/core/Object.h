@@ -2,13 +2,15 @@
 // Base of everything a Ref can point at: game objects, transforms and components.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace platform {
 
 // Shared between an object and the Refs that point at it; cleared when the object dies. The
 // object and each Ref hold one count; the last to let go returns the token. Tokens are 8-byte
-// blocks from a pool (a floor of 100,000 pieces that Refs point at makes 100,000 of them).
+// blocks from the object pool (a floor of 100,000 pieces that Refs point at makes 100,000 of them).
 class Liveness {
 public:
     // A live token held once (by its object).
@@ -34,6 +36,14 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    // Game objects, transforms and components come from a pool of blocks by size (8-byte steps),
+    // carved from chunks that stay with the program: a block costs its size and no more, making
+    // and freeing one is a few instructions, and the next level reuses what the last one left.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align);
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept;
 
     // Returns the token that Refs hold to learn whether this object still exists. It is made
     // when first asked for: most objects of a big level (a floor piece's transform and most

@@ -29,7 +29,7 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
 GameObject& Scene::CreateUnlinked(std::string name) {
     if (objectHoles_ > 0) PackObjects();  // keeps scene order: the new object comes last
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-    objects_.back()->sceneSlot_ = objects_.size() - 1;
+    objects_.back()->sceneSlot_ = static_cast<std::uint32_t>(objects_.size() - 1);
     return *objects_.back();
 }
 
@@ -150,7 +150,7 @@ void Scene::DontDestroyOnLoad(GameObject& object) {
         for (auto& c : o->components_) UnindexComponent(*c);
         if (target.objectHoles_ > 0) target.PackObjects();
         target.objects_.push_back(TakeObject(*o));
-        o->sceneSlot_ = target.objects_.size() - 1;
+        o->sceneSlot_ = static_cast<std::uint32_t>(target.objects_.size() - 1);
         o->scene_ = &target;
         for (auto& c : o->components_) target.IndexComponent(*c);
     }
@@ -186,11 +186,13 @@ GameObject* Scene::Find(std::string_view name) const {
 
 void Scene::FinishLoad() {
     loading_ = false;
-    std::function<void(GameObject&, bool)> settle = [&](GameObject& o, bool parentActive) {
-        o.activeInHierarchy_ = parentActive && o.activeSelf_;
-        for (Transform* c : o.transform().children()) settle(c->gameObject(), o.activeInHierarchy_);
+    struct Settle {
+        static void Tree(GameObject& o, bool parentActive) {
+            o.activeInHierarchy_ = parentActive && o.activeSelf_;
+            for (Transform* c : o.transform().children()) Tree(c->gameObject(), o.activeInHierarchy_);
+        }
     };
-    for (GameObject* r : std::vector<GameObject*>(roots_)) settle(*r, true);
+    for (GameObject* r : std::vector<GameObject*>(roots_)) Settle::Tree(*r, true);
     // Every object exists now: run the creation hooks in scene order.
     for (size_t i = 0; i < objects().size(); ++i) {
         GameObject& o = *objects()[i];
@@ -313,17 +315,26 @@ void Scene::DestroyNow(std::vector<GameObject*>& doomed, bool runHooks) {
     if (rootDoomed)
         roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](GameObject* o) { return o->dead_; }),
                      roots_.end());
-    for (GameObject* o : doomed)
-        for (auto& c : o->components_) UnindexComponent(*c);
-    auto gone = [](Component* c) { return c->gameObject_->dead_; };
-    for (auto* list : {&pendingStart_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
-        list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
+    if (doomed.size() == objects_.size() - objectHoles_) {
+        // The whole scene goes (an unload, the game's quit): its lists go at once, not one
+        // component at a time.
+        kinds_.clear();
+        kindOf_.clear();
+        recentKinds_ = {};
+        for (auto* list : {&pendingStart_, &fixedUpdaters_, &updaters_, &lateUpdaters_}) list->clear();
+    } else {
+        for (GameObject* o : doomed)
+            for (auto& c : o->components_) UnindexComponent(*c);
+        auto gone = [](Component* c) { return c->gameObject_->dead_; };
+        for (auto* list : {&pendingStart_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+            list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
+    }
     if (doomed.size() * 2 > objects_.size()) {
         // Most of the scene goes: one pass, in scene order.
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return !o || o->dead_; }),
                        objects_.end());
         objectHoles_ = 0;
-        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
+        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = static_cast<std::uint32_t>(i);
         return;
     }
     for (GameObject* o : doomed) TakeObject(*o).reset();
@@ -342,7 +353,7 @@ void Scene::PackObjects() const {
     size_t at = 0;
     for (auto& o : objects_) {
         if (!o) continue;
-        o->sceneSlot_ = at;
+        o->sceneSlot_ = static_cast<std::uint32_t>(at);
         objects_[at++] = std::move(o);
     }
     objects_.resize(at);
@@ -364,10 +375,26 @@ bool Before(const Component& a, const Component& b, const GameObject& oa, const 
 
 }  // namespace
 
+size_t Scene::KindOf(const ComponentType* type, bool add) {
+    for (const auto& [t, index] : recentKinds_)
+        if (t == type) return index;
+    size_t index;
+    if (add) {
+        auto [at, fresh] = kindOf_.try_emplace(type, kinds_.size());
+        if (fresh) kinds_.emplace_back().type = type;
+        index = at->second;
+    } else {
+        auto at = kindOf_.find(type);
+        if (at == kindOf_.end()) return kNoKind;
+        index = at->second;
+    }
+    recentKinds_[nextRecentKind_] = {type, index};
+    nextRecentKind_ = (nextRecentKind_ + 1) % recentKinds_.size();
+    return index;
+}
+
 void Scene::IndexComponent(Component& c) {
-    auto [at, fresh] = kindOf_.try_emplace(c.type_, kinds_.size());
-    if (fresh) kinds_.emplace_back().type = c.type_;
-    const KindList& kind = kinds_[at->second];
+    const KindList& kind = kinds_[KindOf(c.type_, true)];
     std::vector<Component*>& members = kind.members;
     while (!members.empty() && !members.back()) {
         members.pop_back();
@@ -390,9 +417,9 @@ void Scene::IndexComponent(Component& c) {
 }
 
 void Scene::UnindexComponent(Component& c) {
-    auto at = kindOf_.find(c.type_);
-    if (at == kindOf_.end()) return;
-    const KindList& kind = kinds_[at->second];
+    const size_t at = KindOf(c.type_, false);
+    if (at == kNoKind) return;
+    const KindList& kind = kinds_[at];
     if (c.kindSlot_ >= kind.members.size() || kind.members[c.kindSlot_] != &c) return;
     kind.members[c.kindSlot_] = nullptr;
     kind.holes += 1;

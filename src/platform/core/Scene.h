@@ -3,6 +3,7 @@
 // loop walks. A scene belongs to a World (through SceneHost); the World replaces it on a scene
 // change. Include platform/world/World.h to reach the services behind world().
 
+#include <array>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -113,6 +114,9 @@ private:
         mutable std::vector<std::pair<const std::type_info*, bool>> isA;
     };
     using KindTest = bool (*)(const Component&);
+    static constexpr size_t kNoKind = static_cast<size_t>(-1);
+    // The index into kinds_ of `type`'s list (made when `add`), or kNoKind.
+    size_t KindOf(const ComponentType* type, bool add);
     void IndexComponent(Component& c);
     void UnindexComponent(Component& c);
     void PackKind(const KindList& kind) const;
@@ -144,6 +148,9 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<KindList> kinds_;
     std::unordered_map<const ComponentType*, size_t> kindOf_;  // type -> index into kinds_
+    // The last few kinds looked up (a floor's pieces ask for the same three in turn).
+    std::array<std::pair<const ComponentType*, size_t>, 4> recentKinds_{};
+    size_t nextRecentKind_ = 0;
 };
 
 }  // namespace platform

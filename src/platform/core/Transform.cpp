@@ -53,13 +53,21 @@ glm::vec3 Transform::forward() const { return glm::normalize(rotation() * glm::v
 glm::vec3 Transform::up() const { return glm::normalize(rotation() * glm::vec3(0, 1, 0)); }
 glm::vec3 Transform::right() const { return glm::normalize(rotation() * glm::vec3(1, 0, 0)); }
 
-const glm::mat4& Transform::localToWorldMatrix() const {
-    if (!dirty_) return world_;
+namespace {
+
+glm::mat4 Affine(const glm::mat4x3& m) {
+    return glm::mat4(glm::vec4(m[0], 0.0f), glm::vec4(m[1], 0.0f), glm::vec4(m[2], 0.0f), glm::vec4(m[3], 1.0f));
+}
+
+}  // namespace
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    if (!dirty_) return Affine(world_);
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(glm::mat4(1.0f), localScale_);
-    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    world_ = glm::mat4x3(parent_ ? parent_->localToWorldMatrix() * local : local);
     dirty_ = false;
-    return world_;
+    return Affine(world_);
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {

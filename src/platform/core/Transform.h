@@ -61,7 +61,7 @@ public:
     glm::vec3 right() const;
 
     // World matrix (parent chain included); cached until something up the chain moves.
-    const glm::mat4& localToWorldMatrix() const;
+    glm::mat4 localToWorldMatrix() const;
     glm::vec3 TransformPoint(glm::vec3 local) const;
     glm::vec3 InverseTransformPoint(glm::vec3 world) const;
 
@@ -115,7 +115,8 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    mutable glm::mat4 world_{1.0f};
+    // The world matrix's first three rows (the last is always 0, 0, 0, 1), as its columns.
+    mutable glm::mat4x3 world_{1.0f};
     // Told when it moves, in the order they came: the first two in place (a piece's collider
     // and renderer), any more in the extras.
     std::array<TransformObserver*, 2> observers_{};

@@ -51,10 +51,12 @@ public:
 private:
     friend class PhysicsWorld;
 
+    // First, beside isTrigger: a box collider then takes 96 bytes instead of 104 (a floor has
+    // 100,000 of them).
+    bool moving_ = false;              // its transform moved once: tested against static colliders
     std::unique_ptr<PhysicsBody> body_;  // managed by the physics world; set while registered
     std::uint64_t serial_ = 0;         // creation order in the physics world (0: never registered)
     std::uint32_t generation_ = 0;     // bumped on every registration
-    bool moving_ = false;              // its transform moved once: tested against static colliders
 
 protected:
     // Marks the collider as moving from the start (the character's own capsule).

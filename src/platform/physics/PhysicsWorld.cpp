@@ -333,6 +333,7 @@ void PhysicsWorld::Sync() {
     // Syncing only reads transforms, so the list does not grow while it is walked. Colliders
     // joining as static go in first, together (a level's floor joins in one go).
     std::vector<PhysicsBody*> joining;
+    joining.reserve(syncList_.size());
     for (PhysicsBody* body : syncList_)
         if (body && !body->inWorld && !body->collider->moving_) joining.push_back(body);
     if (joining.size() >= kBulkJoin) BoxStatics(joining);
@@ -342,7 +343,9 @@ void PhysicsWorld::Sync() {
         body->queued = false;
         SyncBody(*body);
     }
-    syncList_.clear();
+    // A floor joining leaves a list as long as the floor: let it go (a step's list is short).
+    if (syncList_.capacity() > kBulkJoin * 64) std::vector<PhysicsBody*>().swap(syncList_);
+    else syncList_.clear();
 }
 
 namespace {

@@ -32,10 +32,10 @@ enum class PrimitiveMesh { Cube, Cylinder, Sphere, Plane, Quad, RoundedCube };
 class MeshRenderer : public Component, private TransformObserver {
 public:
     PrimitiveMesh mesh = PrimitiveMesh::Cube;
-    std::vector<SharedMaterial> materials;
     // Drawn into the sun's shadow map. Off for what nothing can lie under (the ground), which
     // would only fill the map. Changing it after the renderer drew needs a MarkChanged().
     bool castShadows = true;
+    std::vector<SharedMaterial> materials;
 
     ~MeshRenderer() override;
     void OnEnable() override;

@@ -43,7 +43,10 @@ RoutineScheduler::~RoutineScheduler() {
 }
 
 bool RoutineScheduler::Admit(Component& owner, const char* what) {
-    if (owner.gameObject().activeInHierarchy()) return true;
+    if (owner.gameObject().activeInHierarchy()) {
+        owner.hadRoutines_ = true;
+        return true;
+    }
     log_.Error(std::string(what) + " on inactive object \"" + owner.gameObject().name() + "\": it does not run");
     return false;
 }
@@ -145,6 +148,7 @@ void RoutineScheduler::Finish(size_t index) {
 }
 
 void RoutineScheduler::StopAll(Component& owner) {
+    if (!owner.hadRoutines_) return;  // a floor piece never has any: its teardown skips the search
     ++busy_;
     for (size_t i = 0; i < entries_.size(); ++i)
         if (!entries_[i].over && entries_[i].owner.Get() == &owner) Finish(i);

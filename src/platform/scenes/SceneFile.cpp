@@ -632,12 +632,22 @@ private:
     void ApplyOverrides() {
         for (const EntryPlan& e : entries_) {
             if (e.overrideOf.empty()) continue;
+            // The later instances of one override copy what its first instance read (a level's
+            // hard pieces share one material, as its plain pieces do).
+            std::vector<const GameObject*> firstOf(e.overrides.size(), nullptr);
             for (size_t i = 0; i < e.overrideOf.size(); ++i) {
-                const OverridePlan* o = OverrideOf(e, static_cast<int>(i));
-                if (!o) continue;
+                const int k = e.overrideOf[i];
+                if (k < 0) continue;
+                const OverridePlan& o = e.overrides[static_cast<size_t>(k)];
                 GameObject& obj = *plans_[static_cast<size_t>(e.firstPlan) + i].object;
-                for (const auto& [k, fields] : o->fields)
-                    ReadFieldSet(e, static_cast<int>(i), *e.components[k].type, fields, *obj.components()[k]);
+                const GameObject*& first = firstOf[static_cast<size_t>(k)];
+                for (const auto& [c, fields] : o.fields) {
+                    Component& to = *obj.components()[c];
+                    if (!first) ReadFieldSet(e, static_cast<int>(i), *e.components[c].type, fields, to);
+                    else
+                        for (const auto& [f, v] : fields) f->copy(*first->components()[c], to);
+                }
+                if (!first) first = &obj;
             }
         }
     }

@@ -137,7 +137,11 @@ void SceneManager::LoadSceneNow(int index) {
     if (!CheckIndex(index, "LoadSceneNow")) throw SceneLoadError(lastError_);
     auto doc = std::make_shared<const SceneDocument>(ReadSceneFile(ScenePath(index)));
     // No error handler: between frames RequestScene builds at once and lets the error through.
-    stage_.RequestScene(index, SceneName(index), [doc](Scene& s) { BuildScene(*doc, s); }, nullptr);
+    auto build = [this, doc](Scene& s) mutable {
+        BuildScene(*doc, s);
+        Dispose(std::move(doc));
+    };
+    stage_.RequestScene(index, SceneName(index), build, nullptr);
     lastError_.clear();
 }
 

@@ -81,6 +81,39 @@ TEST(StaticBoxes, ABoxWiderThanTheFirstIsFoundFromAnyCellItCovers) {
     EXPECT_EQ(Found(boxes, {35.0f, -0.1f, 85.0f}, {35.1f, 0.1f, 85.1f}), std::vector<int>{2});
 }
 
+TEST(StaticBoxes, AnyBoxOfACrowdedCellLeavesAloneAndTheOthersStay) {
+    // Five boxes in one cell (the cell size comes from the first box: 4 x 0.5 = 2), taken out
+    // one at a time in every position of the cell's chain.
+    for (int gone = 0; gone < 5; ++gone) {
+        SCOPED_TRACE(gone);
+        StaticBoxes<Piece> boxes;
+        std::array<Piece, 5> pieces;
+        std::array<std::uint32_t, 5> places{};
+        for (int i = 0; i < 5; ++i) {
+            pieces[i].id = i;
+            places[i] = boxes.Add(pieces[i], {0.1f + 0.3f * float(i), 0.0f, 0.5f}, glm::vec3(0.5f));
+        }
+        boxes.Remove(places[gone]);
+        std::vector<int> left;
+        for (int i = 0; i < 5; ++i)
+            if (i != gone) left.push_back(i);
+        EXPECT_EQ(Found(boxes, {0.0f, -1.0f, 0.0f}, {1.9f, 1.0f, 1.9f}), left);
+    }
+}
+
+TEST(StaticBoxes, AFloorOfManyCellsFindsEveryBoxAfterTheTableGrows) {
+    // 150 x 150 unit boxes: far more cells than the table starts with.
+    StaticBoxes<Piece> boxes;
+    std::vector<Piece> pieces(150 * 150);
+    for (int i = 0; i < 150 * 150; ++i) {
+        pieces[i].id = i;
+        boxes.Add(pieces[i], {float(i % 150), 0.0f, float(i / 150)}, glm::vec3(0.5f));
+    }
+    EXPECT_EQ(Found(boxes, {148.7f, -0.1f, 74.4f}, {148.8f, 0.1f, 74.6f}), (std::vector<int>{74 * 150 + 149, 75 * 150 + 149}));
+    EXPECT_EQ(Found(boxes, {-2.0f, -0.1f, -2.0f}, {-0.4f, 0.1f, -0.4f}), std::vector<int>{0});
+    EXPECT_EQ(Found(boxes, glm::vec3(-1000.0f), glm::vec3(1000.0f)).size(), pieces.size());
+}
+
 TEST(StaticBoxes, EmptyAfterEveryBoxIsRemoved) {
     StaticBoxes<Piece> boxes;
     Piece a{1}, b{2};

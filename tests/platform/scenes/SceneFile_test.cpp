@@ -6,6 +6,7 @@
 #include "TestWorld.h"
 #include "platform/core/CallbackList.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scenes/SceneFile.h"
 
 using namespace platform;
@@ -445,6 +446,40 @@ TEST_F(SceneFileTest, GridRunsKeepSomeCellsAndOneOverrideStandsForAListOfInstanc
         EXPECT_EQ(piece.GetComponent<Probe>()->count, hard ? 13 : 7);
         EXPECT_EQ(piece.activeSelf(), i != 4);
     }
+}
+
+// The instances of one override get the same values; what the file makes for them (a material)
+// is made once and shared, as the generator's own fields are, until one of them asks for its own.
+TEST_F(SceneFileTest, TheInstancesOfOneOverrideShareWhatItMakes) {
+    Load(R"({"objects": [
+      {"id": "floor", "name": "Floor"},
+      {"id": "p", "name": "Piece", "parent": "floor", "positions": [[0, 0, 0], [1, 0, 0], [2, 0, 0], [3, 0, 0]],
+       "components": [{"type": "MeshRenderer", "fields": {"materials": [{"name": "Plain", "color": [1, 1, 1]}]}},
+                      {"type": "Probe", "fields": {"count": 7}}],
+       "overrides": [{"indexes": [0, 2, 3], "name": "Hard Piece",
+                      "components": {"MeshRenderer": {"materials": [{"name": "Hard", "color": [0.6, 0.3, 0.2]}]},
+                                     "Probe": {"target": {"ref": "floor"}, "numbers": [4, 5]}}}]}
+    ]})");
+    GameObject& floor = Named("Floor");
+    auto piece = [&](int i) -> GameObject& { return floor.transform().GetChild(i)->gameObject(); };
+    auto renderer = [&](int i) -> MeshRenderer& { return *piece(i).GetComponent<MeshRenderer>(); };
+    for (int i : {0, 2, 3}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(renderer(i).sharedMaterial().name, "Hard");
+        EXPECT_EQ(&renderer(i).sharedMaterial(), &renderer(0).sharedMaterial());
+        EXPECT_FALSE(renderer(i).hasOwnCopy());
+        const Probe& probe = *piece(i).GetComponent<Probe>();
+        EXPECT_EQ(probe.target.Get(), &floor);
+        EXPECT_EQ(probe.numbers, (std::vector<int>{4, 5}));
+        EXPECT_EQ(probe.count, 7);
+    }
+    EXPECT_EQ(renderer(1).sharedMaterial().name, "Plain");
+    EXPECT_EQ(piece(1).GetComponent<Probe>()->target.Get(), nullptr);
+    // One piece changing its colour changes no other.
+    renderer(2).SetColor({0, 0, 1, 1});
+    EXPECT_EQ(renderer(2).sharedMaterial().color, glm::vec4(0, 0, 1, 1));
+    EXPECT_EQ(renderer(0).sharedMaterial().color, glm::vec4(0.6f, 0.3f, 0.2f, 1.0f));
+    EXPECT_EQ(renderer(3).sharedMaterial().color, glm::vec4(0.6f, 0.3f, 0.2f, 1.0f));
 }
 
 // A check sees a component with every field and override set, not one field at a time.

@@ -3,6 +3,7 @@
 // headers name no Bullet type; the physics sources include this one.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <btBulletCollisionCommon.h>
 #include <glm/glm.hpp>
 
+#include "platform/core/Object.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/detail/StaticBoxes.h"
@@ -19,10 +21,13 @@ namespace platform {
 
 // A collider's presence in the collision world.
 // It watches the collider's transform itself, so that a move reaches it without a look-up.
+// Bodies come from the object pool, as their colliders do (a floor has 100,000 of them).
 struct PhysicsBody final : TransformObserver {
     PhysicsBody();
     ~PhysicsBody();
     void OnTransformChanged(Transform& changed) override;
+    static void* operator new(std::size_t size) { return Object::operator new(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { Object::operator delete(p, size); }
 
     Collider* collider = nullptr;
     std::shared_ptr<btCollisionShape> shape;  // shared by static colliders of one shape

@@ -1,15 +1,15 @@
 #pragma once
 // Private to src/platform/physics/: static trigger boxes square to the axes (a level's floor
 // pieces), kept out of Bullet. Each is a centre and half size in a flat grid of cells (by its
-// centre's x and z), which the few moving colliders query on every step. A piece costs a few
-// dozen bytes here, where a Bullet object with its tree leaves and broadphase proxy costs about
-// six hundred. `Item` is what a box stands for (the collision world's body); the boxes only
-// hand it back.
+// centre's x and z), which the few moving colliders query on every step. A piece costs about
+// fifty bytes here, where a Bullet object with its tree leaves and broadphase proxy costs about
+// six hundred. The boxes of a cell are chained through the boxes themselves, and the cells are
+// one open-addressed table, so a floor of any size is two allocations. `Item` is what a box
+// stands for (the collision world's body); the boxes only hand it back.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -23,6 +23,7 @@ public:
         glm::vec3 centre{0.0f};
         glm::vec3 half{0.0f};
         Item* item = nullptr;  // null: a free place
+        std::uint32_t next = 0;  // the next box of its cell (kNoBox: the last)
     };
 
     // Makes room for `more` boxes (a floor joining at once).
@@ -38,14 +39,28 @@ public:
 
 private:
     using CellKey = std::uint64_t;
+    static constexpr std::uint32_t kNoBox = 0xffffffffu;
+    // A cell of the table; a cell once used stays (empty when its last box left).
+    struct Cell {
+        CellKey key = 0;
+        std::uint32_t head = kNoBox;  // its first box
+        bool used = false;
+    };
     glm::ivec2 CellOf(float x, float z) const;
     static CellKey KeyOf(glm::ivec2 cell);
+    static size_t Hash(CellKey key);
+    static constexpr size_t kNoCell = static_cast<size_t>(-1);
+    // The table's place of the cell for `key`, or kNoCell.
+    size_t Find(CellKey key) const;
+    Cell& FindOrAdd(CellKey key);
+    void Grow();
     template <class Fn>
-    void Visit(const std::vector<std::uint32_t>& cell, glm::vec3 lo, glm::vec3 hi, Fn& fn) const;
+    void Visit(std::uint32_t head, glm::vec3 lo, glm::vec3 hi, Fn& fn) const;
 
     std::vector<Box> boxes_;
     std::vector<std::uint32_t> free_;
-    std::unordered_map<CellKey, std::vector<std::uint32_t>> cells_;
+    std::vector<Cell> cells_;  // a power of two long, at most three quarters used
+    size_t cellsUsed_ = 0;
     float cellSize_ = 0.0f;  // set by the first box: four times its larger half width
     float reach_ = 0.0f;     // the largest half width (x or z) of any box so far
 };
@@ -65,9 +80,51 @@ typename StaticBoxes<Item>::CellKey StaticBoxes<Item>::KeyOf(glm::ivec2 cell) {
 }
 
 template <class Item>
+size_t StaticBoxes<Item>::Hash(CellKey key) {
+    key ^= key >> 29;  // neighbouring cells spread over the table
+    key *= 0x9e3779b97f4a7c15ull;
+    return static_cast<size_t>(key ^ (key >> 32));
+}
+
+template <class Item>
+size_t StaticBoxes<Item>::Find(CellKey key) const {
+    if (cells_.empty()) return kNoCell;
+    const size_t mask = cells_.size() - 1;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+        const Cell& c = cells_[i];
+        if (!c.used) return kNoCell;
+        if (c.key == key) return i;
+    }
+}
+
+template <class Item>
+typename StaticBoxes<Item>::Cell& StaticBoxes<Item>::FindOrAdd(CellKey key) {
+    if ((cellsUsed_ + 1) * 4 > cells_.size() * 3) Grow();
+    const size_t mask = cells_.size() - 1;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+        Cell& c = cells_[i];
+        if (c.used && c.key == key) return c;
+        if (c.used) continue;
+        c.used = true;
+        c.key = key;
+        cellsUsed_ += 1;
+        return c;
+    }
+}
+
+template <class Item>
+void StaticBoxes<Item>::Grow() {
+    std::vector<Cell> old;
+    old.swap(cells_);
+    cells_.resize(old.empty() ? 64 : old.size() * 2);
+    cellsUsed_ = 0;
+    for (const Cell& c : old)
+        if (c.used) FindOrAdd(c.key).head = c.head;
+}
+
+template <class Item>
 void StaticBoxes<Item>::Reserve(size_t more) {
     boxes_.reserve(boxes_.size() + more);
-    cells_.reserve(cells_.size() + more / 4);
 }
 
 template <class Item>
@@ -83,36 +140,35 @@ std::uint32_t StaticBoxes<Item>::Add(Item& item, glm::vec3 centre, glm::vec3 hal
         place = static_cast<std::uint32_t>(boxes_.size());
         boxes_.emplace_back();
     }
-    boxes_[place] = {centre, half, &item};
-    cells_[KeyOf(CellOf(centre.x, centre.z))].push_back(place);
+    Cell& cell = FindOrAdd(KeyOf(CellOf(centre.x, centre.z)));
+    boxes_[place] = {centre, half, &item, cell.head};
+    cell.head = place;
     return place;
 }
 
 template <class Item>
 void StaticBoxes<Item>::Remove(std::uint32_t place) {
     Box& box = boxes_.at(place);
-    auto it = cells_.find(KeyOf(CellOf(box.centre.x, box.centre.z)));
-    if (it != cells_.end()) {
-        std::vector<std::uint32_t>& cell = it->second;
-        auto at = std::find(cell.begin(), cell.end(), place);
-        if (at != cell.end()) {
-            *at = cell.back();
-            cell.pop_back();
-        }
-        if (cell.empty()) cells_.erase(it);
+    if (const size_t at = Find(KeyOf(CellOf(box.centre.x, box.centre.z))); at != kNoCell) {
+        std::uint32_t* link = &cells_[at].head;
+        while (*link != kNoBox && *link != place) link = &boxes_[*link].next;
+        if (*link == place) *link = box.next;
     }
     box.item = nullptr;
+    box.next = kNoBox;
     free_.push_back(place);
     if (free_.size() == boxes_.size()) {
         boxes_.clear();
         free_.clear();
+        cells_.clear();
+        cellsUsed_ = 0;
     }
 }
 
 template <class Item>
 template <class Fn>
-void StaticBoxes<Item>::Visit(const std::vector<std::uint32_t>& cell, glm::vec3 lo, glm::vec3 hi, Fn& fn) const {
-    for (std::uint32_t i : cell) {
+void StaticBoxes<Item>::Visit(std::uint32_t head, glm::vec3 lo, glm::vec3 hi, Fn& fn) const {
+    for (std::uint32_t i = head; i != kNoBox; i = boxes_[i].next) {
         const Box& b = boxes_[i];
         if (glm::any(glm::lessThan(b.centre + b.half, lo)) || glm::any(glm::greaterThan(b.centre - b.half, hi))) continue;
         fn(b);
@@ -122,18 +178,19 @@ void StaticBoxes<Item>::Visit(const std::vector<std::uint32_t>& cell, glm::vec3 
 template <class Item>
 template <class Fn>
 void StaticBoxes<Item>::Query(glm::vec3 lo, glm::vec3 hi, Fn fn) const {
-    if (cells_.empty()) return;
+    if (cellsUsed_ == 0) return;
     // A box overlapping the bounds has its centre within `reach_` of them.
     const glm::ivec2 first = CellOf(lo.x - reach_, lo.z - reach_);
     const glm::ivec2 last = CellOf(hi.x + reach_, hi.z + reach_);
     const double span = (double(last.x) - first.x + 1) * (double(last.y) - first.y + 1);
-    if (span > double(cells_.size())) {
-        for (const auto& [key, cell] : cells_) Visit(cell, lo, hi, fn);
+    if (span > double(cellsUsed_)) {
+        for (const Cell& c : cells_)
+            if (c.used) Visit(c.head, lo, hi, fn);
         return;
     }
     for (int x = first.x; x <= last.x; ++x)
         for (int z = first.y; z <= last.y; ++z)
-            if (auto it = cells_.find(KeyOf({x, z})); it != cells_.end()) Visit(it->second, lo, hi, fn);
+            if (const size_t at = Find(KeyOf({x, z})); at != kNoCell) Visit(cells_[at].head, lo, hi, fn);
 }
 
 }  // namespace platform
