@@ -83,37 +83,6 @@ bool Unturned(const btCollisionObject& o) {
     return m[0] == btVector3(1, 0, 0) && m[1] == btVector3(0, 1, 0) && m[2] == btVector3(0, 0, 1);
 }
 
-// Whether the broadphase pair's shapes overlap now.
-bool Overlapping(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, btCollisionWorld& collision) {
-    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    // Two unturned boxes (a floor piece and the roller): they overlap when they overlap on
-    // every axis, which is what the box-box test finds for them, at a fraction of its cost.
-    if (a->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE &&
-        b->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE && Unturned(*a) && Unturned(*b)) {
-        const btVector3 reach = static_cast<const btBoxShape*>(a->getCollisionShape())->getHalfExtentsWithMargin() +
-                                static_cast<const btBoxShape*>(b->getCollisionShape())->getHalfExtentsWithMargin();
-        const btVector3 apart = (a->getWorldTransform().getOrigin() - b->getWorldTransform().getOrigin()).absolute();
-        return apart.x() < reach.x() && apart.y() < reach.y() && apart.z() < reach.z();
-    }
-    btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
-    btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
-    if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-    if (!pair.m_algorithm) return false;
-    // Fresh contacts only: what overlaps now, not what the manifold remembers.
-    btManifoldArray manifolds;
-    pair.m_algorithm->getAllContactManifolds(manifolds);
-    for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
-    btManifoldResult result(&wa, &wb);
-    pair.m_algorithm->processCollision(&wa, &wb, collision.getDispatchInfo(), &result);
-    manifolds.resize(0);
-    pair.m_algorithm->getAllContactManifolds(manifolds);
-    for (int i = 0; i < manifolds.size(); ++i)
-        for (int k = 0; k < manifolds[i]->getNumContacts(); ++k)
-            if (manifolds[i]->getContactPoint(k).getDistance() < 0) return true;
-    return false;
-}
-
 // Closer to touching than this, the quick tests below leave the answer to GJK, so that a
 // grazing contact is decided exactly as it always was.
 constexpr btScalar kTooCloseToCall = btScalar(1e-3);
@@ -185,6 +154,122 @@ std::optional<bool> UprightCapsuleTouchesBox(const btTransform& at, const btCaps
     const btScalar gap = btSqrt(dx * dx + dy * dy + dz * dz);
     // Inside the box the segment's depth is not measured: it overlaps by the radius at least.
     return Call(gap - capsule.getRadius());
+}
+
+// Distance from the segment p0-p1 to the box of half size `half` centred at the origin, square
+// to the axes (all in the box's frame). Along the segment the squared distance is a quadratic
+// between the points where the segment crosses a face plane: the least of each piece's least.
+double SegmentBoxDistance(const btVector3& p0, const btVector3& p1, const btVector3& half) {
+    const double a[3] = {p0.x(), p0.y(), p0.z()};
+    const double d[3] = {double(p1.x()) - a[0], double(p1.y()) - a[1], double(p1.z()) - a[2]};
+    const double h[3] = {half.x(), half.y(), half.z()};
+    double cuts[8] = {0.0, 1.0};
+    int count = 1;  // 1.0 goes last, after the crossings
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0.0) continue;
+        for (double side : {-h[i], h[i]}) {
+            const double t = (side - a[i]) / d[i];
+            if (!(t > 0.0 && t < 1.0)) continue;
+            int at = count++;  // kept in order as they come: at most eight
+            for (; at > 0 && cuts[at - 1] > t; --at) cuts[at] = cuts[at - 1];
+            cuts[at] = t;
+        }
+    }
+    cuts[count++] = 1.0;
+    auto squaredAt = [&](double t) {
+        double sum = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const double out = std::max(std::fabs(a[i] + d[i] * t) - h[i], 0.0);
+            sum += out * out;
+        }
+        return sum;
+    };
+    double best = std::min(squaredAt(0.0), squaredAt(1.0));
+    for (int k = 0; k + 1 < count; ++k) {
+        const double lo = cuts[k], hi = cuts[k + 1];
+        if (hi <= lo) continue;
+        // On this piece each axis is wholly below, inside or above the box.
+        const double mid = 0.5 * (lo + hi);
+        double curve = 0.0, slope = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const double v = a[i] + d[i] * mid;
+            if (v >= -h[i] && v <= h[i]) continue;
+            const double offset = a[i] - (v > h[i] ? h[i] : -h[i]);
+            curve += d[i] * d[i];
+            slope += offset * d[i];
+        }
+        if (curve > 0.0) best = std::min(best, squaredAt(std::clamp(-slope / curve, lo, hi)));
+    }
+    return std::sqrt(best);
+}
+
+// Whether a capsule overlaps a box as Bullet's convex test finds it: both with their collision
+// margins, the capsule a segment grown by its radius, the box one shrunk by its margin and grown
+// by it again (its edges rounded).
+std::optional<bool> CapsuleTouchesRoundedBox(const btCollisionObject& capsuleObject, const btCollisionObject& boxObject) {
+    const auto& capsule = *static_cast<const btCapsuleShape*>(capsuleObject.getCollisionShape());
+    const auto& box = *static_cast<const btBoxShape*>(boxObject.getCollisionShape());
+    const btVector3 core = box.getHalfExtentsWithoutMargin();
+    if (core.x() < 0 || core.y() < 0 || core.z() < 0) return std::nullopt;
+    btVector3 end(0, 0, 0);
+    end[capsule.getUpAxis()] = capsule.getHalfHeight();
+    const btTransform& at = capsuleObject.getWorldTransform();
+    const btTransform& boxAt = boxObject.getWorldTransform();
+    const btVector3 p0 = boxAt.invXform(at(end));
+    const btVector3 p1 = boxAt.invXform(at(-end));
+    const double gap = SegmentBoxDistance(p0, p1, core) - double(capsule.getMargin()) - double(box.getMargin());
+    return Call(btScalar(gap));
+}
+
+// The quick answer for a pair of a capsule and a box, or of a turned box and an unturned one;
+// nothing for other pairs (and for what is too close to call).
+std::optional<bool> QuickPairOverlap(const btCollisionObject& a, const btCollisionObject& b) {
+    const int ta = a.getCollisionShape()->getShapeType(), tb = b.getCollisionShape()->getShapeType();
+    if (ta == CAPSULE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) return CapsuleTouchesRoundedBox(a, b);
+    if (ta == BOX_SHAPE_PROXYTYPE && tb == CAPSULE_SHAPE_PROXYTYPE) return CapsuleTouchesRoundedBox(b, a);
+    if (ta != BOX_SHAPE_PROXYTYPE || tb != BOX_SHAPE_PROXYTYPE) return std::nullopt;
+    const bool squareA = Unturned(a), squareB = Unturned(b);
+    if (squareA == squareB) return std::nullopt;  // both unturned are answered before; both turned go to Bullet
+    const btCollisionObject& turned = squareA ? b : a;
+    const btCollisionObject& square = squareA ? a : b;
+    return TurnedBoxTouchesBox(turned.getWorldTransform(),
+                               static_cast<const btBoxShape*>(turned.getCollisionShape())->getHalfExtentsWithMargin(),
+                               square.getWorldTransform().getOrigin(),
+                               static_cast<const btBoxShape*>(square.getCollisionShape())->getHalfExtentsWithMargin());
+}
+
+// Whether the broadphase pair's shapes overlap now.
+bool Overlapping(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, btCollisionWorld& collision) {
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // Two unturned boxes (a floor piece and the roller): they overlap when they overlap on
+    // every axis, which is what the box-box test finds for them, at a fraction of its cost.
+    if (a->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+        b->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE && Unturned(*a) && Unturned(*b)) {
+        const btVector3 reach = static_cast<const btBoxShape*>(a->getCollisionShape())->getHalfExtentsWithMargin() +
+                                static_cast<const btBoxShape*>(b->getCollisionShape())->getHalfExtentsWithMargin();
+        const btVector3 apart = (a->getWorldTransform().getOrigin() - b->getWorldTransform().getOrigin()).absolute();
+        return apart.x() < reach.x() && apart.y() < reach.y() && apart.z() < reach.z();
+    }
+    // The quick tests answer nearly every pair (the vehicle's capsule and roller against the
+    // yard's zones and fences); Bullet's own test decides what they leave.
+    if (const std::optional<bool> quick = QuickPairOverlap(*a, *b)) return *quick;
+    btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
+    if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!pair.m_algorithm) return false;
+    // Fresh contacts only: what overlaps now, not what the manifold remembers.
+    btManifoldArray manifolds;
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+    btManifoldResult result(&wa, &wb);
+    pair.m_algorithm->processCollision(&wa, &wb, collision.getDispatchInfo(), &result);
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+        for (int k = 0; k < manifolds[i]->getNumContacts(); ++k)
+            if (manifolds[i]->getContactPoint(k).getDistance() < 0) return true;
+    return false;
 }
 
 // Whether `object` overlaps the box square to the axes at `centre` of half size `half`.
@@ -526,7 +611,9 @@ void Send(TriggerEvent kind, GameObject& to, Collider& other) {
 }  // namespace
 
 void PhysicsWorld::Dispatch() {
-    std::vector<PendingEvent> events;
+    // The step's events are walked from a second list, which keeps its room from step to step.
+    std::vector<PendingEvent> events = std::move(dispatching_);
+    events.clear();
     events.swap(events_);
     auto live = [](const PendingEvent& e) {
         return Live(e.a, e.genA, e.a ? e.a->generation_ : 0) && Live(e.b, e.genB, e.b ? e.b->generation_ : 0);
@@ -540,6 +627,8 @@ void PhysicsWorld::Dispatch() {
         if (!e.a || !e.b) continue;
         Send(e.kind, e.b->gameObject(), *e.a);
     }
+    events.clear();
+    dispatching_ = std::move(events);
 }
 
 float PhysicsWorld::SweepSolid(const CollisionShape& shape, glm::vec3 from, glm::vec3 to, const Collider& self,
