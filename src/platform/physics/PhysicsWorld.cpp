@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
+#include <BulletCollision/NarrowPhaseCollision/btContinuousConvexCollision.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
@@ -54,27 +56,6 @@ struct SolidSweep : btCollisionWorld::ConvexResultCallback {
             normal = n;
         }
         return m_closestHitFraction;
-    }
-};
-
-struct SolidContacts : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* probe = nullptr;
-    const btCollisionObject* self = nullptr;
-    btVector3 push{0, 0, 0};
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return IsSolidFor(static_cast<const btCollisionObject*>(proxy->m_clientObject), self);
-    }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                             const btCollisionObjectWrapper*, int, int) override {
-        const btScalar depth = -cp.getDistance();
-        if (depth <= 0) return 0;
-        // The normal points from the second object to the first: away from the other one
-        // when the probe comes first.
-        const btVector3 out = w0->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
-        const btVector3 candidate = out * depth;
-        if (candidate.length2() > push.length2()) push = candidate;
-        return 0;
     }
 };
 
@@ -631,6 +612,188 @@ void PhysicsWorld::Dispatch() {
     dispatching_ = std::move(events);
 }
 
+namespace {
+
+bool SameBits(btScalar a, btScalar b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const btVector3& a, const btVector3& b) {
+    return SameBits(a.x(), b.x()) && SameBits(a.y(), b.y()) && SameBits(a.z(), b.z());
+}
+bool SameBits(const btTransform& a, const btTransform& b) {
+    const btMatrix3x3 &p = a.getBasis(), &q = b.getBasis();
+    return SameBits(p[0], q[0]) && SameBits(p[1], q[1]) && SameBits(p[2], q[2]) && SameBits(a.getOrigin(), b.getOrigin());
+}
+bool SameBits(const ShapeStamp& a, const ShapeStamp& b) {
+    return a.type == b.type && a.upAxis == b.upAxis && SameBits(a.margin, b.margin) && SameBits(a.dims, b.dims) &&
+           SameBits(a.scaling, b.scaling);
+}
+
+// The stamp of a box, sphere or capsule; nothing for other shapes (their queries are not kept).
+std::optional<ShapeStamp> StampOf(const btCollisionShape& shape) {
+    const int type = shape.getShapeType();
+    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE)
+        return std::nullopt;
+    const auto& convex = static_cast<const btConvexInternalShape&>(shape);
+    ShapeStamp stamp;
+    stamp.type = type;
+    stamp.dims = convex.getImplicitShapeDimensions();
+    stamp.scaling = convex.getLocalScaling();
+    stamp.margin = convex.getMargin();
+    if (type == CAPSULE_SHAPE_PROXYTYPE) stamp.upAxis = static_cast<const btCapsuleShape&>(shape).getUpAxis();
+    return stamp;
+}
+
+// Bullet's convex sweep against one collider (the time of impact of the two convex shapes),
+// answered from the kept answers when it was asked before.
+struct SweepAnswer {
+    bool hit = false;
+    btScalar fraction = 0;
+    btVector3 normal{0, 0, 0}, point{0, 0, 0};
+};
+
+SweepAnswer SweepAgainst(NarrowAnswers& answers, const btConvexShape& cast, const btTransform& from,
+                         const btTransform& to, const btConvexShape& other, const btTransform& otherAt) {
+    const std::optional<ShapeStamp> castStamp = StampOf(cast), otherStamp = StampOf(other);
+    if (castStamp && otherStamp)
+        for (size_t i = 0; i < answers.sweepCount; ++i) {
+            const NarrowAnswers::Sweep& k = answers.sweeps[i];
+            if (SameBits(k.from, from) && SameBits(k.to, to) && SameBits(k.otherAt, otherAt) &&
+                SameBits(k.cast, *castStamp) && SameBits(k.other, *otherStamp))
+                return {k.hit, k.fraction, k.normal, k.point};
+        }
+    btConvexCast::CastResult result;
+    result.m_allowedPenetration = 0;
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver depth;
+    btContinuousConvexCollision caster(&cast, &other, &simplex, &depth);
+    SweepAnswer answer;
+    answer.hit = caster.calcTimeOfImpact(from, to, otherAt, otherAt, result);
+    if (answer.hit) {
+        answer.fraction = result.m_fraction;
+        answer.normal = result.m_normal;
+        answer.point = result.m_hitPoint;
+    }
+    if (castStamp && otherStamp) {
+        NarrowAnswers::Sweep& k = answers.sweeps[answers.nextSweep];
+        k = {*castStamp, *otherStamp, from, to, otherAt, answer.hit, answer.fraction, answer.normal, answer.point};
+        answers.nextSweep = (answers.nextSweep + 1) % NarrowAnswers::kKept;
+        answers.sweepCount = std::max(answers.sweepCount, answers.nextSweep == 0 ? NarrowAnswers::kKept : answers.nextSweep);
+    }
+    return answer;
+}
+
+// Bullet's convex sweep over the broadphase (its convexSweepTest), each collider's part answered
+// by SweepAgainst; the same candidates, in the same order, with the same results.
+struct SweepOverBroadphase : btBroadphaseRayCallback {
+    const btConvexShape& cast;
+    btTransform from, to;
+    SolidSweep& result;
+    NarrowAnswers& answers;
+
+    SweepOverBroadphase(const btConvexShape& castShape, const btTransform& fromAt, const btTransform& toAt,
+                        SolidSweep& sweep, NarrowAnswers& kept)
+        : cast(castShape), from(fromAt), to(toAt), result(sweep), answers(kept) {
+        const btVector3 travel = to.getOrigin() - from.getOrigin();
+        const btVector3 direction = travel.fuzzyZero() ? btVector3(0, 0, 0) : travel.normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0;
+        }
+        m_lambda_max = direction.dot(travel);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (!shape->isConvex()) {
+            btCollisionWorld::objectQuerySingle(&cast, from, to, object, shape, object->getWorldTransform(), result, 0);
+            return true;
+        }
+        SweepAnswer answer = SweepAgainst(answers, cast, from, to, *static_cast<const btConvexShape*>(shape),
+                                          object->getWorldTransform());
+        if (answer.hit && answer.normal.length2() > btScalar(0.0001) && answer.fraction < result.m_closestHitFraction) {
+            answer.normal.normalize();
+            btCollisionWorld::LocalConvexResult hit(object, nullptr, answer.normal, answer.point, answer.fraction);
+            result.addSingleResult(hit, true);
+        }
+        return true;
+    }
+};
+
+// The pushes out of one collider's contacts with the probe, in Bullet's order.
+struct ContactPushes : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* probe = nullptr;
+    std::vector<btVector3>* all = nullptr;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        const btScalar depth = -cp.getDistance();
+        if (depth <= 0) return 0;
+        // The normal points from the second object to the first: away from the other one
+        // when the probe comes first.
+        const btVector3 out = w0->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        all->push_back(out * depth);
+        return 0;
+    }
+};
+
+// Bullet's contact test of the probe against the solid colliders over the broadphase (its
+// contactTest), each collider's contacts answered from the kept answers when asked before.
+struct ContactsOverBroadphase : btBroadphaseAabbCallback {
+    btCollisionWorld& world;
+    btCollisionObject& probe;
+    const btCollisionObject* self;
+    NarrowAnswers& answers;
+    std::optional<ShapeStamp> probeStamp;
+    btVector3 push{0, 0, 0};
+    std::vector<btVector3>& fresh;
+
+    ContactsOverBroadphase(btCollisionWorld& w, btCollisionObject& p, const btCollisionObject* s, NarrowAnswers& kept)
+        : world(w), probe(p), self(s), answers(kept), probeStamp(StampOf(*p.getCollisionShape())),
+          fresh(kept.scratch) {}
+
+    void Take(const btVector3& candidate) {
+        if (candidate.length2() > push.length2()) push = candidate;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (object == &probe || !IsSolidFor(object, self)) return true;
+        const std::optional<ShapeStamp> otherStamp = StampOf(*object->getCollisionShape());
+        const bool keep = probeStamp && otherStamp;
+        if (keep)
+            for (size_t i = 0; i < answers.contactCount; ++i) {
+                const NarrowAnswers::Contact& k = answers.contacts[i];
+                if (SameBits(k.probeAt, probe.getWorldTransform()) && SameBits(k.otherAt, object->getWorldTransform()) &&
+                    SameBits(k.probe, *probeStamp) && SameBits(k.other, *otherStamp)) {
+                    for (int c = 0; c < k.count; ++c) Take(k.pushes[size_t(c)]);
+                    return true;
+                }
+            }
+        fresh.clear();
+        ContactPushes pushes;
+        pushes.probe = &probe;
+        pushes.all = &fresh;
+        world.contactPairTest(&probe, object, pushes);
+        for (const btVector3& candidate : fresh) Take(candidate);
+        if (keep && fresh.size() <= 4) {
+            NarrowAnswers::Contact& k = answers.contacts[answers.nextContact];
+            k.probe = *probeStamp;
+            k.other = *otherStamp;
+            k.probeAt = probe.getWorldTransform();
+            k.otherAt = object->getWorldTransform();
+            k.count = static_cast<int>(fresh.size());
+            for (size_t c = 0; c < fresh.size(); ++c) k.pushes[c] = fresh[c];
+            answers.nextContact = (answers.nextContact + 1) % NarrowAnswers::kKept;
+            answers.contactCount =
+                std::max(answers.contactCount, answers.nextContact == 0 ? NarrowAnswers::kKept : answers.nextContact);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
 float PhysicsWorld::SweepSolid(const CollisionShape& shape, glm::vec3 from, glm::vec3 to, const Collider& self,
                                glm::vec3& hitNormal) {
     if (glm::all(glm::equal(from, to))) return 1.0f;
@@ -638,7 +801,20 @@ float PhysicsWorld::SweepSolid(const CollisionShape& shape, glm::vec3 from, glm:
     sweep.self = self.body_ ? self.body_->object.get() : nullptr;
     sweep.direction = ToBt(to - from);
     const btQuaternion upright(0, 0, 0, 1);
-    bullet_->collision.convexSweepTest(static_cast<const btConvexShape*>(shape.bt.get()), btTransform(upright, ToBt(from)), btTransform(upright, ToBt(to)), sweep);
+    const btTransform fromAt(upright, ToBt(from)), toAt(upright, ToBt(to));
+    const auto& cast = *static_cast<const btConvexShape*>(shape.bt.get());
+    // The bounds of the shape over the sweep's turn (none: it only slides), as Bullet takes them.
+    btVector3 castMin, castMax;
+    {
+        btVector3 linear, angular;
+        btTransformUtil::calculateVelocity(fromAt, toAt, 1.0f, linear, angular);
+        btTransform turn;
+        turn.setIdentity();
+        turn.setRotation(fromAt.getRotation());
+        cast.calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1.0f, castMin, castMax);
+    }
+    SweepOverBroadphase over(cast, fromAt, toAt, sweep, bullet_->answers);
+    bullet_->broadphase.rayTest(fromAt.getOrigin(), toAt.getOrigin(), over, castMin, castMax);
     if (!sweep.hasHit()) return 1.0f;
     hitNormal = glm::normalize(ToGlm(sweep.normal));
     return sweep.m_closestHitFraction;
@@ -648,11 +824,12 @@ glm::vec3 PhysicsWorld::SolidPenetration(const CollisionShape& shape, glm::vec3 
     btCollisionObject probe;
     probe.setCollisionShape(shape.bt.get());
     probe.setWorldTransform(btTransform(btQuaternion(0, 0, 0, 1), ToBt(position)));
-    SolidContacts contacts;
-    contacts.probe = &probe;
-    contacts.self = self.body_ ? self.body_->object.get() : nullptr;
-    bullet_->collision.contactTest(&probe, contacts);
-    return ToGlm(contacts.push);
+    ContactsOverBroadphase over(bullet_->collision, probe, self.body_ ? self.body_->object.get() : nullptr,
+                                bullet_->answers);
+    btVector3 lo, hi;
+    shape.bt->getAabb(probe.getWorldTransform(), lo, hi);
+    bullet_->broadphase.aabbTest(lo, hi, over);
+    return ToGlm(over.push);
 }
 
 }  // namespace platform
