@@ -277,12 +277,12 @@ bool TouchesBox(const btCollisionObject& object, glm::vec3 centre, glm::vec3 hal
     // Boxes exactly, without the rounded corners of Bullet's collision margin.
     btBoxShape box(boxHalf);
     box.setMargin(0);
-    std::unique_ptr<btBoxShape> sharp;
+    std::optional<btBoxShape> sharp;  // on the stack: a grazing roller asks this on every step
     const btConvexShape* other = static_cast<const btConvexShape*>(shape);
     if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-        sharp = std::make_unique<btBoxShape>(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+        sharp.emplace(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
         sharp->setMargin(0);
-        other = sharp.get();
+        other = &*sharp;
     }
     btVoronoiSimplexSolver simplex;
     btGjkEpaPenetrationDepthSolver depth;
