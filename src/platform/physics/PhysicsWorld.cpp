@@ -443,7 +443,7 @@ void PhysicsWorld::BoxStatics(std::vector<PhysicsBody*>& joining) {
         body->shapeScale = scale;
         body->object.reset();
         const btVector3 half = static_cast<const btBoxShape*>(body->shape.get())->getHalfExtentsWithMargin();
-        body->boxIndex = bullet_->statics.Add(*body, t.TransformPoint(c.center), ToGlm(half));
+        body->boxIndex = bullet_->GridFor(half).Add(*body, t.TransformPoint(c.center), ToGlm(half));
         body->boxed = true;
         body->filedMoving = false;
         body->inWorld = true;
@@ -453,7 +453,7 @@ void PhysicsWorld::BoxStatics(std::vector<PhysicsBody*>& joining) {
 }
 
 void PhysicsWorld::UnboxStatic(PhysicsBody& body) {
-    bullet_->statics.Remove(body.boxIndex);
+    bullet_->GridFor(static_cast<const btBoxShape*>(body.shape.get())->getHalfExtentsWithMargin()).Remove(body.boxIndex);
     body.boxed = false;
     body.inWorld = false;
 }
@@ -558,7 +558,7 @@ void PhysicsWorld::Touch(Collider& a, Collider& b) {
 }
 
 void PhysicsWorld::MeetStaticBoxes() {
-    if (bullet_->statics.size() == 0) return;
+    if (bullet_->statics.size() == 0 && bullet_->wideStatics.size() == 0) return;
     for (PhysicsBody* body : bullet_->moving) {
         if (!body->inWorld || !body->object) continue;
         Collider& m = *body->collider;
@@ -566,11 +566,14 @@ void PhysicsWorld::MeetStaticBoxes() {
         const btCollisionObject& object = *body->object;
         btVector3 lo, hi;
         object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
-        bullet_->statics.Query(ToGlm(lo), ToGlm(hi), [&](const StaticBoxes<PhysicsBody>::Box& box) {
+        auto meet = [&](const StaticBoxes<PhysicsBody>::Box& box) {
             Collider& s = *box.item->collider;
             if (&s == &m || (!m.isTrigger && !s.isTrigger) || s.gameObject().IsDestroying()) return;
             if (TouchesBox(object, box.centre, box.half)) Touch(m, s);
-        });
+        };
+        // In either order: the step's events follow the pairs' order, not the order they are met.
+        bullet_->statics.Query(ToGlm(lo), ToGlm(hi), meet);
+        bullet_->wideStatics.Query(ToGlm(lo), ToGlm(hi), meet);
     }
 }
 

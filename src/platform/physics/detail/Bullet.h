@@ -102,10 +102,16 @@ struct PhysicsWorld::Bullet {
     std::map<std::array<float, 7>, std::weak_ptr<btCollisionShape>> sharedShapes;
     size_t sharedShapesPruneAt = 64;
     StaticBoxes<PhysicsBody> statics;
+    // The few static boxes much wider than the floor's pieces (zones round a station) have a
+    // grid of their own: among the pieces they would widen every query to their own size.
+    StaticBoxes<PhysicsBody> wideStatics;
+    float wideFrom = 0.0f;  // half width from which a box is wide: twice the first box's
     std::vector<PhysicsBody*> moving;  // bodies of moving colliders, which query the statics
     NarrowAnswers answers;
 
     std::shared_ptr<btCollisionShape> SharedShape(const ColliderShape& shape);
+    // The grid a static box of half size `half` is filed in.
+    StaticBoxes<PhysicsBody>& GridFor(const btVector3& half);
 };
 
 }  // namespace platform

@@ -4,8 +4,7 @@
 // centre's x and z), which the few moving colliders query on every step. A piece costs a few
 // dozen bytes here, where a Bullet object with its tree leaves and broadphase proxy costs about
 // six hundred. `Item` is what a box stands for (the collision world's body); the boxes only
-// hand it back. The few boxes much wider than a cell (zones round a station) are kept in a short
-// list of their own, which every query walks: in the grid they would widen every query's reach.
+// hand it back.
 
 #include <algorithm>
 #include <cmath>
@@ -44,15 +43,11 @@ private:
     template <class Fn>
     void Visit(const std::vector<std::uint32_t>& cell, glm::vec3 lo, glm::vec3 hi, Fn& fn) const;
 
-    // Whether a box of half width `width` is kept among the wide ones.
-    bool Wide(float width) const { return width > 0.5f * cellSize_; }
-
     std::vector<Box> boxes_;
     std::vector<std::uint32_t> free_;
-    std::vector<std::uint32_t> wide_;  // places of the boxes kept out of the grid
     std::unordered_map<CellKey, std::vector<std::uint32_t>> cells_;
     float cellSize_ = 0.0f;  // set by the first box: four times its larger half width
-    float reach_ = 0.0f;     // the largest half width (x or z) of any box in the grid so far
+    float reach_ = 0.0f;     // the largest half width (x or z) of any box so far
 };
 
 template <class Item>
@@ -79,6 +74,7 @@ template <class Item>
 std::uint32_t StaticBoxes<Item>::Add(Item& item, glm::vec3 centre, glm::vec3 half) {
     const float width = std::max(half.x, half.z);
     if (cellSize_ <= 0.0f) cellSize_ = std::max(4.0f * width, 1e-3f);
+    reach_ = std::max(reach_, width);
     std::uint32_t place;
     if (!free_.empty()) {
         place = free_.back();
@@ -88,11 +84,6 @@ std::uint32_t StaticBoxes<Item>::Add(Item& item, glm::vec3 centre, glm::vec3 hal
         boxes_.emplace_back();
     }
     boxes_[place] = {centre, half, &item};
-    if (Wide(width)) {
-        wide_.push_back(place);
-        return place;
-    }
-    reach_ = std::max(reach_, width);
     cells_[KeyOf(CellOf(centre.x, centre.z))].push_back(place);
     return place;
 }
@@ -101,13 +92,7 @@ template <class Item>
 void StaticBoxes<Item>::Remove(std::uint32_t place) {
     Box& box = boxes_.at(place);
     auto it = cells_.find(KeyOf(CellOf(box.centre.x, box.centre.z)));
-    if (Wide(std::max(box.half.x, box.half.z))) {
-        auto at = std::find(wide_.begin(), wide_.end(), place);
-        if (at != wide_.end()) {
-            *at = wide_.back();
-            wide_.pop_back();
-        }
-    } else if (it != cells_.end()) {
+    if (it != cells_.end()) {
         std::vector<std::uint32_t>& cell = it->second;
         auto at = std::find(cell.begin(), cell.end(), place);
         if (at != cell.end()) {
@@ -121,7 +106,6 @@ void StaticBoxes<Item>::Remove(std::uint32_t place) {
     if (free_.size() == boxes_.size()) {
         boxes_.clear();
         free_.clear();
-        wide_.clear();
     }
 }
 
@@ -138,7 +122,6 @@ void StaticBoxes<Item>::Visit(const std::vector<std::uint32_t>& cell, glm::vec3 
 template <class Item>
 template <class Fn>
 void StaticBoxes<Item>::Query(glm::vec3 lo, glm::vec3 hi, Fn fn) const {
-    Visit(wide_, lo, hi, fn);
     if (cells_.empty()) return;
     // A box overlapping the bounds has its centre within `reach_` of them.
     const glm::ivec2 first = CellOf(lo.x - reach_, lo.z - reach_);
