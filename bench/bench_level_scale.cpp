@@ -5,10 +5,12 @@
 //                      store committed and flushed) and going away
 //   BM_HeadlessRun     the whole headless run with the scripted core loop, 1 frame or 60 s
 //   BM_SteadyFrame     one frame of a ready level with everything running (the ad network and
-//                      its worker, the analytics files, the log), the vehicle standing (0) or
-//                      driving in circles (1); counters: mean and p99 frame time, and the
-//                      process's context switches per 60 frames (a thread hand-off in a frame
-//                      where nothing is due shows up there)
+//                      its worker, the analytics files, the log), the vehicle standing (0),
+//                      driving with the stick held still (1: it ends up pressed into a corner of
+//                      the fence) or driving in circles over the floor, taking pieces (2);
+//                      counters: mean and p99 frame time, the process's context switches per 60
+//                      frames (a thread hand-off in a frame where nothing is due shows up there)
+//                      and the allocations the frame's thread makes per frame
 // and, printed at exit, the memory a piece costs: resident size after the level is ready, less
 // that of the same level with an empty floor, over N.
 
@@ -25,6 +27,8 @@
 #include <utility>
 #include <algorithm>
 #include <malloc.h>
+#include <new>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -39,6 +43,18 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/world/World.h"
+
+// Allocations made by each thread, counted by the program's operator new.
+thread_local long threadAllocations = 0;
+
+// Out of line, so that the compiler does not pair a free with a new it sees through.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    threadAllocations += 1;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -194,27 +210,39 @@ void BM_SteadyFrame(benchmark::State& state) {
     game::CommandLine line = Line(pieces, "steady" + std::to_string(pieces) + "-" + std::to_string(state.range(1)));
     if (pieces == 720) line.assetsDir = testing_support::TestWorld::AssetsDir();  // the real first level
     Session session(line);
-    if (state.range(1) != 0)  // the stick pushed up and to the side: the vehicle circles over the floor
+    if (state.range(1) == 1)  // the stick held up and to the side: the vehicle drives into the fence
         session.idle = platform::ScriptedInput({{0.0, false, {0.0f, 0.0f}, {0.6f, 1.0f}}});
+    if (state.range(1) == 2) {  // the stick turning round once in 4 s: the vehicle circles over the floor
+        std::vector<platform::ScriptedInput::Step> steps;
+        for (int i = 0; i < 16 * 60; ++i) {
+            const float angle = 6.2831853f * float(i) / 16.0f;
+            steps.push_back({0.25 * i, false, {0.0f, 0.0f}, {std::sin(angle), std::cos(angle)}});
+        }
+        session.idle = platform::ScriptedInput(std::move(steps));
+    }
     session.StartAndSettle();
     platform::World& world = session.game.world();
     for (int i = 0; i < 120; ++i) world.Frame(platform::GameTime::kFixedFrameTime);  // past the level's start
     std::vector<double> micros;
+    micros.reserve(size_t(state.max_iterations));  // its growth is not the frame's
     const long switchesBefore = ContextSwitches();
+    const long allocationsBefore = threadAllocations;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         world.Frame(platform::GameTime::kFixedFrameTime);
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     const long switches = ContextSwitches() - switchesBefore;
+    const long allocations = threadAllocations - allocationsBefore;
     double sum = 0.0;
     for (double m : micros) sum += m;
     std::sort(micros.begin(), micros.end());
     state.counters["mean_us"] = sum / double(micros.size());
     state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
     state.counters["switches_per_60"] = 60.0 * double(switches) / double(micros.size());
+    state.counters["allocs_per_frame"] = double(allocations) / double(micros.size());
 }
-BENCHMARK(BM_SteadyFrame)->Args({720, 0})->Args({720, 1})->Args({100000, 0})->Args({100000, 1})
+BENCHMARK(BM_SteadyFrame)->Args({720, 0})->Args({720, 1})->Args({720, 2})->Args({100000, 0})->Args({100000, 1})->Args({100000, 2})
     ->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 std::map<int, double> runSeconds;  // per run length in frames

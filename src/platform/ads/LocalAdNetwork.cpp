@@ -74,15 +74,26 @@ void LocalAdNetwork::ShowBanner(const std::string& adUnitId) {
 
 void LocalAdNetwork::HideBanner(const std::string& adUnitId) { banners_[adUnitId].shown = false; }
 
-std::optional<std::string> LocalAdNetwork::bannerOnScreen() const {
-    for (const auto& [unit, banner] : banners_)
-        if (banner.loaded && banner.shown) return unit;
-    return std::nullopt;
+const LocalAdNetwork::Banner* LocalAdNetwork::ShownBanner(const std::string** unit) const {
+    for (const auto& [name, banner] : banners_)
+        if (banner.loaded && banner.shown) {
+            if (unit) *unit = &name;
+            return &banner;
+        }
+    return nullptr;
 }
 
+std::optional<std::string> LocalAdNetwork::bannerOnScreen() const {
+    const std::string* unit = nullptr;
+    if (!ShownBanner(&unit)) return std::nullopt;
+    return *unit;
+}
+
+bool LocalAdNetwork::bannerShown() const { return ShownBanner(nullptr) != nullptr; }
+
 glm::vec4 LocalAdNetwork::bannerColor() const {
-    const std::optional<std::string> unit = bannerOnScreen();
-    return unit ? banners_.at(*unit).color : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    const Banner* banner = ShownBanner(nullptr);
+    return banner ? banner->color : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 double LocalAdNetwork::watchEndsAt() const {
@@ -197,8 +208,10 @@ void LocalAdNetwork::Load(AdFormat format, const std::string& adUnitId) {
 }
 
 bool LocalAdNetwork::IsReady(AdFormat format, const std::string& adUnitId) const {
-    auto it = loaded_.find({format, adUnitId});
-    return it != loaded_.end() && it->second;
+    // Asked every frame: looked up without making a key (a copy of the unit's name).
+    for (const auto& [key, loaded] : loaded_)
+        if (key.first == format && key.second == adUnitId) return loaded;
+    return false;
 }
 
 void LocalAdNetwork::Show(AdFormat format, const std::string& adUnitId, const std::string& placement) {

@@ -102,6 +102,8 @@ public:
     void ClickBanner();
     // The banner that is on screen (loaded and shown), or null.
     std::optional<std::string> bannerOnScreen() const;
+    // Whether a banner is on screen (bannerOnScreen without copying its name).
+    bool bannerShown() const;
     glm::vec4 bannerColor() const;
 
     // What the game told the SDK, for tests.
@@ -151,6 +153,8 @@ private:
         glm::vec4 color{0.0f, 0.0f, 0.0f, 1.0f};
     };
     using UnitKey = std::pair<AdFormat, std::string>;
+    // The banner on screen and, when `unit` is given, its unit's name; null when none is.
+    const Banner* ShownBanner(const std::string** unit) const;
 
     static Request MakeRequest(Op op, AdFormat format, std::string adUnitId, std::string placement, double time,
                                std::uint64_t id = 0);

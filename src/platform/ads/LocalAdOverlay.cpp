@@ -91,7 +91,7 @@ void LocalAdOverlay::LateUpdate() {
         }
         ShowIf(closeButton.Get(), left <= 0.0);
     }
-    const bool bannerShown = network->bannerOnScreen().has_value();
+    const bool bannerShown = network->bannerShown();
     ShowIf(banner.Get(), bannerShown);
     if (bannerShown && bannerImage) bannerImage->SetColor(network->bannerColor());
 }

@@ -12,6 +12,20 @@ constexpr int kDepenetrationIterations = 3;
 constexpr float kTinyMotion = 1e-6f;
 }  // namespace
 
+CharacterMover::CharacterMover() { MarkMoving(); }
+CharacterMover::~CharacterMover() = default;
+
+const CollisionShape& CharacterMover::Capsule() {
+    const glm::vec3 scale = glm::abs(transform().lossyScale());
+    const glm::vec4 key = ShapeKey();
+    if (!capsule_ || key != capsuleKey_ || scale != capsuleScale_) {
+        capsule_ = std::make_unique<CollisionShape>(CollisionShape{MakeBulletShape(ShapeAt(scale))});
+        capsuleKey_ = key;
+        capsuleScale_ = scale;
+    }
+    return *capsule_;
+}
+
 ColliderShape CharacterMover::ShapeAt(glm::vec3 scale) const {
     ColliderShape s;
     s.kind = ColliderShape::Kind::Capsule;
@@ -25,7 +39,7 @@ void CharacterMover::Move(glm::vec3 motion) {
     PhysicsWorld& physics = service<PhysicsWorld>();
     physics.Sync();
     Transform& t = transform();
-    const CollisionShape capsule{MakeBulletShape(ShapeAt(glm::abs(t.lossyScale())))};
+    const CollisionShape& capsule = Capsule();
     const glm::vec3 start = t.TransformPoint(center);
     glm::vec3 position = start;
     glm::vec3 remaining = motion;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
+#include <BulletCollision/NarrowPhaseCollision/btContinuousConvexCollision.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
@@ -57,61 +59,9 @@ struct SolidSweep : btCollisionWorld::ConvexResultCallback {
     }
 };
 
-struct SolidContacts : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* probe = nullptr;
-    const btCollisionObject* self = nullptr;
-    btVector3 push{0, 0, 0};
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return IsSolidFor(static_cast<const btCollisionObject*>(proxy->m_clientObject), self);
-    }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                             const btCollisionObjectWrapper*, int, int) override {
-        const btScalar depth = -cp.getDistance();
-        if (depth <= 0) return 0;
-        // The normal points from the second object to the first: away from the other one
-        // when the probe comes first.
-        const btVector3 out = w0->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
-        const btVector3 candidate = out * depth;
-        if (candidate.length2() > push.length2()) push = candidate;
-        return 0;
-    }
-};
-
 bool Unturned(const btCollisionObject& o) {
     const btMatrix3x3& m = o.getWorldTransform().getBasis();
     return m[0] == btVector3(1, 0, 0) && m[1] == btVector3(0, 1, 0) && m[2] == btVector3(0, 0, 1);
-}
-
-// Whether the broadphase pair's shapes overlap now.
-bool Overlapping(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, btCollisionWorld& collision) {
-    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    // Two unturned boxes (a floor piece and the roller): they overlap when they overlap on
-    // every axis, which is what the box-box test finds for them, at a fraction of its cost.
-    if (a->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE &&
-        b->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE && Unturned(*a) && Unturned(*b)) {
-        const btVector3 reach = static_cast<const btBoxShape*>(a->getCollisionShape())->getHalfExtentsWithMargin() +
-                                static_cast<const btBoxShape*>(b->getCollisionShape())->getHalfExtentsWithMargin();
-        const btVector3 apart = (a->getWorldTransform().getOrigin() - b->getWorldTransform().getOrigin()).absolute();
-        return apart.x() < reach.x() && apart.y() < reach.y() && apart.z() < reach.z();
-    }
-    btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
-    btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
-    if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-    if (!pair.m_algorithm) return false;
-    // Fresh contacts only: what overlaps now, not what the manifold remembers.
-    btManifoldArray manifolds;
-    pair.m_algorithm->getAllContactManifolds(manifolds);
-    for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
-    btManifoldResult result(&wa, &wb);
-    pair.m_algorithm->processCollision(&wa, &wb, collision.getDispatchInfo(), &result);
-    manifolds.resize(0);
-    pair.m_algorithm->getAllContactManifolds(manifolds);
-    for (int i = 0; i < manifolds.size(); ++i)
-        for (int k = 0; k < manifolds[i]->getNumContacts(); ++k)
-            if (manifolds[i]->getContactPoint(k).getDistance() < 0) return true;
-    return false;
 }
 
 // Closer to touching than this, the quick tests below leave the answer to GJK, so that a
@@ -187,6 +137,122 @@ std::optional<bool> UprightCapsuleTouchesBox(const btTransform& at, const btCaps
     return Call(gap - capsule.getRadius());
 }
 
+// Distance from the segment p0-p1 to the box of half size `half` centred at the origin, square
+// to the axes (all in the box's frame). Along the segment the squared distance is a quadratic
+// between the points where the segment crosses a face plane: the least of each piece's least.
+double SegmentBoxDistance(const btVector3& p0, const btVector3& p1, const btVector3& half) {
+    const double a[3] = {p0.x(), p0.y(), p0.z()};
+    const double d[3] = {double(p1.x()) - a[0], double(p1.y()) - a[1], double(p1.z()) - a[2]};
+    const double h[3] = {half.x(), half.y(), half.z()};
+    double cuts[8] = {0.0, 1.0};
+    int count = 1;  // 1.0 goes last, after the crossings
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0.0) continue;
+        for (double side : {-h[i], h[i]}) {
+            const double t = (side - a[i]) / d[i];
+            if (!(t > 0.0 && t < 1.0)) continue;
+            int at = count++;  // kept in order as they come: at most eight
+            for (; at > 0 && cuts[at - 1] > t; --at) cuts[at] = cuts[at - 1];
+            cuts[at] = t;
+        }
+    }
+    cuts[count++] = 1.0;
+    auto squaredAt = [&](double t) {
+        double sum = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const double out = std::max(std::fabs(a[i] + d[i] * t) - h[i], 0.0);
+            sum += out * out;
+        }
+        return sum;
+    };
+    double best = std::min(squaredAt(0.0), squaredAt(1.0));
+    for (int k = 0; k + 1 < count; ++k) {
+        const double lo = cuts[k], hi = cuts[k + 1];
+        if (hi <= lo) continue;
+        // On this piece each axis is wholly below, inside or above the box.
+        const double mid = 0.5 * (lo + hi);
+        double curve = 0.0, slope = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const double v = a[i] + d[i] * mid;
+            if (v >= -h[i] && v <= h[i]) continue;
+            const double offset = a[i] - (v > h[i] ? h[i] : -h[i]);
+            curve += d[i] * d[i];
+            slope += offset * d[i];
+        }
+        if (curve > 0.0) best = std::min(best, squaredAt(std::clamp(-slope / curve, lo, hi)));
+    }
+    return std::sqrt(best);
+}
+
+// Whether a capsule overlaps a box as Bullet's convex test finds it: both with their collision
+// margins, the capsule a segment grown by its radius, the box one shrunk by its margin and grown
+// by it again (its edges rounded).
+std::optional<bool> CapsuleTouchesRoundedBox(const btCollisionObject& capsuleObject, const btCollisionObject& boxObject) {
+    const auto& capsule = *static_cast<const btCapsuleShape*>(capsuleObject.getCollisionShape());
+    const auto& box = *static_cast<const btBoxShape*>(boxObject.getCollisionShape());
+    const btVector3 core = box.getHalfExtentsWithoutMargin();
+    if (core.x() < 0 || core.y() < 0 || core.z() < 0) return std::nullopt;
+    btVector3 end(0, 0, 0);
+    end[capsule.getUpAxis()] = capsule.getHalfHeight();
+    const btTransform& at = capsuleObject.getWorldTransform();
+    const btTransform& boxAt = boxObject.getWorldTransform();
+    const btVector3 p0 = boxAt.invXform(at(end));
+    const btVector3 p1 = boxAt.invXform(at(-end));
+    const double gap = SegmentBoxDistance(p0, p1, core) - double(capsule.getMargin()) - double(box.getMargin());
+    return Call(btScalar(gap));
+}
+
+// The quick answer for a pair of a capsule and a box, or of a turned box and an unturned one;
+// nothing for other pairs (and for what is too close to call).
+std::optional<bool> QuickPairOverlap(const btCollisionObject& a, const btCollisionObject& b) {
+    const int ta = a.getCollisionShape()->getShapeType(), tb = b.getCollisionShape()->getShapeType();
+    if (ta == CAPSULE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) return CapsuleTouchesRoundedBox(a, b);
+    if (ta == BOX_SHAPE_PROXYTYPE && tb == CAPSULE_SHAPE_PROXYTYPE) return CapsuleTouchesRoundedBox(b, a);
+    if (ta != BOX_SHAPE_PROXYTYPE || tb != BOX_SHAPE_PROXYTYPE) return std::nullopt;
+    const bool squareA = Unturned(a), squareB = Unturned(b);
+    if (squareA == squareB) return std::nullopt;  // both unturned are answered before; both turned go to Bullet
+    const btCollisionObject& turned = squareA ? b : a;
+    const btCollisionObject& square = squareA ? a : b;
+    return TurnedBoxTouchesBox(turned.getWorldTransform(),
+                               static_cast<const btBoxShape*>(turned.getCollisionShape())->getHalfExtentsWithMargin(),
+                               square.getWorldTransform().getOrigin(),
+                               static_cast<const btBoxShape*>(square.getCollisionShape())->getHalfExtentsWithMargin());
+}
+
+// Whether the broadphase pair's shapes overlap now.
+bool Overlapping(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, btCollisionWorld& collision) {
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // Two unturned boxes (a floor piece and the roller): they overlap when they overlap on
+    // every axis, which is what the box-box test finds for them, at a fraction of its cost.
+    if (a->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+        b->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE && Unturned(*a) && Unturned(*b)) {
+        const btVector3 reach = static_cast<const btBoxShape*>(a->getCollisionShape())->getHalfExtentsWithMargin() +
+                                static_cast<const btBoxShape*>(b->getCollisionShape())->getHalfExtentsWithMargin();
+        const btVector3 apart = (a->getWorldTransform().getOrigin() - b->getWorldTransform().getOrigin()).absolute();
+        return apart.x() < reach.x() && apart.y() < reach.y() && apart.z() < reach.z();
+    }
+    // The quick tests answer nearly every pair (the vehicle's capsule and roller against the
+    // yard's zones and fences); Bullet's own test decides what they leave.
+    if (const std::optional<bool> quick = QuickPairOverlap(*a, *b)) return *quick;
+    btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
+    if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!pair.m_algorithm) return false;
+    // Fresh contacts only: what overlaps now, not what the manifold remembers.
+    btManifoldArray manifolds;
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+    btManifoldResult result(&wa, &wb);
+    pair.m_algorithm->processCollision(&wa, &wb, collision.getDispatchInfo(), &result);
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+        for (int k = 0; k < manifolds[i]->getNumContacts(); ++k)
+            if (manifolds[i]->getContactPoint(k).getDistance() < 0) return true;
+    return false;
+}
+
 // Whether `object` overlaps the box square to the axes at `centre` of half size `half`.
 bool TouchesBox(const btCollisionObject& object, glm::vec3 centre, glm::vec3 half) {
     const btCollisionShape* shape = object.getCollisionShape();
@@ -211,12 +277,12 @@ bool TouchesBox(const btCollisionObject& object, glm::vec3 centre, glm::vec3 hal
     // Boxes exactly, without the rounded corners of Bullet's collision margin.
     btBoxShape box(boxHalf);
     box.setMargin(0);
-    std::unique_ptr<btBoxShape> sharp;
+    std::optional<btBoxShape> sharp;  // on the stack: a grazing roller asks this on every step
     const btConvexShape* other = static_cast<const btConvexShape*>(shape);
     if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-        sharp = std::make_unique<btBoxShape>(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+        sharp.emplace(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
         sharp->setMargin(0);
-        other = sharp.get();
+        other = &*sharp;
     }
     btVoronoiSimplexSolver simplex;
     btGjkEpaPenetrationDepthSolver depth;
@@ -380,7 +446,7 @@ void PhysicsWorld::BoxStatics(std::vector<PhysicsBody*>& joining) {
         body->shapeScale = scale;
         body->object.reset();
         const btVector3 half = static_cast<const btBoxShape*>(body->shape.get())->getHalfExtentsWithMargin();
-        body->boxIndex = bullet_->statics.Add(*body, t.TransformPoint(c.center), ToGlm(half));
+        body->boxIndex = bullet_->GridFor(half).Add(*body, t.TransformPoint(c.center), ToGlm(half));
         body->boxed = true;
         body->filedMoving = false;
         body->inWorld = true;
@@ -390,7 +456,7 @@ void PhysicsWorld::BoxStatics(std::vector<PhysicsBody*>& joining) {
 }
 
 void PhysicsWorld::UnboxStatic(PhysicsBody& body) {
-    bullet_->statics.Remove(body.boxIndex);
+    bullet_->GridFor(static_cast<const btBoxShape*>(body.shape.get())->getHalfExtentsWithMargin()).Remove(body.boxIndex);
     body.boxed = false;
     body.inWorld = false;
 }
@@ -495,7 +561,7 @@ void PhysicsWorld::Touch(Collider& a, Collider& b) {
 }
 
 void PhysicsWorld::MeetStaticBoxes() {
-    if (bullet_->statics.size() == 0) return;
+    if (bullet_->statics.size() == 0 && bullet_->wideStatics.size() == 0) return;
     for (PhysicsBody* body : bullet_->moving) {
         if (!body->inWorld || !body->object) continue;
         Collider& m = *body->collider;
@@ -503,11 +569,14 @@ void PhysicsWorld::MeetStaticBoxes() {
         const btCollisionObject& object = *body->object;
         btVector3 lo, hi;
         object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
-        bullet_->statics.Query(ToGlm(lo), ToGlm(hi), [&](const StaticBoxes<PhysicsBody>::Box& box) {
+        auto meet = [&](const StaticBoxes<PhysicsBody>::Box& box) {
             Collider& s = *box.item->collider;
             if (&s == &m || (!m.isTrigger && !s.isTrigger) || s.gameObject().IsDestroying()) return;
             if (TouchesBox(object, box.centre, box.half)) Touch(m, s);
-        });
+        };
+        // In either order: the step's events follow the pairs' order, not the order they are met.
+        bullet_->statics.Query(ToGlm(lo), ToGlm(hi), meet);
+        bullet_->wideStatics.Query(ToGlm(lo), ToGlm(hi), meet);
     }
 }
 
@@ -529,7 +598,9 @@ void Send(TriggerEvent kind, GameObject& to, Collider& other) {
 }  // namespace
 
 void PhysicsWorld::Dispatch() {
-    std::vector<PendingEvent> events;
+    // The step's events are walked from a second list, which keeps its room from step to step.
+    std::vector<PendingEvent> events = std::move(dispatching_);
+    events.clear();
     events.swap(events_);
     auto live = [](const PendingEvent& e) {
         return Live(e.a, e.genA, e.a ? e.a->generation_ : 0) && Live(e.b, e.genB, e.b ? e.b->generation_ : 0);
@@ -543,7 +614,191 @@ void PhysicsWorld::Dispatch() {
         if (!e.a || !e.b) continue;
         Send(e.kind, e.b->gameObject(), *e.a);
     }
+    events.clear();
+    dispatching_ = std::move(events);
 }
+
+namespace {
+
+bool SameBits(btScalar a, btScalar b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const btVector3& a, const btVector3& b) {
+    return SameBits(a.x(), b.x()) && SameBits(a.y(), b.y()) && SameBits(a.z(), b.z());
+}
+bool SameBits(const btTransform& a, const btTransform& b) {
+    const btMatrix3x3 &p = a.getBasis(), &q = b.getBasis();
+    return SameBits(p[0], q[0]) && SameBits(p[1], q[1]) && SameBits(p[2], q[2]) && SameBits(a.getOrigin(), b.getOrigin());
+}
+bool SameBits(const ShapeStamp& a, const ShapeStamp& b) {
+    return a.type == b.type && a.upAxis == b.upAxis && SameBits(a.margin, b.margin) && SameBits(a.dims, b.dims) &&
+           SameBits(a.scaling, b.scaling);
+}
+
+// The stamp of a box, sphere or capsule; nothing for other shapes (their queries are not kept).
+std::optional<ShapeStamp> StampOf(const btCollisionShape& shape) {
+    const int type = shape.getShapeType();
+    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE)
+        return std::nullopt;
+    const auto& convex = static_cast<const btConvexInternalShape&>(shape);
+    ShapeStamp stamp;
+    stamp.type = type;
+    stamp.dims = convex.getImplicitShapeDimensions();
+    stamp.scaling = convex.getLocalScaling();
+    stamp.margin = convex.getMargin();
+    if (type == CAPSULE_SHAPE_PROXYTYPE) stamp.upAxis = static_cast<const btCapsuleShape&>(shape).getUpAxis();
+    return stamp;
+}
+
+// Bullet's convex sweep against one collider (the time of impact of the two convex shapes),
+// answered from the kept answers when it was asked before.
+struct SweepAnswer {
+    bool hit = false;
+    btScalar fraction = 0;
+    btVector3 normal{0, 0, 0}, point{0, 0, 0};
+};
+
+SweepAnswer SweepAgainst(NarrowAnswers& answers, const btConvexShape& cast, const btTransform& from,
+                         const btTransform& to, const btConvexShape& other, const btTransform& otherAt) {
+    const std::optional<ShapeStamp> castStamp = StampOf(cast), otherStamp = StampOf(other);
+    if (castStamp && otherStamp)
+        for (size_t i = 0; i < answers.sweepCount; ++i) {
+            const NarrowAnswers::Sweep& k = answers.sweeps[i];
+            if (SameBits(k.from, from) && SameBits(k.to, to) && SameBits(k.otherAt, otherAt) &&
+                SameBits(k.cast, *castStamp) && SameBits(k.other, *otherStamp))
+                return {k.hit, k.fraction, k.normal, k.point};
+        }
+    btConvexCast::CastResult result;
+    result.m_allowedPenetration = 0;
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver depth;
+    btContinuousConvexCollision caster(&cast, &other, &simplex, &depth);
+    SweepAnswer answer;
+    answer.hit = caster.calcTimeOfImpact(from, to, otherAt, otherAt, result);
+    if (answer.hit) {
+        answer.fraction = result.m_fraction;
+        answer.normal = result.m_normal;
+        answer.point = result.m_hitPoint;
+    }
+    if (castStamp && otherStamp) {
+        NarrowAnswers::Sweep& k = answers.sweeps[answers.nextSweep];
+        k = {*castStamp, *otherStamp, from, to, otherAt, answer.hit, answer.fraction, answer.normal, answer.point};
+        answers.nextSweep = (answers.nextSweep + 1) % NarrowAnswers::kKept;
+        answers.sweepCount = std::max(answers.sweepCount, answers.nextSweep == 0 ? NarrowAnswers::kKept : answers.nextSweep);
+    }
+    return answer;
+}
+
+// Bullet's convex sweep over the broadphase (its convexSweepTest), each collider's part answered
+// by SweepAgainst; the same candidates, in the same order, with the same results.
+struct SweepOverBroadphase : btBroadphaseRayCallback {
+    const btConvexShape& cast;
+    btTransform from, to;
+    SolidSweep& result;
+    NarrowAnswers& answers;
+
+    SweepOverBroadphase(const btConvexShape& castShape, const btTransform& fromAt, const btTransform& toAt,
+                        SolidSweep& sweep, NarrowAnswers& kept)
+        : cast(castShape), from(fromAt), to(toAt), result(sweep), answers(kept) {
+        const btVector3 travel = to.getOrigin() - from.getOrigin();
+        const btVector3 direction = travel.fuzzyZero() ? btVector3(0, 0, 0) : travel.normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0;
+        }
+        m_lambda_max = direction.dot(travel);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (!shape->isConvex()) {
+            btCollisionWorld::objectQuerySingle(&cast, from, to, object, shape, object->getWorldTransform(), result, 0);
+            return true;
+        }
+        SweepAnswer answer = SweepAgainst(answers, cast, from, to, *static_cast<const btConvexShape*>(shape),
+                                          object->getWorldTransform());
+        if (answer.hit && answer.normal.length2() > btScalar(0.0001) && answer.fraction < result.m_closestHitFraction) {
+            answer.normal.normalize();
+            btCollisionWorld::LocalConvexResult hit(object, nullptr, answer.normal, answer.point, answer.fraction);
+            result.addSingleResult(hit, true);
+        }
+        return true;
+    }
+};
+
+// The pushes out of one collider's contacts with the probe, in Bullet's order.
+struct ContactPushes : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* probe = nullptr;
+    std::vector<btVector3>* all = nullptr;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        const btScalar depth = -cp.getDistance();
+        if (depth <= 0) return 0;
+        // The normal points from the second object to the first: away from the other one
+        // when the probe comes first.
+        const btVector3 out = w0->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        all->push_back(out * depth);
+        return 0;
+    }
+};
+
+// Bullet's contact test of the probe against the solid colliders over the broadphase (its
+// contactTest), each collider's contacts answered from the kept answers when asked before.
+struct ContactsOverBroadphase : btBroadphaseAabbCallback {
+    btCollisionWorld& world;
+    btCollisionObject& probe;
+    const btCollisionObject* self;
+    NarrowAnswers& answers;
+    std::optional<ShapeStamp> probeStamp;
+    btVector3 push{0, 0, 0};
+    std::vector<btVector3>& fresh;
+
+    ContactsOverBroadphase(btCollisionWorld& w, btCollisionObject& p, const btCollisionObject* s, NarrowAnswers& kept)
+        : world(w), probe(p), self(s), answers(kept), probeStamp(StampOf(*p.getCollisionShape())),
+          fresh(kept.scratch) {}
+
+    void Take(const btVector3& candidate) {
+        if (candidate.length2() > push.length2()) push = candidate;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (object == &probe || !IsSolidFor(object, self)) return true;
+        const std::optional<ShapeStamp> otherStamp = StampOf(*object->getCollisionShape());
+        const bool keep = probeStamp && otherStamp;
+        if (keep)
+            for (size_t i = 0; i < answers.contactCount; ++i) {
+                const NarrowAnswers::Contact& k = answers.contacts[i];
+                if (SameBits(k.probeAt, probe.getWorldTransform()) && SameBits(k.otherAt, object->getWorldTransform()) &&
+                    SameBits(k.probe, *probeStamp) && SameBits(k.other, *otherStamp)) {
+                    for (int c = 0; c < k.count; ++c) Take(k.pushes[size_t(c)]);
+                    return true;
+                }
+            }
+        fresh.clear();
+        ContactPushes pushes;
+        pushes.probe = &probe;
+        pushes.all = &fresh;
+        world.contactPairTest(&probe, object, pushes);
+        for (const btVector3& candidate : fresh) Take(candidate);
+        if (keep && fresh.size() <= 4) {
+            NarrowAnswers::Contact& k = answers.contacts[answers.nextContact];
+            k.probe = *probeStamp;
+            k.other = *otherStamp;
+            k.probeAt = probe.getWorldTransform();
+            k.otherAt = object->getWorldTransform();
+            k.count = static_cast<int>(fresh.size());
+            for (size_t c = 0; c < fresh.size(); ++c) k.pushes[c] = fresh[c];
+            answers.nextContact = (answers.nextContact + 1) % NarrowAnswers::kKept;
+            answers.contactCount =
+                std::max(answers.contactCount, answers.nextContact == 0 ? NarrowAnswers::kKept : answers.nextContact);
+        }
+        return true;
+    }
+};
+
+}  // namespace
 
 float PhysicsWorld::SweepSolid(const CollisionShape& shape, glm::vec3 from, glm::vec3 to, const Collider& self,
                                glm::vec3& hitNormal) {
@@ -552,7 +807,20 @@ float PhysicsWorld::SweepSolid(const CollisionShape& shape, glm::vec3 from, glm:
     sweep.self = self.body_ ? self.body_->object.get() : nullptr;
     sweep.direction = ToBt(to - from);
     const btQuaternion upright(0, 0, 0, 1);
-    bullet_->collision.convexSweepTest(static_cast<const btConvexShape*>(shape.bt.get()), btTransform(upright, ToBt(from)), btTransform(upright, ToBt(to)), sweep);
+    const btTransform fromAt(upright, ToBt(from)), toAt(upright, ToBt(to));
+    const auto& cast = *static_cast<const btConvexShape*>(shape.bt.get());
+    // The bounds of the shape over the sweep's turn (none: it only slides), as Bullet takes them.
+    btVector3 castMin, castMax;
+    {
+        btVector3 linear, angular;
+        btTransformUtil::calculateVelocity(fromAt, toAt, 1.0f, linear, angular);
+        btTransform turn;
+        turn.setIdentity();
+        turn.setRotation(fromAt.getRotation());
+        cast.calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1.0f, castMin, castMax);
+    }
+    SweepOverBroadphase over(cast, fromAt, toAt, sweep, bullet_->answers);
+    bullet_->broadphase.rayTest(fromAt.getOrigin(), toAt.getOrigin(), over, castMin, castMax);
     if (!sweep.hasHit()) return 1.0f;
     hitNormal = glm::normalize(ToGlm(sweep.normal));
     return sweep.m_closestHitFraction;
@@ -562,11 +830,12 @@ glm::vec3 PhysicsWorld::SolidPenetration(const CollisionShape& shape, glm::vec3 
     btCollisionObject probe;
     probe.setCollisionShape(shape.bt.get());
     probe.setWorldTransform(btTransform(btQuaternion(0, 0, 0, 1), ToBt(position)));
-    SolidContacts contacts;
-    contacts.probe = &probe;
-    contacts.self = self.body_ ? self.body_->object.get() : nullptr;
-    bullet_->collision.contactTest(&probe, contacts);
-    return ToGlm(contacts.push);
+    ContactsOverBroadphase over(bullet_->collision, probe, self.body_ ? self.body_->object.get() : nullptr,
+                                bullet_->answers);
+    btVector3 lo, hi;
+    shape.bt->getAabb(probe.getWorldTransform(), lo, hi);
+    bullet_->broadphase.aabbTest(lo, hi, over);
+    return ToGlm(over.push);
 }
 
 }  // namespace platform

@@ -103,6 +103,7 @@ private:
     std::vector<PhysicsBody*> syncList_;
     std::map<PairKey, PairState> overlaps_;
     std::vector<PendingEvent> events_;
+    std::vector<PendingEvent> dispatching_;  // the list Dispatch walks, kept for its room
     std::uint64_t nextSerial_ = 1;
     std::uint64_t stepCount_ = 0;
     size_t bodyCount_ = 0;

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
@@ -5,6 +7,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/Bullet.h"
 
 using namespace platform;
 using testing_support::TestWorld;
@@ -128,3 +131,54 @@ TEST_F(CharacterMoverTest, ScaledCapsuleKeepsItsDistance) {
 }
 
 }  // namespace
+
+// A character held against a wall asks the same questions frame after frame (the same sweep,
+// the same overlap test); whatever happens to the wall between two of them is seen at once.
+TEST_F(CharacterMoverTest, HeldAgainstAWallItSeesEveryChangeOfTheWall) {
+    struct Row {
+        const char* change;
+        std::function<void(GameObject& wall)> apply;
+        float travelled;  // of the sweep from x = 0 to x = 2 afterwards
+        float pushX;      // push out of the capsule at x = 1.2 afterwards
+    };
+    // The wall's face is at x = 1.5 and the capsule's radius is 0.5.
+    const std::vector<Row> rows = {
+        {"nothing", [](GameObject&) {}, 0.5f, -0.2f},
+        {"moved 5 cm closer", [](GameObject& w) { w.transform().SetPosition({1.95f, 0, 0}); }, 0.475f, -0.25f},
+        {"moved away", [](GameObject& w) { w.transform().SetPosition({6, 0, 0}); }, 1.0f, 0.0f},
+        {"made a trigger", [](GameObject& w) { w.GetComponent<BoxCollider>()->isTrigger = true; }, 1.0f, 0.0f},
+        {"switched off", [](GameObject& w) { w.GetComponent<BoxCollider>()->SetEnabled(false); }, 1.0f, 0.0f},
+        {"destroyed", [](GameObject& w) { w.scene().Destroy(w); }, 1.0f, 0.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        TestWorld local;
+        GameObject& wall = local.Create("wall");
+        wall.transform().SetPosition({2, 0, 0});
+        wall.AddComponent<BoxCollider>().size = {1, 4, 20};
+        auto& mover = local.Create("vehicle").AddComponent<CharacterMover>();
+        PhysicsWorld& physics = local.world().physics();
+        physics.Sync();
+        ColliderShape shape;
+        shape.kind = ColliderShape::Kind::Capsule;
+        shape.radius = 0.5f;
+        shape.height = 2.0f;
+        const CollisionShape capsule{MakeBulletShape(shape)};
+        auto ask = [&](float& travelled, glm::vec3& push) {
+            glm::vec3 normal(0.0f);
+            travelled = physics.SweepSolid(capsule, {0, 0, 0}, {2, 0, 0}, mover, normal);
+            push = physics.SolidPenetration(capsule, {1.2f, 0, 0}, mover);
+        };
+        float first = 0, again = 0, after = 0;
+        glm::vec3 firstPush, againPush, afterPush;
+        ask(first, firstPush);
+        ask(again, againPush);
+        EXPECT_EQ(again, first);
+        EXPECT_EQ(againPush, firstPush);
+        row.apply(wall);
+        physics.Sync();
+        ask(after, afterPush);
+        EXPECT_NEAR(after * 2.0f, row.travelled * 2.0f, 0.02f);
+        EXPECT_NEAR(afterPush.x, row.pushX, 0.02f);
+    }
+}

@@ -435,3 +435,55 @@ TEST_F(TriggersTest, ABigFloorsPiecesSwitchOffAndMoveAsLonePiecesDo) {
     EXPECT_EQ(StepPhysics(), (Journal{"roller.Enter(target)", "roller.Stay(target)"}));
     EXPECT_EQ(tw.world().physics().colliderCount(), 101u);
 }
+
+// A moving capsule or turned box meets a lone trigger box (one the collision engine keeps, not a
+// floor's) as the engine's own convex test finds it: the box with its edges rounded by its
+// collision margin (0.04) when the other one is a capsule, sharp when it is a box.
+TEST_F(TriggersTest, ALoneBoxIsMetWithItsRoundedEdgesByACapsuleAndSharpByABox) {
+    struct Row {
+        const char* probe;
+        bool turnedTarget;  // the target turned by 45 degrees about y
+        glm::vec3 at;       // the probe's position; the target is a unit box at the origin
+        bool overlaps;
+    };
+    const std::vector<Row> rows = {
+        // Face on: the rounding does not matter.
+        {"capsule-y", false, {0.99f, 0, 0}, true},     {"capsule-y", false, {1.01f, 0, 0}, false},
+        {"capsule-y", false, {0, 1.49f, 0}, true},     {"capsule-y", false, {0, 1.51f, 0}, false},
+        {"capsule-x", false, {1.49f, 0, 0}, true},     {"capsule-x", false, {1.51f, 0, 0}, false},
+        // Off a vertical edge: a sharp edge would reach the capsule up to 0.854 out on the diagonal.
+        {"capsule-y", false, {0.83f, 0, 0.83f}, true}, {"capsule-y", false, {0.848f, 0, 0.848f}, false},
+        // The target's edge pointing at the capsule: a sharp one would reach it up to 1.207.
+        {"capsule-y", true, {1.18f, 0, 0}, true},      {"capsule-y", true, {1.2f, 0, 0}, false},
+        // A turned box and a square one: sharp corners.
+        {"turned-box", false, {1.19f, 0, 0}, true},    {"turned-box", false, {1.22f, 0, 0}, false},
+        {"box", true, {1.19f, 0, 0}, true},            {"box", true, {1.22f, 0, 0}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.probe) + (row.turnedTarget ? " by a turned box" : "") + " at x " +
+                     std::to_string(row.at.x) + ", y " + std::to_string(row.at.y) + ", z " + std::to_string(row.at.z));
+        TestWorld local;
+        GameObject& target = local.Create("target");
+        target.AddComponent<BoxCollider>().isTrigger = true;
+        if (row.turnedTarget) target.transform().SetEulerAngles({0, 45, 0});
+        GameObject& probe = local.Create("probe");
+        const std::string shape = row.probe;
+        if (shape.ends_with("box")) probe.AddComponent<BoxCollider>();
+        if (shape == "turned-box") probe.transform().SetEulerAngles({0, 45, 0});
+        if (shape.starts_with("capsule")) {
+            auto& capsule = probe.AddComponent<CapsuleCollider>();
+            capsule.radius = 0.5f;
+            capsule.height = 2.0f;
+            capsule.direction = shape == "capsule-x" ? 0 : 1;
+        }
+        Journal j;
+        auto& log = probe.AddComponent<TriggerLog>();
+        log.journal = &j;
+        log.label = "probe";
+        probe.transform().SetPosition(row.at + glm::vec3(0, 50, 0));
+        local.world().physics().Step();
+        probe.transform().SetPosition(row.at);
+        local.world().physics().Step();
+        EXPECT_EQ(j, row.overlaps ? (Journal{"probe.Enter(target)", "probe.Stay(target)"}) : Journal{});
+    }
+}

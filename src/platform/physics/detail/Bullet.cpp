@@ -60,6 +60,12 @@ void PhysicsWorld::Bullet::FindPairs() {
     broadphase.m_fixedleft = 0;
 }
 
+StaticBoxes<PhysicsBody>& PhysicsWorld::Bullet::GridFor(const btVector3& half) {
+    const float width = std::max(half.x(), half.z());
+    if (wideFrom <= 0.0f) wideFrom = std::max(2.0f * width, 1e-3f);
+    return width > wideFrom ? wideStatics : statics;
+}
+
 std::shared_ptr<btCollisionShape> PhysicsWorld::Bullet::SharedShape(const ColliderShape& shape) {
     const std::array<float, 7> key = {static_cast<float>(shape.kind), shape.halfExtents.x, shape.halfExtents.y,
                                       shape.halfExtents.z, shape.radius, shape.height, static_cast<float>(shape.axis)};

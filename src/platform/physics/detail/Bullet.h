@@ -52,6 +52,43 @@ struct CollisionShape {
 // The Bullet shape of `shape`; sizes are clamped to at least 1e-4.
 std::unique_ptr<btCollisionShape> MakeBulletShape(const ColliderShape& shape);
 
+// A convex shape's exact make-up (box, sphere or capsule), for telling whether a query asks a
+// question it asked before.
+struct ShapeStamp {
+    int type = -1;
+    btVector3 dims{0, 0, 0};
+    btVector3 scaling{0, 0, 0};
+    btScalar margin = 0;
+    int upAxis = 0;
+};
+
+// Answers of the character's narrowphase queries against single solid colliders, by exactly what
+// each one asked: the moving shape and its placements, the other shape and its placement. Each
+// answer is a function of nothing else, so a character held against a wall, asking the same
+// questions frame after frame, gets Bullet's own answers back without working them out again.
+// A few of the latest answers are kept.
+struct NarrowAnswers {
+    struct Sweep {
+        ShapeStamp cast, other;
+        btTransform from, to, otherAt;
+        bool hit = false;
+        btScalar fraction = 0;
+        btVector3 normal{0, 0, 0}, point{0, 0, 0};
+    };
+    struct Contact {
+        ShapeStamp probe, other;
+        btTransform probeAt, otherAt;
+        int count = 0;
+        std::array<btVector3, 4> pushes;  // each contact's push out, in Bullet's order
+    };
+    static constexpr size_t kKept = 8;
+    std::array<Sweep, kKept> sweeps;
+    std::array<Contact, kKept> contacts;
+    size_t sweepCount = 0, nextSweep = 0;
+    size_t contactCount = 0, nextContact = 0;
+    std::vector<btVector3> scratch;  // one query's fresh contacts, kept for its room
+};
+
 // Bullet's collision world, set up for a world of many static colliders and a few moving ones.
 // Everything the physics tunes inside Bullet is in Bullet.cpp. It sets public fields of Bullet's
 // broadphase that are not part of a stable interface, as Bullet 3.24 has them (Debian
@@ -70,9 +107,16 @@ struct PhysicsWorld::Bullet {
     std::map<std::array<float, 7>, std::weak_ptr<btCollisionShape>> sharedShapes;
     size_t sharedShapesPruneAt = 64;
     StaticBoxes<PhysicsBody> statics;
+    // The few static boxes much wider than the floor's pieces (zones round a station) have a
+    // grid of their own: among the pieces they would widen every query to their own size.
+    StaticBoxes<PhysicsBody> wideStatics;
+    float wideFrom = 0.0f;  // half width from which a box is wide: twice the first box's
     std::vector<PhysicsBody*> moving;  // bodies of moving colliders, which query the statics
+    NarrowAnswers answers;
 
     std::shared_ptr<btCollisionShape> SharedShape(const ColliderShape& shape);
+    // The grid a static box of half size `half` is filed in.
+    StaticBoxes<PhysicsBody>& GridFor(const btVector3& half);
 };
 
 }  // namespace platform
