@@ -398,11 +398,14 @@ constexpr float kWidestBoxedHalf = 2.0f;
 void PhysicsWorld::Sync() {
     // Syncing only reads transforms, so the list does not grow while it is walked. Colliders
     // joining as static go in first, together (a level's floor joins in one go).
-    std::vector<PhysicsBody*> joining;
-    joining.reserve(syncList_.size());
-    for (PhysicsBody* body : syncList_)
-        if (body && !body->inWorld && !body->collider->moving_) joining.push_back(body);
-    if (joining.size() >= kBulkJoin) BoxStatics(joining);
+    // A short list (a step's moving bodies) cannot hold a batch: no list is made for it.
+    if (syncList_.size() >= kBulkJoin) {
+        std::vector<PhysicsBody*> joining;
+        joining.reserve(syncList_.size());
+        for (PhysicsBody* body : syncList_)
+            if (body && !body->inWorld && !body->collider->moving_) joining.push_back(body);
+        if (joining.size() >= kBulkJoin) BoxStatics(joining);
+    }
     for (size_t i = 0; i < syncList_.size(); ++i) {
         PhysicsBody* body = syncList_[i];
         if (!body || !body->queued) continue;  // joined in the batch
