@@ -318,8 +318,7 @@ void PlayFrame(WebApp& app) {
     platform::RunBackgroundWork();
     const bool onFirstLevel = s.world->scenes().GetActiveSceneIndex() == kFirstLevelIndex;
     ++app.frame;
-    platform::web::SetPageNumber("scraperFrame", double(app.frame));
-    platform::web::SetPageNumber("scraperTime", s.world->now());
+    platform::web::SetPageProgress(double(app.frame), s.world->now());
     if (app.frame % kSaveEveryFrames == 0) app.data->Save();
     const double end = platform::web::PageTimeMs();
     if (app.figures.firstFrameMs < 0) app.figures.firstFrameMs = end;
