@@ -1,6 +1,6 @@
 // make_puzzles: draws each level's puzzle picture in code and cuts it into the board's slots,
 // plus the sprites around the answer panel, as PNG files (nothing downloaded):
-//   puzzle_<name>.png     the whole picture (600 x 600)
+//   puzzle_<name>.png     the whole picture (300 x 300)
 //   puzzle_<name>_<i>.png slot i of the board, row by row from the top left
 //   shine.png             soft rays (the highlight behind a settling picture and a right answer)
 //   emoji_sad.png         the face shown on a wrong answer
@@ -435,7 +435,9 @@ bool Write(const std::filesystem::path& path, int w, int h, const std::vector<st
     return stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4) != 0;
 }
 
-constexpr int kPictureSize = 600;  // divisible by every slot grid used (2, 3 and 4)
+// The board shows a picture at 288 UI pixels (about 400 once it settles after a right answer):
+// 300 pixels keep it sharp on a phone at half the bytes of 600.
+constexpr int kPictureSize = 300;  // divisible by every slot grid used (2, 3 and 4)
 
 bool WritePuzzle(const std::filesystem::path& dir, const tools::PuzzlePlan& plan) {
     const Painter paint = PictureOf(plan.name);

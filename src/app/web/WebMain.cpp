@@ -111,7 +111,7 @@ PageRequest RequestFromPage() {
 struct FrameFigures {
     double startMs = 0;       // page time when the game began to build
     double firstFrameMs = -1; // page time at the end of the first drawn frame
-    std::vector<double> levelWorkMs;      // per frame of the first level: the frame's own work
+    std::vector<double> levelWorkMs;      // per frame of the first level: all the frame callback did
     std::vector<double> levelDrawMs;      // per frame of the first level: the part of it drawing
     std::vector<double> levelIntervalMs;  // per frame of the first level: time since the last one
     double lastFrameMs = 0;
@@ -293,13 +293,15 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, vo
     return EM_FALSE;
 }
 
+// A frame's work is everything the frame callback does on the page's thread, from its input
+// to the saved folder's upkeep: what a frame costs the phone's main thread.
 void PlayFrame(WebApp& app) {
     if (app.hidden) return;  // a browser that still calls: the game stays where it is
+    const double begin = platform::web::PageTimeMs();
     WebSession& s = *app.session;
     s.window->PollEvents();
     if (!s.audio->started() && s.window->input().touched()) s.audio->Start();
     s.FitViewport();
-    const double begin = platform::web::PageTimeMs();
     float dt = platform::GameTime::kFixedFrameTime;
     if (!s.game->scripted() && app.frame > 0 && !app.resumed)
         dt = float(std::clamp((begin - app.figures.lastFrameMs) / 1000.0, 0.0, 0.1));
@@ -314,18 +316,18 @@ void PlayFrame(WebApp& app) {
         app.frames = app.frame;  // ends the run
     }
     platform::RunBackgroundWork();
+    const bool onFirstLevel = s.world->scenes().GetActiveSceneIndex() == kFirstLevelIndex;
+    ++app.frame;
+    platform::web::SetPageProgress(double(app.frame), s.world->now());
+    if (app.frame % kSaveEveryFrames == 0) app.data->Save();
     const double end = platform::web::PageTimeMs();
     if (app.figures.firstFrameMs < 0) app.figures.firstFrameMs = end;
-    if (s.world->scenes().GetActiveSceneIndex() == kFirstLevelIndex) {
+    if (onFirstLevel) {
         app.figures.levelWorkMs.push_back(end - begin);
         app.figures.levelDrawMs.push_back(s.drawMs);
-        if (app.frame > 0) app.figures.levelIntervalMs.push_back(begin - app.figures.lastFrameMs);
+        if (app.frame > 1) app.figures.levelIntervalMs.push_back(begin - app.figures.lastFrameMs);
     }
     app.figures.lastFrameMs = begin;
-    ++app.frame;
-    platform::web::SetPageNumber("scraperFrame", double(app.frame));
-    platform::web::SetPageNumber("scraperTime", s.world->now());
-    if (app.frame % kSaveEveryFrames == 0) app.data->Save();
     if (app.frames >= 0 && app.frame >= app.frames) {
         app.status = s.game->Finish(app.out, app.status);
         app.session.reset();

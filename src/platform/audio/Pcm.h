@@ -28,7 +28,8 @@ struct Pcm {
     float peak() const;  // largest magnitude
 };
 
-// Reads a 16-bit PCM WAV file (mono, or stereo mixed down). Throws AudioError naming the file.
+// Reads a WAV file: 16-bit PCM (mono, or stereo mixed down) or mono IMA ADPCM (its sample
+// count, when the file gives one, cuts off a padded last block). Throws AudioError naming the file.
 Pcm ReadWav(const std::string& path);
 // Assembles the score at `path`; its samples are read from the score's folder. Throws
 // AudioError naming the file and the field at fault.

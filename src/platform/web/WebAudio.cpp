@@ -77,6 +77,9 @@ const WebAudio::Clip* WebAudio::Load(const std::string& clip) {
         SDL_AudioSpec wav{};
         Uint8* data = nullptr;
         Uint32 length = 0;
+        // The page packs its clips as IMA ADPCM, whose last block is padded out: the WAV's
+        // sample count (its fact chunk) cuts the padding off, so a loop has no gap.
+        SDL_SetHint(SDL_HINT_WAVE_FACT_CHUNK, "truncate");
         if (!SDL_LoadWAV(path.string().c_str(), &wav, &data, &length) ||
             !Convert(data, length, wav.format, wav.channels, wav.freq, *loaded))
             error = SDL_GetError();

@@ -76,8 +76,11 @@ void SetBodyAttribute(const std::string& name, const std::string& value) {
     EM_ASM({ document.body.setAttribute(UTF8ToString($0), UTF8ToString($1)); }, name.c_str(), value.c_str());
 }
 
-void SetPageNumber(const std::string& name, double value) {
-    EM_ASM({ window[UTF8ToString($0)] = $1; }, name.c_str(), value);
+void SetPageProgress(double frames, double gameTime) {
+    EM_ASM({
+        window.scraperFrame = $0;
+        window.scraperTime = $1;
+    }, frames, gameTime);
 }
 
 double PageTimeMs() { return EM_ASM_DOUBLE({ return performance.now(); }); }

@@ -16,8 +16,9 @@ std::vector<std::pair<std::string, std::string>> QueryParameters();
 void SetElementText(const std::string& id, const std::string& text);
 // Sets attribute `name` of the page's <body> (data-done tells a test the run is over).
 void SetBodyAttribute(const std::string& name, const std::string& value);
-// Sets window[name] to `value` (the frame count a test waits for).
-void SetPageNumber(const std::string& name, double value);
+// Sets window.scraperFrame and window.scraperTime (the frames played and the game time, which
+// a test waits for); one call a frame, no strings to convert.
+void SetPageProgress(double frames, double gameTime);
 // Milliseconds since the page began to load (performance.now()).
 double PageTimeMs();
 // The size of the page's game screen (the element "screen": the viewport less the phone's

@@ -69,6 +69,7 @@ GlRenderDevice::GlRenderDevice(std::string spritesDir, const Font* font, Log& lo
     meshProgram_ = Link(kMeshVertexShader, kMeshFragmentShader);
     shadowProgram_ = Link(kShadowVertexShader, kShadowFragmentShader);
     uiProgram_ = Link(kUiVertexShader, kUiFragmentShader);
+    FindUniforms();
     CreateMeshes();
     CreateUi();
     CreateShadowMap();
@@ -91,6 +92,30 @@ GlRenderDevice::~GlRenderDevice() {
     glDeleteProgram(meshProgram_);
     glDeleteProgram(shadowProgram_);
     glDeleteProgram(uiProgram_);
+}
+
+// Each uniform's location, looked up once: a look-up by name every frame costs a string
+// conversion and a search in the browser's WebGL layer.
+void GlRenderDevice::FindUniforms() {
+    auto mesh = [this](const char* name) { return glGetUniformLocation(meshProgram_, name); };
+    uniforms_.viewProjection = mesh("uViewProjection");
+    uniforms_.lightDirection = mesh("uLightDirection");
+    uniforms_.lightColor = mesh("uLightColor");
+    uniforms_.ambient = mesh("uAmbient");
+    uniforms_.skyColor = mesh("uSkyColor");
+    uniforms_.groundColor = mesh("uGroundColor");
+    uniforms_.cameraPosition = mesh("uCameraPosition");
+    uniforms_.fogColor = mesh("uFogColor");
+    uniforms_.fogRange = mesh("uFogRange");
+    uniforms_.lightViewProjection = mesh("uLightViewProjection");
+    uniforms_.shadows = mesh("uShadows");
+    uniforms_.shadowTexel = mesh("uShadowTexel");
+    uniforms_.shadowMap = mesh("uShadowMap");
+    uniforms_.texture = mesh("uTexture");
+    uniforms_.textured = mesh("uTextured");
+    uniforms_.shadowLightViewProjection = glGetUniformLocation(shadowProgram_, "uLightViewProjection");
+    uniforms_.uiScreenSize = glGetUniformLocation(uiProgram_, "uScreenSize");
+    uniforms_.uiTexture = glGetUniformLocation(uiProgram_, "uTexture");
 }
 
 void GlRenderDevice::CreateMeshes() {
@@ -259,6 +284,16 @@ GLuint GlRenderDevice::Texture(const std::string& name) {
     return t;
 }
 
+// A batch keeps the texture it drew with last frame: a name compared instead of a search.
+GLuint GlRenderDevice::TextureOf(CachedTexture& cached, const std::string& name) {
+    if (!cached.valid || cached.name != name) {
+        cached.name = name;
+        cached.id = Texture(name);
+        cached.valid = true;
+    }
+    return cached.id;
+}
+
 void GlRenderDevice::Draw(const RenderFrame& frame) {
     stats_ = RenderStats{};
     glViewport(0, 0, frame.screenSize.x, frame.screenSize.y);
@@ -285,8 +320,7 @@ void GlRenderDevice::DrawShadows(const RenderFrame& frame) {
     glDisable(GL_CULL_FACE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(shadowProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uLightViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(frame.view.lightViewProjection));
+    glUniformMatrix4fv(uniforms_.shadowLightViewProjection, 1, GL_FALSE, glm::value_ptr(frame.view.lightViewProjection));
     for (size_t i = 0; i < frame.batches.size(); ++i) {
         const DrawBatch& batch = frame.batches[i];
         if (batch.instances.empty() || !batch.castShadows) continue;
@@ -306,32 +340,39 @@ void GlRenderDevice::DrawMeshes(const RenderFrame& frame) {
     glDisable(GL_CULL_FACE);  // scaled and mirrored pieces keep both faces
     glUseProgram(meshProgram_);
     const glm::mat4 viewProjection = frame.view.projection * frame.view.view;
-    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uLightDirection"), 1, glm::value_ptr(frame.view.lightDirection));
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uLightColor"), 1, glm::value_ptr(frame.view.lightColor));
-    glUniform1f(glGetUniformLocation(meshProgram_, "uAmbient"), frame.view.ambient);
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uSkyColor"), 1, glm::value_ptr(frame.view.skyColor));
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uGroundColor"), 1, glm::value_ptr(frame.view.groundColor));
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uCameraPosition"), 1, glm::value_ptr(frame.view.cameraPosition));
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uFogColor"), 1, glm::value_ptr(frame.view.fogColor));
-    glUniform2fv(glGetUniformLocation(meshProgram_, "uFogRange"), 1, glm::value_ptr(frame.view.fogRange));
-    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uLightViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(frame.view.lightViewProjection));
+    const Uniforms& u = uniforms_;
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(u.lightDirection, 1, glm::value_ptr(frame.view.lightDirection));
+    glUniform3fv(u.lightColor, 1, glm::value_ptr(frame.view.lightColor));
+    glUniform1f(u.ambient, frame.view.ambient);
+    glUniform3fv(u.skyColor, 1, glm::value_ptr(frame.view.skyColor));
+    glUniform3fv(u.groundColor, 1, glm::value_ptr(frame.view.groundColor));
+    glUniform3fv(u.cameraPosition, 1, glm::value_ptr(frame.view.cameraPosition));
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(frame.view.fogColor));
+    glUniform2fv(u.fogRange, 1, glm::value_ptr(frame.view.fogRange));
+    glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, glm::value_ptr(frame.view.lightViewProjection));
     const bool shadows = frame.view.shadows && shadowFramebuffer_;
-    glUniform1f(glGetUniformLocation(meshProgram_, "uShadows"), shadows ? 1.0f : 0.0f);
-    glUniform1f(glGetUniformLocation(meshProgram_, "uShadowTexel"), 1.0f / float(kShadowMapSize));
-    glUniform1i(glGetUniformLocation(meshProgram_, "uShadowMap"), 1);
+    glUniform1f(u.shadows, shadows ? 1.0f : 0.0f);
+    glUniform1f(u.shadowTexel, 1.0f / float(kShadowMapSize));
+    glUniform1i(u.shadowMap, 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    glUniform1i(glGetUniformLocation(meshProgram_, "uTexture"), 0);
-    const GLint textured = glGetUniformLocation(meshProgram_, "uTextured");
+    glUniform1i(u.texture, 0);
     glActiveTexture(GL_TEXTURE0);
+    // Each call the browser's WebGL layer checks and forwards costs the page's main thread:
+    // the texture and the textured switch are set only when they change from batch to batch.
+    GLuint bound = 0;
+    int textured = -1;
     for (size_t i = 0; i < frame.batches.size(); ++i) {
         const DrawBatch& batch = frame.batches[i];
         if (batch.instances.empty()) continue;
         BatchBuffers& buffers = BuffersFor(i, batch.mesh);
-        glUniform1f(textured, batch.texture.empty() ? 0.0f : 1.0f);
-        glBindTexture(GL_TEXTURE_2D, Texture(batch.texture));
+        const int isTextured = batch.texture.empty() ? 0 : 1;
+        if (isTextured != textured) glUniform1f(u.textured, float(isTextured));
+        textured = isTextured;
+        const GLuint texture = TextureOf(buffers.texture, batch.texture);
+        if (texture != bound) glBindTexture(GL_TEXTURE_2D, texture);
+        bound = texture;
         glBindVertexArray(buffers.vao);
         UploadInstances(buffers, batch);
         glDrawElementsInstanced(GL_TRIANGLES, meshes_.at(int(batch.mesh)).indexCount, GL_UNSIGNED_INT, nullptr,
@@ -341,40 +382,55 @@ void GlRenderDevice::DrawMeshes(const RenderFrame& frame) {
     }
 }
 
+// Every UI batch's vertices go up in one buffer upload; each batch then draws its range.
 void GlRenderDevice::DrawUi(const RenderFrame& frame) {
+    uiVertices_.clear();
+    for (const UiBatch& batch : frame.ui) AppendUiVertices(batch);
+    if (uiVertices_.empty()) return;
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(uiProgram_);
-    glUniform2f(glGetUniformLocation(uiProgram_, "uScreenSize"), frame.uiScreenSize.x, frame.uiScreenSize.y);
-    glUniform1i(glGetUniformLocation(uiProgram_, "uTexture"), 0);
+    glUniform2f(uniforms_.uiScreenSize, frame.uiScreenSize.x, frame.uiScreenSize.y);
+    glUniform1i(uniforms_.uiTexture, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    for (const UiBatch& batch : frame.ui) {
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertices_.size() * sizeof(float)), uiVertices_.data(), GL_STREAM_DRAW);
+    if (uiTextures_.size() < frame.ui.size()) uiTextures_.resize(frame.ui.size());
+    GLuint bound = 0;
+    GLint first = 0;
+    for (size_t i = 0; i < frame.ui.size(); ++i) {
+        const UiBatch& batch = frame.ui[i];
         if (batch.quads.empty()) continue;
-        uiVertices_.clear();
-        for (const UiQuad& q : batch.quads) {
-            float corners[6][4] = {{q.min.x, q.min.y, q.uvMin.x, q.uvMin.y}, {q.max.x, q.min.y, q.uvMax.x, q.uvMin.y},
-                                   {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y}, {q.min.x, q.min.y, q.uvMin.x, q.uvMin.y},
-                                   {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y}, {q.min.x, q.max.y, q.uvMin.x, q.uvMax.y}};
-            if (q.angle != 0.0f) {
-                const glm::vec2 c = (q.min + q.max) * 0.5f;
-                const float cs = std::cos(q.angle), sn = std::sin(q.angle);
-                for (auto& v : corners) {
-                    const glm::vec2 d(v[0] - c.x, v[1] - c.y);
-                    v[0] = c.x + cs * d.x - sn * d.y;
-                    v[1] = c.y + sn * d.x + cs * d.y;
-                }
-            }
-            for (const auto& v : corners)
-                uiVertices_.insert(uiVertices_.end(), {v[0], v[1], v[2], v[3], q.color.x, q.color.y, q.color.z, q.color.w});
-        }
-        glBindTexture(GL_TEXTURE_2D, Texture(batch.texture));
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertices_.size() * sizeof(float)), uiVertices_.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch.quads.size() * 6));
+        const GLuint texture = TextureOf(uiTextures_[i], batch.texture);
+        if (texture != bound) glBindTexture(GL_TEXTURE_2D, texture);
+        bound = texture;
+        const auto count = GLsizei(batch.quads.size() * 6);
+        glDrawArrays(GL_TRIANGLES, first, count);
+        first += count;
         stats_.drawCalls += 1;
         stats_.uiQuads += static_cast<long long>(batch.quads.size());
+    }
+}
+
+// Six vertices a quad (two triangles), turned about its centre by its angle.
+void GlRenderDevice::AppendUiVertices(const UiBatch& batch) {
+    for (const UiQuad& q : batch.quads) {
+        float corners[6][4] = {{q.min.x, q.min.y, q.uvMin.x, q.uvMin.y}, {q.max.x, q.min.y, q.uvMax.x, q.uvMin.y},
+                               {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y}, {q.min.x, q.min.y, q.uvMin.x, q.uvMin.y},
+                               {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y}, {q.min.x, q.max.y, q.uvMin.x, q.uvMax.y}};
+        if (q.angle != 0.0f) {
+            const glm::vec2 c = (q.min + q.max) * 0.5f;
+            const float cs = std::cos(q.angle), sn = std::sin(q.angle);
+            for (auto& v : corners) {
+                const glm::vec2 d(v[0] - c.x, v[1] - c.y);
+                v[0] = c.x + cs * d.x - sn * d.y;
+                v[1] = c.y + sn * d.x + cs * d.y;
+            }
+        }
+        for (const auto& v : corners)
+            uiVertices_.insert(uiVertices_.end(), {v[0], v[1], v[2], v[3], q.color.x, q.color.y, q.color.z, q.color.w});
     }
 }
 

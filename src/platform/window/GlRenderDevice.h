@@ -38,13 +38,27 @@ private:
         GLuint vertices = 0, indices = 0;
         GLsizei indexCount = 0;
     };
+    struct CachedTexture {
+        std::string name;
+        GLuint id = 0;
+        bool valid = false;
+    };
+    struct Uniforms {
+        GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1, skyColor = -1, groundColor = -1,
+              cameraPosition = -1, fogColor = -1, fogRange = -1, lightViewProjection = -1, shadows = -1,
+              shadowTexel = -1, shadowMap = -1, texture = -1, textured = -1;
+        GLint shadowLightViewProjection = -1;
+        GLint uiScreenSize = -1, uiTexture = -1;
+    };
     // The GL side of frame.batches[i]: the batch's vertex array and instance buffer.
     struct BatchBuffers {
         GLuint vao = 0, instances = 0;
         int mesh = -1;            // the mesh the vertex array reads
         size_t capacity = 0;      // instances the buffer holds room for
         std::uint64_t revision = 0;  // the batch revision in the buffer; 0: none
+        CachedTexture texture;       // the texture it drew with last
     };
+    void FindUniforms();
     void CreateMeshes();
     BatchBuffers& BuffersFor(size_t index, PrimitiveMesh mesh);
     void UploadInstances(BatchBuffers& buffers, const DrawBatch& batch);
@@ -53,7 +67,9 @@ private:
     void DrawShadows(const RenderFrame& frame);
     void DrawMeshes(const RenderFrame& frame);
     void DrawUi(const RenderFrame& frame);
+    void AppendUiVertices(const UiBatch& batch);
     GLuint Texture(const std::string& name);
+    GLuint TextureOf(CachedTexture& cached, const std::string& name);
     GLuint Upload(int width, int height, const std::uint8_t* rgba, bool repeat);
 
     std::string spritesDir_;
@@ -64,7 +80,9 @@ private:
     std::map<int, MeshBuffers> meshes_;
     std::vector<BatchBuffers> batches_;
     GLuint uiVao_ = 0, uiVbo_ = 0;
+    Uniforms uniforms_;
     std::map<std::string, GLuint> textures_;
+    std::vector<CachedTexture> uiTextures_;  // the texture each UI batch drew with last
     std::vector<float> uiVertices_;
     RenderStats stats_;
 };

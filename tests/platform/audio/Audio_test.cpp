@@ -171,12 +171,56 @@ TEST(WavTest, ReadsMonoAndMixesStereoDown) {
     EXPECT_EQ(ReadWav((tmp.path() / "stereo.wav").string()).samples, (std::vector<float>{0.25f, -1.0f}));
 }
 
+// A mono IMA ADPCM file of one block (`codes` after its header: first sample 1000, step
+// index `index`), with a fact chunk giving `counted` samples when above 0.
+void WriteImaWav(const std::filesystem::path& path, std::vector<std::uint8_t> codes, int counted, int channels = 1,
+                 std::uint8_t index = 0) {
+    std::ofstream f(path, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) f.put(char(v >> (8 * i))); };
+    auto u16 = [&](std::uint16_t v) { f.put(char(v)); f.put(char(v >> 8)); };
+    codes.insert(codes.begin(), {0xe8, 0x03, index, 0});
+    const auto blockAlign = std::uint16_t(codes.size());
+    const std::uint32_t fact = counted > 0 ? 12 : 0;
+    f.write("RIFF", 4); u32(4 + 28 + fact + 8 + std::uint32_t(codes.size())); f.write("WAVE", 4);
+    f.write("fmt ", 4); u32(20); u16(0x11); u16(std::uint16_t(channels)); u32(8000); u32(4000); u16(blockAlign); u16(4);
+    u16(2); u16(std::uint16_t(1 + (blockAlign - 4) * 2));
+    if (counted > 0) { f.write("fact", 4); u32(4); u32(std::uint32_t(counted)); }
+    f.write("data", 4); u32(std::uint32_t(codes.size()));
+    f.write(reinterpret_cast<const char*>(codes.data()), std::streamsize(codes.size()));
+}
+
+// The codes 7, 0, 15, 8 from step index 0: +11 (the step 7 and its half and quarter, in whole
+// parts, and the index climbs to 8), +2 (an eighth of that step, 16), -25 (step 14, all
+// parts), -3 (an eighth of step 31).
+TEST(WavTest, DecodesImaAdpcmAndCutsThePaddingToTheSampleCount) {
+    testing_support::TempDir tmp;
+    const auto at = [](std::initializer_list<int> v) {
+        std::vector<float> out;
+        for (int s : v) out.push_back(float(s) / 32768.0f);
+        return out;
+    };
+    const struct { int counted; std::vector<float> samples; } cases[] = {
+        {0, at({1000, 1011, 1013, 988, 985})},
+        {4, at({1000, 1011, 1013, 988})},
+        {9, at({1000, 1011, 1013, 988, 985})},  // a count past the data reads what is there
+    };
+    for (const auto& c : cases) {
+        WriteImaWav(tmp.path() / "ima.wav", {0x07, 0x8f}, c.counted);
+        const Pcm pcm = ReadWav((tmp.path() / "ima.wav").string());
+        EXPECT_EQ(pcm.rate, 8000);
+        EXPECT_EQ(pcm.samples, c.samples) << "fact " << c.counted;
+    }
+}
+
 TEST(WavTest, RefusesWhatItCannotRead) {
     testing_support::TempDir tmp;
     WriteWav(tmp.path() / "eight.wav", {0, 0}, 8000, 1, 8);
+    WriteImaWav(tmp.path() / "ima-stereo.wav", {0, 0, 0, 0}, 0, 2);
+    WriteImaWav(tmp.path() / "ima-broken.wav", {0x07}, 0, 1, 89);
     std::ofstream(tmp.path() / "text.wav") << "hello there, not a sound";
     const struct { const char* file; const char* message; } cases[] = {
-        {"none.wav", "is missing"}, {"text.wav", "is not a WAV file"}, {"eight.wav", "only 16-bit"}};
+        {"none.wav", "is missing"}, {"text.wav", "is not a WAV file"}, {"eight.wav", "only 16-bit"},
+        {"ima-stereo.wav", "only mono 4-bit IMA ADPCM"}, {"ima-broken.wav", "broken IMA ADPCM block (step index 89)"}};
     for (const auto& c : cases) {
         const std::string path = (tmp.path() / c.file).string();
         try {
