@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -84,7 +85,8 @@ std::vector<fs::path> Recordings(const fs::path& dir) {
 }
 
 // recordings/session-YYYYMMDD-HHMMSS-mmm-NNN.rec (UTC; NNN counts sessions started in the same
-// millisecond), so that names sort as the sessions started.
+// millisecond, one past the highest kept: a number freed by pruning is not taken again), so that
+// names sort as the sessions started.
 fs::path NewRecordingPath(const fs::path& dir) {
     using namespace std::chrono;
     const auto now = system_clock::now();
@@ -95,12 +97,15 @@ fs::path NewRecordingPath(const fs::path& dir) {
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-%03d", utc.tm_year + 1900, utc.tm_mon + 1,
                   utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
                   static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000));
-    for (int n = 1;; ++n) {
-        char count[16];
-        std::snprintf(count, sizeof count, "-%03d", n);
-        fs::path path = dir / (std::string(kRecordingPrefix) + stamp + count + kRecordingSuffix);
-        if (!fs::exists(path)) return path;
+    const std::string head = std::string(kRecordingPrefix) + stamp + "-";
+    int n = 1;
+    for (const fs::path& kept : Recordings(dir)) {
+        const std::string name = kept.filename().string();
+        if (name.rfind(head, 0) == 0) n = std::max(n, std::atoi(name.c_str() + head.size()) + 1);
     }
+    char count[16];
+    std::snprintf(count, sizeof count, "%03d", n);
+    return dir / (head + count + kRecordingSuffix);
 }
 
 nlohmann::json Header(const CommandLine& line, const platform::ProgressStore& store, platform::FrameClock clock) {

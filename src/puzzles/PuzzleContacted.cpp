@@ -24,8 +24,8 @@ constexpr float kRiseSeconds = 0.25f;
 constexpr float kGrowSeconds = 0.35f;
 constexpr float kTiltSeconds = 0.35f;
 constexpr float kUprightSeconds = 0.25f;
-constexpr float kShrinkSeconds = 0.75f;
-constexpr float kSettleSeconds = 1.5f;
+constexpr float kPictureShrinkSeconds = 0.75f;
+constexpr float kPictureSettleSeconds = 1.5f;
 constexpr float kWhitenSeconds = 0.25f;
 constexpr float kTilt = 45.0f;
 constexpr float kGrownScale = 3.0f;
@@ -79,8 +79,8 @@ platform::Sequence FlySequence(platform::TweenManager& tweens, const Flight& f, 
         .Append(tweens.Rotate(picture, glm::vec3(0.0f, 0.0f, kTilt), kTiltSeconds))
         .Append(tweens.Rotate(picture, glm::vec3(0.0f, 0.0f, -kTilt), kTiltSeconds))
         .Append(tweens.Rotate(picture, glm::vec3(0.0f), kUprightSeconds).OnComplete([f] { Counted(f); }))
-        .Append(tweens.Scale(picture, glm::vec3(1.0f), kShrinkSeconds))
-        .Join(tweens.LocalMove(picture, glm::vec3(0.0f), kSettleSeconds));
+        .Append(tweens.Scale(picture, glm::vec3(1.0f), kPictureShrinkSeconds))
+        .Join(tweens.LocalMove(picture, glm::vec3(0.0f), kPictureSettleSeconds));
     return s;
 }
 }  // namespace

@@ -22,15 +22,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const CommandLineDefaults kDefaults{"/home/p/.local/share/scraper", "/src/assets"};
+const CommandLineDefaults kReplayDefaults{"/home/p/.local/share/scraper", "/src/assets"};
 
 TEST(ReplayCommandLineTest, ReplayBugReportAndWatchTakeTheirValues) {
-    const CommandLine replay = ParseCommandLine({"--replay", "s.rec", "--headless", "--dump-store"}, kDefaults);
+    const CommandLine replay = ParseCommandLine({"--replay", "s.rec", "--headless", "--dump-store"}, kReplayDefaults);
     EXPECT_EQ(replay.replayFile, "s.rec");
-    const CommandLine report = ParseCommandLine({"--bug-report=out.tar.gz", "--data-dir", "/d"}, kDefaults);
+    const CommandLine report = ParseCommandLine({"--bug-report=out.tar.gz", "--data-dir", "/d"}, kReplayDefaults);
     EXPECT_EQ(report.bugReport, "out.tar.gz");
     EXPECT_TRUE(report.dataDirGiven);
-    EXPECT_TRUE(ParseCommandLine({"--watch", "--scene", "2"}, kDefaults).watch);
+    EXPECT_TRUE(ParseCommandLine({"--watch", "--scene", "2"}, kReplayDefaults).watch);
 }
 
 TEST(ReplayCommandLineTest, WhatDoesNotGoTogetherIsOneLine) {
@@ -48,7 +48,7 @@ TEST(ReplayCommandLineTest, WhatDoesNotGoTogetherIsOneLine) {
     };
     for (const auto& [args, message] : cases) {
         try {
-            ParseCommandLine(args, kDefaults);
+            ParseCommandLine(args, kReplayDefaults);
             ADD_FAILURE() << "accepted: " << message;
         } catch (const CommandLineError& e) {
             EXPECT_EQ(std::string(e.what()), message);
@@ -58,7 +58,7 @@ TEST(ReplayCommandLineTest, WhatDoesNotGoTogetherIsOneLine) {
 
 TEST(RecordingFilesTest, TheNewestFiveSessionsAreKept) {
     TempDir tmp;
-    CommandLine line = ParseCommandLine({"--data-dir", tmp.path().string()}, kDefaults);
+    CommandLine line = ParseCommandLine({"--data-dir", tmp.path().string()}, kReplayDefaults);
     std::unique_ptr<platform::ProgressStore> store = platform::MakeMemoryStore();
     platform::ManualInput input;
     platform::RecordingLog log;

@@ -10,6 +10,7 @@
 #include "feedback/SettingsPanel.h"
 #include "feedback/Vibration.h"
 #include "feedback/VibrationOnOff.h"
+#include "game/Level.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
@@ -21,7 +22,6 @@ namespace keys = game::keys;
 
 namespace {
 
-constexpr int kFirstLevel = 2;
 
 class Ambience : public ::testing::Test {
 protected:
@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(Ambience, EveryLevelHasScrollingWaterFacingLabelsABannerThatGoesAndTheSettingsButton) {
-    for (int level = kFirstLevel; level < tw.world().scenes().sceneCount(); ++level) {
+    for (int level = game::kFirstLevelIndex; level < tw.world().scenes().sceneCount(); ++level) {
         SCOPED_TRACE(testing::Message() << "scene " << level);
         Load(level);
         const auto water = S().FindObjectsOfType<game::SeaAnimation>();
@@ -67,12 +67,12 @@ TEST_F(Ambience, EveryLevelHasScrollingWaterFacingLabelsABannerThatGoesAndTheSet
         tw.StepSeconds(2.0);
         EXPECT_EQ(S().Find("Level Banner"), nullptr);
         EXPECT_NE(S().FindObjectOfType<game::SettingsPanel>(), nullptr);
-        EXPECT_EQ(S().FindObjectOfType<game::Guide>() != nullptr, level == kFirstLevel);
+        EXPECT_EQ(S().FindObjectOfType<game::Guide>() != nullptr, level == game::kFirstLevelIndex);
     }
 }
 
 TEST_F(Ambience, TheFirstTapDismissesThePointerAndStillStartsTheJoystick) {
-    Load(kFirstLevel);
+    Load(game::kFirstLevelIndex);
     platform::Ref<platform::GameObject> guide(S().Find("Guide"));
     ASSERT_TRUE(guide);
     tw.Step(30);
@@ -86,12 +86,12 @@ TEST_F(Ambience, TheFirstTapDismissesThePointerAndStillStartsTheJoystick) {
 
     // Back in the first level later (a restart, or the level again): no pointer.
     tw.input().Release();
-    Load(kFirstLevel);
+    Load(game::kFirstLevelIndex);
     EXPECT_EQ(S().Find("Guide"), nullptr);
 }
 
 TEST_F(Ambience, TheGearOpensTheSettingsWhoseButtonSwitchesHapticsOff) {
-    Load(kFirstLevel);
+    Load(game::kFirstLevelIndex);
     platform::GameObject& panel = *S().FindObjectOfType<game::SettingsPanel>()->panel;
     EXPECT_FALSE(panel.activeSelf());
 
@@ -110,7 +110,7 @@ TEST_F(Ambience, TheGearOpensTheSettingsWhoseButtonSwitchesHapticsOff) {
     // A relaunch into the next level restores the saved choice before its first frame, though
     // its panel stays closed.
     game::Vibration::ChangeStatus(true);  // a new process starts with haptics on
-    Load(kFirstLevel + 1);
+    Load(game::kFirstLevelIndex + 1);
     EXPECT_FALSE(game::Vibration::status());
     EXPECT_FALSE(S().FindObjectOfType<game::SettingsPanel>()->isOpen());
     EXPECT_EQ(Named("Haptics Button").GetComponent<platform::Image>()->sprite, "haptics_off");

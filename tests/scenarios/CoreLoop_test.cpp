@@ -8,6 +8,7 @@
 #include "GameTestWorld.h"
 #include "exchange/MoneySpawn.h"
 #include "exchange/ShredderCollectManager.h"
+#include "game/Level.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/FillBar.h"
@@ -22,11 +23,10 @@ using testing_support::GameTestWorld;
 
 namespace {
 
-constexpr int kFirstLevel = 2;
 
 class CoreLoop : public ::testing::Test {
 protected:
-    void Load(int index = kFirstLevel) {
+    void Load(int index = game::kFirstLevelIndex) {
         tw.LoadLevel(index);
     }
     platform::Scene& S() { return tw.scene(); }
@@ -144,9 +144,9 @@ TEST_F(CoreLoop, ClearingTheFloorFinishesTheLevelAndLoadsTheNextAfterAboutTwoSec
     ASSERT_TRUE(Floor().pieces().empty());  // the last piece has landed in the shredder
     EXPECT_NEAR(Bar().fill(), 1.0f, 1e-4f);
     const double landed = tw.world().time().time;
-    while (tw.world().scenes().GetActiveSceneIndex() == kFirstLevel && tw.world().time().time - landed < 5.0)
+    while (tw.world().scenes().GetActiveSceneIndex() == game::kFirstLevelIndex && tw.world().time().time - landed < 5.0)
         tw.Step();
-    EXPECT_EQ(tw.world().scenes().GetActiveSceneIndex(), kFirstLevel + 1);
+    EXPECT_EQ(tw.world().scenes().GetActiveSceneIndex(), game::kFirstLevelIndex + 1);
     EXPECT_NEAR(tw.world().time().time - landed, 2.0, 0.1);  // 1 s before the finish, 1 s finish sequence
     EXPECT_EQ(tw.store().Get(game::keys::kMoney), moneyBefore + 5);  // the stack paid itself in
 }
@@ -170,15 +170,15 @@ TEST_F(CoreLoop, ALevelWhosePiecesAreAllGoneFinishesByItself) {
     Load();
     for (const auto& piece : Floor().pieces())
         tw.store().SetString(piece->GetComponent<game::ParticleBeforeCollected>()->markKey(), "Destroy");
-    tw.world().scenes().LoadSceneNow(kFirstLevel);
+    tw.world().scenes().LoadSceneNow(game::kFirstLevelIndex);
     const double loaded = tw.world().time().time;
     tw.Step();
     EXPECT_TRUE(Floor().pieces().empty());
     EXPECT_NEAR(Bar().fill(), 1.0f, 1e-4f);
     EXPECT_TRUE(Stack().isLastMoney);
-    while (tw.world().scenes().GetActiveSceneIndex() == kFirstLevel && tw.world().time().time - loaded < 5.0)
+    while (tw.world().scenes().GetActiveSceneIndex() == game::kFirstLevelIndex && tw.world().time().time - loaded < 5.0)
         tw.Step();
-    EXPECT_EQ(tw.world().scenes().GetActiveSceneIndex(), kFirstLevel + 1);
+    EXPECT_EQ(tw.world().scenes().GetActiveSceneIndex(), game::kFirstLevelIndex + 1);
     EXPECT_NEAR(tw.world().time().time - loaded, 2.0, 0.1);  // 1 s wait, then the 1 s finish sequence
 }
 

@@ -25,6 +25,7 @@
 #include "GameTestWorld.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
+#include "game/Level.h"
 #include "platform/audio/Audio.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/store/SqliteStore.h"
@@ -37,7 +38,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFirstLevel = 2;
 constexpr char kFirstLevelScene[] = "level1.json";
 constexpr char kFirstStackKey[] = "Level1ShredderMoneySpawner";
 
@@ -47,10 +47,6 @@ fs::path StoreDisk() {
     std::error_code ec;
     return fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
                                                                                 : fs::temp_directory_path();
-}
-
-bool EndsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // What a level's scene says about prices and puzzles, read from its file.
@@ -102,7 +98,7 @@ Ledger Read(const platform::StoreTable::Map& file, const LevelTerms& terms, long
     };
     l.held += intAt(game::keys::kMoney.name, 0);
     for (const auto& [key, value] : file) {
-        if (EndsWith(key, "MoneySpawner") && std::holds_alternative<int>(value)) l.held += std::get<int>(value);
+        if (key.ends_with("MoneySpawner") && std::holds_alternative<int>(value)) l.held += std::get<int>(value);
         if (value == platform::StoreTable::Value(std::string(game::keys::kDestroyedMark))) l.paidFor += 1;
     }
     for (const auto& s : terms.stations) {
@@ -154,7 +150,7 @@ struct RunOutcome {
 RunOutcome WatchedRun(game::CommandLine& line, const std::map<std::string, int>& seed, CommitWatch& watch) {
     line.headless = true;
     line.assetsDir = testing_support::GameTestWorld::AssetsDir();
-    line.scene = kFirstLevel;
+    line.scene = game::kFirstLevelIndex;
     watch.terms = LevelTerms::Read(fs::path(line.assetsDir) / "scenes" / kFirstLevelScene);
     for (const auto& [key, value] : seed) watch.start += value;
 

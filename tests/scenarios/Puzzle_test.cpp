@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameTestWorld.h"
+#include "game/Level.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -29,14 +30,13 @@ using testing_support::GameTestWorld;
 
 namespace {
 
-constexpr int kFirstLevel = 2;
 constexpr int kPieces = 4;
 constexpr int kRightButton = 1;  // "A house"
 
 class PuzzleScenario : public ::testing::Test {
 protected:
     void Load() {
-        tw.LoadLevel(kFirstLevel);
+        tw.LoadLevel(game::kFirstLevelIndex);
     }
     platform::Scene& S() { return tw.scene(); }
     game::PuzzleUIManager& Board() { return *S().FindObjectOfType<game::PuzzleUIManager>(); }

@@ -14,6 +14,7 @@
 #include "GameTestWorld.h"
 #include "exchange/MoneySpawn.h"
 #include "exchange/ShredderCollectManager.h"
+#include "game/Level.h"
 #include "platform/scenes/SceneManager.h"
 #include "progress/MoneyBankManager.h"
 #include "progress/StoreKeys.h"
@@ -25,7 +26,6 @@ using testing_support::GameTestWorld;
 
 namespace {
 
-constexpr int kFirstLevel = 2;
 constexpr char kStackKey[] = "Level1ShredderMoneySpawner";
 constexpr int kSavedBills = 318;  // two below the stack's limit
 constexpr int kStartMoney = 7;
@@ -66,10 +66,6 @@ private:
     std::unique_ptr<platform::ProgressStore> inner_ = platform::MakeMemoryStore();
 };
 
-bool EndsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // What the first level's speed station has been paid for reaching its saved level.
 constexpr int kSpeedPrice = 10, kSpeedAddPrice = 10;  // as level1.json sets them
 long long SpeedSpent(const platform::ProgressStore& store) {
@@ -85,7 +81,7 @@ long long SavedWorth(const platform::ProgressStore& store) {
     worth += SpeedSpent(store);
     const nlohmann::json saved = store.ToJson();
     for (const auto& [key, value] : saved.items()) {
-        if (EndsWith(key, "MoneySpawner") && value.is_number_integer()) worth += value.get<long long>();
+        if (key.ends_with("MoneySpawner") && value.is_number_integer()) worth += value.get<long long>();
         if (value == game::keys::kDestroyedMark) worth -= 1;
     }
     return worth;
@@ -142,7 +138,7 @@ TEST_F(QuitAtAnyMoment, EveryCommitHoldsExactlyTheMoneyThePiecesPaidAndNoFrameSh
         ++writes;
     };
 
-    tw.world().scenes().LoadSceneNow(kFirstLevel);
+    tw.world().scenes().LoadSceneNow(game::kFirstLevelIndex);
     tw.StepSeconds(0.6);  // the vehicle has come down
     const size_t allPieces = S().FindObjectOfType<game::ScrapeFloorsManager>()->pieces().size();
     // A few pieces into the load, into the shredder (the stack goes past 320), then the pickup.
@@ -169,7 +165,7 @@ TEST_F(QuitAtAnyMoment, EveryCommitHoldsExactlyTheMoneyThePiecesPaidAndNoFrameSh
     // Reopen the game on what each frame left and see what the player gets back.
     for (size_t f = 0; f < frames.size(); ++f) {
         GameTestWorld again(StoreFrom(frames[f]));
-        again.world().scenes().LoadSceneNow(kFirstLevel);
+        again.world().scenes().LoadSceneNow(game::kFirstLevelIndex);
         again.Step();
         platform::Scene& s = again.scene();
         const auto* floor = s.FindObjectOfType<game::ScrapeFloorsManager>();

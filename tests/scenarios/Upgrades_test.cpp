@@ -12,6 +12,7 @@
 #include "GameTestWorld.h"
 #include "app/HeadlessRunner.h"
 #include "exchange/ShredderCollectManager.h"
+#include "game/Level.h"
 #include "platform/core/Scene.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/Text.h"
@@ -27,11 +28,10 @@ using testing_support::GameTestWorld;
 
 namespace {
 
-constexpr int kFirstLevel = 2;
 
 class UpgradeZone : public ::testing::Test {
 protected:
-    void Load(int index = kFirstLevel) {
+    void Load(int index = game::kFirstLevelIndex) {
         tw.LoadLevel(index);
     }
     platform::Scene& S() { return tw.scene(); }
@@ -91,7 +91,7 @@ TEST_F(UpgradeZone, SavedStatsAtTheirLimitDrawMaxAtLevelStart) {
     tw.store().Set(game::keys::kSpeedPrice, 230);
     tw.store().Set(game::keys::kMaxCollect, 1500);
     tw.store().Set(game::keys::kMaxCollectPrice, 750);
-    Load(kFirstLevel + 1);
+    Load(game::kFirstLevelIndex + 1);
     Place(Zone().transform().position());
     tw.Step(2);
     for (size_t i = 0; i < 3; ++i) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "AdRecorders.h"
+#include "AdTestWorld.h"
 #include "ads/AdsManager.h"
 #include "platform/ads/ScriptedAdSdk.h"
 #include "platform/audio/Audio.h"
@@ -234,14 +235,6 @@ game::BrindleSDKSettings SoakSettings() {
     s.applovinRewardedVideoAndroidAdUnit = "rv";
     s.applovinBannerAndroidAdUnit = "banner";
     return s;
-}
-
-void ResetAdState() {
-    game::AdvertisementManager::ResetStaticState();
-    game::RemoteConfigValues::Reset();
-    game::InstallBrindleSDKSettings({});
-    game::BrindleSDK::SetAnalyticsService(nullptr);
-    game::BrindleSDK::SetAttributionService(nullptr);
 }
 
 // Analytics and attribution that only count (a long soak must not keep every event).

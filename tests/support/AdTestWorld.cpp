@@ -9,7 +9,6 @@
 #include "publisher/RemoteConfigValues.h"
 
 namespace testing_support {
-namespace {
 
 void ResetAdState() {
     game::AdvertisementManager::ResetStaticState();
@@ -18,8 +17,6 @@ void ResetAdState() {
     game::BrindleSDK::SetAnalyticsService(nullptr);
     game::BrindleSDK::SetAttributionService(nullptr);
 }
-
-}  // namespace
 
 game::BrindleSDKSettings AdTestSettings() {
     game::BrindleSDKSettings s;

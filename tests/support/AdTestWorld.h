@@ -22,6 +22,9 @@ namespace testing_support {
 // defaults 30 / level 3 / 45 / 20, analytics and attribution on.
 game::BrindleSDKSettings AdTestSettings();
 
+// Resets the process-wide ad state: pacing, remote values, settings, analytics and attribution.
+void ResetAdState();
+
 class AdTestWorld {
 public:
     // `clock`: Real for the window or the browser page played by hand (only what reads the clock

@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kHalfTurn = 3.14159265358979f;  // radians
 
 // Position, local position or local scale of a transform.
 class VectorTrack : public TweenTrack {
@@ -71,7 +71,7 @@ public:
         glm::vec3 p = to_;
         if (!atEnd) {
             p = glm::mix(from_, to_, eased);
-            p.y += power_ * std::abs(std::sin(kPi * static_cast<float>(jumps_) * eased));
+            p.y += power_ * std::abs(std::sin(kHalfTurn * static_cast<float>(jumps_) * eased));
         }
         if (snapping_) p = glm::round(p);
         t_->SetLocalPosition(p);

@@ -25,7 +25,7 @@ using platform::AdFormat;
 
 namespace {
 
-const std::string kInter = "inter", kRewarded = "rewarded", kBanner = "banner";
+const std::string kOverlayInter = "inter", kOverlayRewarded = "rewarded", kOverlayBanner = "banner";
 
 // A headless world whose ads come from a local network, with the overlay in the persistent
 // scene and, in the level, a full-screen button with the scene's UiInput (what a tap through
@@ -71,11 +71,11 @@ public:
         Step();
     }
     void ShowLoaded(AdFormat format) {
-        if (format == AdFormat::Rewarded) net.LoadRewardedAd(kRewarded);
-        else net.LoadInterstitial(kInter);
+        if (format == AdFormat::Rewarded) net.LoadRewardedAd(kOverlayRewarded);
+        else net.LoadInterstitial(kOverlayInter);
         Step(2);
-        if (format == AdFormat::Rewarded) net.ShowRewardedAd(kRewarded);
-        else net.ShowInterstitial(kInter);
+        if (format == AdFormat::Rewarded) net.ShowRewardedAd(kOverlayRewarded);
+        else net.ShowInterstitial(kOverlayInter);
         Step();
     }
     bool panelShown() const { return overlay->panel->activeSelf(); }
@@ -164,11 +164,11 @@ TEST(LocalAdOverlayTest, InterstitialOffersOnlyTheCloseButtonAfterItsWatchTime) 
 
 TEST(LocalAdOverlayTest, BannerShowsAlongTheBottomInItsColourAndTakesTaps) {
     OverlayWorld w(Fast(1.0));
-    w.net.CreateBanner(kBanner, platform::BannerPosition::BottomCenter);
-    w.net.SetBannerBackgroundColor(kBanner, {0, 0, 0, 1});
+    w.net.CreateBanner(kOverlayBanner, platform::BannerPosition::BottomCenter);
+    w.net.SetBannerBackgroundColor(kOverlayBanner, {0, 0, 0, 1});
     w.Step(2);
     EXPECT_FALSE(w.overlay->banner->activeSelf());  // loaded, not shown
-    w.net.ShowBanner(kBanner);
+    w.net.ShowBanner(kOverlayBanner);
     w.Step();
     ASSERT_TRUE(w.overlay->banner->activeSelf());
     const platform::Rect r = platform::RectOf(*w.overlay->banner)->screenRect();
@@ -178,7 +178,7 @@ TEST(LocalAdOverlayTest, BannerShowsAlongTheBottomInItsColourAndTakesTaps) {
     EXPECT_EQ(w.overlay->bannerImage->color, glm::vec4(0, 0, 0, 1));
     w.Tap({540, 75});
     EXPECT_EQ(w.count(AdEventKind::Clicked), 1);
-    w.net.HideBanner(kBanner);
+    w.net.HideBanner(kOverlayBanner);
     w.Step();
     EXPECT_FALSE(w.overlay->banner->activeSelf());
 }

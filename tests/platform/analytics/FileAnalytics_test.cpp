@@ -21,7 +21,7 @@ std::string Slurp(const std::filesystem::path& path) {
     return s.str();
 }
 
-std::vector<nlohmann::ordered_json> ReadLines(const std::filesystem::path& path) {
+std::vector<nlohmann::ordered_json> ReadOrderedLines(const std::filesystem::path& path) {
     std::vector<nlohmann::ordered_json> lines;
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::ordered_json::parse(line));
@@ -40,7 +40,7 @@ TEST(FileAnalyticsTest, WritesEachEventWithItsParametersInTheOrderGiven) {
                                                  {a::kParameterValue, 0.25}});
         service.LogEvent("level_bonus", {});
     }
-    const auto lines = ReadLines(dir.path() / platform::kAnalyticsEventsFile);
+    const auto lines = ReadOrderedLines(dir.path() / platform::kAnalyticsEventsFile);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["event"], "ad_impression");
     EXPECT_EQ(lines[0]["parameters"].dump(),
@@ -58,7 +58,7 @@ TEST(FileAnalyticsTest, TextThatIsNotUtf8IsWrittenWithReplacementsNotThrown) {
     platform::FileAnalytics service(dir.path(), log);
     EXPECT_NO_THROW(service.LogEvent("bad\xff", {{"p", std::string("\xfe")}}));
     service.Flush();
-    EXPECT_EQ(ReadLines(service.path()).size(), 1u);
+    EXPECT_EQ(ReadOrderedLines(service.path()).size(), 1u);
 }
 
 TEST(FileAttributionTest, WritesAdRevenueAndRevenueEventsButNeverTheEventToken) {
@@ -72,7 +72,7 @@ TEST(FileAttributionTest, WritesAdRevenueAndRevenueEventsButNeverTheEventToken) 
         service.TrackEvent({token, 1.5, "EUR", std::nullopt});
     }
     const std::filesystem::path path = dir.path() / platform::kAttributionEventsFile;
-    const auto lines = ReadLines(path);
+    const auto lines = ReadOrderedLines(path);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]["event"], "ad_revenue");
     EXPECT_EQ(lines[0]["source"], "applovin_max_sdk");

@@ -15,31 +15,29 @@ namespace {
 
 using testing_support::HookJournal;
 
-void Note(const std::string& line) { HookJournal::Note(line); }
-
 // Records its hooks and runs an optional action from one of them.
 struct Probe : Component {
     std::string label;
     std::function<void(Probe&)> onAwake, onEnable, onStart, onUpdate, onDestroy;
     void Awake() override {
-        Note(label + ".Awake");
+        HookJournal::Note(label + ".Awake");
         if (onAwake) onAwake(*this);
     }
     void OnEnable() override {
-        Note(label + ".OnEnable");
+        HookJournal::Note(label + ".OnEnable");
         if (onEnable) onEnable(*this);
     }
     void Start() override {
-        Note(label + ".Start");
+        HookJournal::Note(label + ".Start");
         if (onStart) onStart(*this);
     }
     void Update() override {
-        Note(label + ".Update");
+        HookJournal::Note(label + ".Update");
         if (onUpdate) onUpdate(*this);
     }
-    void OnDisable() override { Note(label + ".OnDisable"); }
+    void OnDisable() override { HookJournal::Note(label + ".OnDisable"); }
     void OnDestroy() override {
-        Note(label + ".OnDestroy");
+        HookJournal::Note(label + ".OnDestroy");
         if (onDestroy) onDestroy(*this);
     }
 };

@@ -14,18 +14,16 @@ namespace {
 
 using testing_support::HookJournal;
 
-void Note(const std::string& line) { HookJournal::Note(line); }
-
 struct Recorder : Component {
     std::string label;
-    void Awake() override { Note(label + ".Awake"); }
-    void OnEnable() override { Note(label + ".OnEnable"); }
-    void Start() override { Note(label + ".Start"); }
-    void FixedUpdate() override { Note(label + ".FixedUpdate"); }
-    void Update() override { Note(label + ".Update"); }
-    void LateUpdate() override { Note(label + ".LateUpdate"); }
-    void OnDisable() override { Note(label + ".OnDisable"); }
-    void OnDestroy() override { Note(label + ".OnDestroy"); }
+    void Awake() override { HookJournal::Note(label + ".Awake"); }
+    void OnEnable() override { HookJournal::Note(label + ".OnEnable"); }
+    void Start() override { HookJournal::Note(label + ".Start"); }
+    void FixedUpdate() override { HookJournal::Note(label + ".FixedUpdate"); }
+    void Update() override { HookJournal::Note(label + ".Update"); }
+    void LateUpdate() override { HookJournal::Note(label + ".LateUpdate"); }
+    void OnDisable() override { HookJournal::Note(label + ".OnDisable"); }
+    void OnDestroy() override { HookJournal::Note(label + ".OnDestroy"); }
 };
 
 struct Idle : Component {};

@@ -21,7 +21,7 @@ using testing_support::TestWorld;
 
 namespace {
 
-platform::SharedMaterial Material(glm::vec4 color, std::string texture = "") {
+platform::SharedMaterial NewMaterial(glm::vec4 color, std::string texture = "") {
     auto m = std::make_shared<platform::Material>();
     m->color = color;
     m->texture = std::move(texture);
@@ -60,11 +60,11 @@ struct BatcherScene {
 class RenderBatcherTest : public ::testing::Test, public BatcherScene {};
 
 TEST_F(RenderBatcherTest, OneDrawCallPerMeshAndTextureWhateverTheMaterialValues) {
-    auto red = Material({1, 0, 0, 1}), blue = Material({0, 0, 1, 1});
+    auto red = NewMaterial({1, 0, 0, 1}), blue = NewMaterial({0, 0, 1, 1});
     for (int i = 0; i < 50; ++i) Add(PrimitiveMesh::Cube, i % 2 ? red : blue);
     for (int i = 0; i < 7; ++i) Add(PrimitiveMesh::Cylinder, red);
-    Add(PrimitiveMesh::Cube, Material({1, 1, 1, 1}, "belt"));
-    Add(PrimitiveMesh::Cube, Material({1, 1, 1, 1}, "belt"));  // another material with the same texture
+    Add(PrimitiveMesh::Cube, NewMaterial({1, 1, 1, 1}, "belt"));
+    Add(PrimitiveMesh::Cube, NewMaterial({1, 1, 1, 1}, "belt"));  // another material with the same texture
     const platform::RenderStats s = Count();
     EXPECT_EQ(s.drawCalls, 3);
     EXPECT_EQ(s.instanceUploads, 3);
@@ -77,7 +77,7 @@ TEST_F(RenderBatcherTest, OneDrawCallPerMeshAndTextureWhateverTheMaterialValues)
 // The ground and grass stay out of the sun's depth pass: they draw in a batch of their own
 // that has no shadow draw, and the count of batches does not grow with the pieces.
 TEST_F(RenderBatcherTest, RenderersThatCastNoShadowDrawOnlyInTheLitPass) {
-    auto grey = Material({0.5f, 0.5f, 0.5f, 1});
+    auto grey = NewMaterial({0.5f, 0.5f, 0.5f, 1});
     for (int i = 0; i < 40; ++i) Add(PrimitiveMesh::Cube, grey, {float(i), 0, 0});
     MeshRenderer& ground = Add(PrimitiveMesh::Cube, grey);
     ground.castShadows = false;
@@ -99,7 +99,7 @@ TEST_F(RenderBatcherTest, RenderersThatCastNoShadowDrawOnlyInTheLitPass) {
 }
 
 TEST_F(RenderBatcherTest, HiddenRenderersAreSkippedAndShownAgain) {
-    auto grey = Material({0.5f, 0.5f, 0.5f, 1});
+    auto grey = NewMaterial({0.5f, 0.5f, 0.5f, 1});
     MeshRenderer& disabled = Add(PrimitiveMesh::Cube, grey);
     MeshRenderer& onInactive = Add(PrimitiveMesh::Cube, grey);
     Add(PrimitiveMesh::Cube, grey);
@@ -116,7 +116,7 @@ TEST_F(RenderBatcherTest, HiddenRenderersAreSkippedAndShownAgain) {
 }
 
 TEST_F(RenderBatcherTest, PerRendererColourEmissionAndOffsetTravelInTheInstance) {
-    auto shared = Material({0.8f, 0.3f, 0.2f, 1});
+    auto shared = NewMaterial({0.8f, 0.3f, 0.2f, 1});
     MeshRenderer& plain = Add(PrimitiveMesh::Cube, shared, {1, 0, 0});
     MeshRenderer& own = Add(PrimitiveMesh::Cube, shared, {2, 0, 0});
     own.SetColor({0.1f, 0.2f, 0.3f, 1});
@@ -137,7 +137,7 @@ TEST_F(RenderBatcherTest, PerRendererColourEmissionAndOffsetTravelInTheInstance)
 }
 
 TEST_F(RenderBatcherTest, NothingThreeDimensionalWithoutAnEnabledCamera) {
-    Add(PrimitiveMesh::Sphere, Material({1, 1, 1, 1}));
+    Add(PrimitiveMesh::Sphere, NewMaterial({1, 1, 1, 1}));
     tw.scene().FindObjectOfType<platform::Camera>()->SetEnabled(false);
     const platform::RenderStats s = Count();
     EXPECT_FALSE(frame.view.hasCamera);
@@ -145,7 +145,7 @@ TEST_F(RenderBatcherTest, NothingThreeDimensionalWithoutAnEnabledCamera) {
 }
 
 TEST_F(RenderBatcherTest, ParticleBurstJoinsTheCubeBatchAndEnds) {
-    Add(PrimitiveMesh::Cube, Material({1, 1, 1, 1}));
+    Add(PrimitiveMesh::Cube, NewMaterial({1, 1, 1, 1}));
     auto& fx = tw.Create("Sparks").AddComponent<platform::ParticleEffect>();
     fx.burstCount = 12;
     fx.duration = 0.5f;
@@ -162,7 +162,7 @@ TEST_F(RenderBatcherTest, ParticleBurstJoinsTheCubeBatchAndEnds) {
 // instances, and nothing else is rewritten or uploaded.
 struct SixPieces : BatcherScene {
     SixPieces() {
-        auto grey = Material({0.5f, 0.5f, 0.5f, 1});
+        auto grey = NewMaterial({0.5f, 0.5f, 0.5f, 1});
         for (int i = 0; i < 6; ++i) pieces.push_back(&Add(PrimitiveMesh::Cube, grey, {float(i), 0, 0}));
         Count();
     }
@@ -240,7 +240,7 @@ TEST_F(RenderBatcherChangesTest, AMovedOrRecolouredPieceRewritesOnlyItsInstance)
 // not the whole span between them; many scattered changes merge into a few ranges.
 TEST(RenderBatcherChanges, ScatteredChangesUploadOnlyWhatChanged) {
     BatcherScene t;
-    auto grey = Material({0.5f, 0.5f, 0.5f, 1});
+    auto grey = NewMaterial({0.5f, 0.5f, 0.5f, 1});
     std::vector<MeshRenderer*> pieces;
     for (int i = 0; i < 1000; ++i) pieces.push_back(&t.Add(PrimitiveMesh::Cube, grey, {float(i), 0, 0}));
     t.Count();
@@ -287,7 +287,7 @@ TEST(RenderBatcherChanges, ScatteredChangesUploadOnlyWhatChanged) {
 }
 
 TEST_F(RenderBatcherChangesTest, ANewTextureMovesThePieceToItsBatch) {
-    pieces[0]->SetSharedMaterial(0, Material({1, 1, 1, 1}, "belt"));
+    pieces[0]->SetSharedMaterial(0, NewMaterial({1, 1, 1, 1}, "belt"));
     const platform::RenderStats s = Count();
     EXPECT_EQ(s.drawCalls, 2);
     EXPECT_EQ(Positions(), (std::multiset<float>{1, 2, 3, 4, 5}));
@@ -299,7 +299,7 @@ TEST_F(RenderBatcherChangesTest, AMovedParentMovesItsChildPieces) {
     platform::GameObject& vehicle = tw.Create("Vehicle");
     platform::GameObject& cabin = tw.scene().CreateObject("Cabin", &vehicle);
     cabin.transform().SetLocalPosition({20, 0, 0});
-    cabin.AddComponent<MeshRenderer>().SetSharedMaterial(0, Material({1, 1, 0, 1}));
+    cabin.AddComponent<MeshRenderer>().SetSharedMaterial(0, NewMaterial({1, 1, 0, 1}));
     Count();
     vehicle.transform().SetLocalPosition({10, 0, 0});
     Count();
