@@ -388,12 +388,13 @@ TEST_F(Puzzle, EveryCommitHoldsTheLastMarkAndTheRewardTogetherOrNeither) {
     Relaunch(std::move(store));
     Build(2);
     RevealAll();
-    file.Commit();  // the reveal's own commit, the answer panel open
+    // Each commit waits for the file, so that the writer cannot fold two into one.
+    file.Flush();  // the reveal's own commit, the answer panel open
     W().StepSeconds(0.5);
     answers->CheckAnswer(true);
     for (int i = 0; i < 40; ++i) {
         W().StepSeconds(0.1);
-        file.Commit();
+        file.Flush();
     }
     tw.reset();  // the store commits what is left and closes
     ASSERT_GE(commits.size(), 2u);
