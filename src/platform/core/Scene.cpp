@@ -295,8 +295,10 @@ void Scene::ProcessDestroys(double now) {
 
 void Scene::DestroyNow(std::vector<GameObject*>& doomed, bool runHooks) {
     if (doomed.empty()) return;
-    for (GameObject* o : doomed) o->destroying_ = true;
-    for (GameObject* o : doomed) o->dead_ = true;
+    for (GameObject* o : doomed) {
+        o->destroying_ = true;
+        o->dead_ = true;
+    }
     if (runHooks) {
         for (GameObject* o : doomed)
             for (auto& c : o->components_) DeactivateComponent(*c);
