@@ -156,7 +156,8 @@ void GameSession::StartWorld(platform::InputSource* liveInput, platform::AudioBa
 }
 
 int GameSession::Finish(std::ostream& out, int status) {
-    const std::optional<glm::vec3> player = world_ ? PlayerPosition(*world_) : std::nullopt;
+    // Only the recording keeps where the player ended (finding it walks the whole scene).
+    const std::optional<glm::vec3> player = world_ && recorder_ ? PlayerPosition(*world_) : std::nullopt;
     if (world_) world_->Shutdown();
     if (recorder_) recorder_->Finish(SessionEnd(recorder_->frames(), player, *store_));
     store_->Flush();

@@ -295,8 +295,10 @@ void Scene::ProcessDestroys(double now) {
 
 void Scene::DestroyNow(std::vector<GameObject*>& doomed, bool runHooks) {
     if (doomed.empty()) return;
-    for (GameObject* o : doomed) o->destroying_ = true;
-    for (GameObject* o : doomed) o->dead_ = true;
+    for (GameObject* o : doomed) {
+        o->destroying_ = true;
+        o->dead_ = true;
+    }
     if (runHooks) {
         for (GameObject* o : doomed)
             for (auto& c : o->components_) DeactivateComponent(*c);
@@ -304,20 +306,25 @@ void Scene::DestroyNow(std::vector<GameObject*>& doomed, bool runHooks) {
             for (auto& c : o->components_)
                 if (c->awoken_) c->OnDestroy();
     }
-    // Unhook the doomed from the survivors: a slot each in their parents' lists, a pass over
-    // the few roots and frame lists (a large unload stays linear, one destroy is constant).
-    bool rootDoomed = false;
-    for (GameObject* o : doomed) {
-        Transform* p = o->transform().parent();
-        if (!p) rootDoomed = true;
-        else if (!p->gameObject().dead_) o->transform().DetachFromParent();
+    const bool wholeScene = doomed.size() == objects_.size() - objectHoles_;
+    if (wholeScene) {
+        // The whole scene goes (an unload, the game's quit): no survivor to unhook from, and its
+        // lists go at once, not one component at a time.
+        roots_.clear();
+    } else {
+        // Unhook the doomed from the survivors: a slot each in their parents' lists, a pass over
+        // the few roots and frame lists (a large unload stays linear, one destroy is constant).
+        bool rootDoomed = false;
+        for (GameObject* o : doomed) {
+            Transform* p = o->transform().parent();
+            if (!p) rootDoomed = true;
+            else if (!p->gameObject().dead_) o->transform().DetachFromParent();
+        }
+        if (rootDoomed)
+            roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](GameObject* o) { return o->dead_; }),
+                         roots_.end());
     }
-    if (rootDoomed)
-        roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](GameObject* o) { return o->dead_; }),
-                     roots_.end());
-    if (doomed.size() == objects_.size() - objectHoles_) {
-        // The whole scene goes (an unload, the game's quit): its lists go at once, not one
-        // component at a time.
+    if (wholeScene) {
         kinds_.clear();
         kindOf_.clear();
         recentKinds_ = {};

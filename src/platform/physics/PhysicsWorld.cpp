@@ -330,8 +330,9 @@ void PhysicsWorld::Register(Collider& c) {
 void PhysicsWorld::Unregister(Collider& c) {
     PhysicsBody* body = c.body_.get();
     if (!body) return;
-    if (body->boxed) UnboxStatic(*body);
-    else if (body->inWorld) bullet_->collision.removeCollisionObject(body->object.get());
+    if (body->boxed) {
+        if (!tearingDown_) UnboxStatic(*body);  // else the boxes go whole at the end
+    } else if (body->inWorld) bullet_->collision.removeCollisionObject(body->object.get());
     if (body->queued) syncList_[body->syncIndex] = nullptr;
     c.transform().RemoveObserver(*body);
     bodies_[body->bodyIndex] = bodies_.back();
@@ -462,6 +463,26 @@ void PhysicsWorld::UnboxStatic(PhysicsBody& body) {
     bullet_->GridFor(static_cast<const btBoxShape*>(body.shape.get())->getHalfExtentsWithMargin()).Remove(body.boxIndex);
     body.boxed = false;
     body.inWorld = false;
+}
+
+void PhysicsWorld::EndTeardown() {
+    tearingDown_ = false;
+    struct Kept {
+        PhysicsBody* body;
+        StaticBoxes<PhysicsBody>::Box box;
+    };
+    std::vector<Kept> kept;
+    for (PhysicsBody* body : bodies_)
+        if (body->boxed) {
+            const btVector3 half = static_cast<const btBoxShape*>(body->shape.get())->getHalfExtentsWithMargin();
+            kept.push_back({body, bullet_->GridFor(half).At(body->boxIndex)});
+        }
+    bullet_->statics.Clear();
+    bullet_->wideStatics.Clear();
+    for (const Kept& k : kept) {
+        const btVector3 half = static_cast<const btBoxShape*>(k.body->shape.get())->getHalfExtentsWithMargin();
+        k.body->boxIndex = bullet_->GridFor(half).Add(*k.body, k.box.centre, k.box.half);
+    }
 }
 
 void PhysicsWorld::PrepareObject(PhysicsBody& body) {

@@ -52,6 +52,13 @@ public:
     // Push that moves `shape` at `position` out of the solid colliders it overlaps (zero if none).
     glm::vec3 SolidPenetration(const CollisionShape& shape, glm::vec3 position, const Collider& self);
 
+    // The world's colliders leaving all at once (the scenes unloading when the game quits):
+    // between the two calls a static box whose collider leaves is not taken out of the static
+    // boxes one by one; EndTeardown drops them whole and files again the few still registered.
+    // No step may run in between (queries may).
+    void BeginTeardown() { tearingDown_ = true; }
+    void EndTeardown();
+
     // Number of registered colliders, and of moving ones (for tests and benchmarks).
     size_t colliderCount() const { return bodyCount_; }
     size_t movingCount() const { return movingCount_; }
@@ -108,6 +115,7 @@ private:
     std::uint64_t stepCount_ = 0;
     size_t bodyCount_ = 0;
     size_t movingCount_ = 0;
+    bool tearingDown_ = false;
 };
 
 }  // namespace platform

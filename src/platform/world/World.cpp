@@ -128,8 +128,11 @@ void World::ActivatePendingScene() {
 void World::OnComponentStopped(Component& component) { routines_->StopAll(component); }
 
 void World::Shutdown() {
+    // Every collider goes: the physics world drops its static boxes whole, not one by one.
+    physics_->BeginTeardown();
     if (scene_) scene_->UnloadAll();
     if (persistent_) persistent_->UnloadAll();
+    physics_->EndTeardown();
     if (services_.store) services_.store->Commit();
 }
 

@@ -436,6 +436,44 @@ TEST_F(TriggersTest, ABigFloorsPiecesSwitchOffAndMoveAsLonePiecesDo) {
     EXPECT_EQ(tw.world().physics().colliderCount(), 101u);
 }
 
+// The world's teardown drops a floor's boxes whole: a piece whose collider is still there
+// afterwards is met as before, and pieces joining again afterwards are met as at first.
+TEST_F(TriggersTest, AFloorDroppedWholeInATeardownKeepsThePiecesStillThere) {
+    Floor(tw, 100);
+    GameObject& roller = tw.Create("roller");
+    roller.AddComponent<BoxCollider>().isTrigger = true;
+    Log(roller, "roller");
+    roller.transform().SetPosition({0.5f, 50, 0});
+    StepPhysics();
+    std::vector<Collider*> others;
+    for (int i = 1; i < 100; ++i)
+        others.push_back(tw.scene().Find("piece" + std::to_string(i))->GetComponent<Collider>());
+
+    PhysicsWorld& physics = tw.world().physics();
+    physics.BeginTeardown();
+    for (Collider* c : others) c->SetEnabled(false);
+    physics.EndTeardown();
+    EXPECT_EQ(physics.colliderCount(), 2u);
+
+    struct Row {
+        glm::vec3 at;
+        Journal expected;
+    };
+    const std::vector<Row> rows = {
+        {{0.5f, 0, 0}, {"roller.Enter(target)", "roller.Stay(target)"}},
+        {{12.0f, 0, 0}, {"roller.Exit(target)"}},  // where piece1 was
+    };
+    for (const Row& row : rows) {
+        roller.transform().SetPosition(row.at);
+        EXPECT_EQ(StepPhysics(), row.expected) << "at x " << row.at.x;
+    }
+    for (Collider* c : others) c->SetEnabled(true);
+    EXPECT_EQ(StepPhysics(), (Journal{"roller.Enter(piece1)", "roller.Stay(piece1)"}));
+    roller.transform().SetPosition({0.5f, 0, 0});
+    EXPECT_EQ(StepPhysics(), (Journal{"roller.Enter(target)", "roller.Stay(target)", "roller.Exit(piece1)"}));
+    EXPECT_EQ(physics.colliderCount(), 101u);
+}
+
 // A moving capsule or turned box meets a lone trigger box (one the collision engine keeps, not a
 // floor's) as the engine's own convex test finds it: the box with its edges rounded by its
 // collision margin (0.04) when the other one is a capsule, sharp when it is a box.

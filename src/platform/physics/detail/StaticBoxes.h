@@ -31,6 +31,9 @@ public:
     // Adds a box for `item`; returns its place, which Remove takes.
     std::uint32_t Add(Item& item, glm::vec3 centre, glm::vec3 half);
     void Remove(std::uint32_t place);
+    // Every box out at once (the grid's cell size and reach stay, as when the last box leaves).
+    void Clear();
+    const Box& At(std::uint32_t place) const { return boxes_.at(place); }
     // Calls fn(box) for every box whose bounds overlap [lo, hi] (a box may be offered though it
     // only touches the bounds: the caller tests the shapes).
     template <class Fn>
@@ -157,12 +160,15 @@ void StaticBoxes<Item>::Remove(std::uint32_t place) {
     box.item = nullptr;
     box.next = kNoBox;
     free_.push_back(place);
-    if (free_.size() == boxes_.size()) {
-        boxes_.clear();
-        free_.clear();
-        cells_.clear();
-        cellsUsed_ = 0;
-    }
+    if (free_.size() == boxes_.size()) Clear();
+}
+
+template <class Item>
+void StaticBoxes<Item>::Clear() {
+    boxes_.clear();
+    free_.clear();
+    cells_.clear();
+    cellsUsed_ = 0;
 }
 
 template <class Item>
