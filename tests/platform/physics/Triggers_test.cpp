@@ -361,6 +361,32 @@ void Floor(TestWorld& w, int pieces) {
     }
 }
 
+// Makes a probe of `shape` ("box", "turned-box", "sphere", "capsule-x", "capsule-y": a unit box
+// or sphere, a capsule of radius 0.5 and height 2 along x or y) far above `at`, then moves it to
+// `at`; the probe notes what it meets in `j`.
+void ProbeArriving(TestWorld& local, const std::string& shape, glm::vec3 at, Journal& j) {
+    GameObject& probe = local.Create("probe");
+    Collider* c = nullptr;
+    if (shape.ends_with("box")) c = &probe.AddComponent<BoxCollider>();
+    if (shape == "turned-box") probe.transform().SetEulerAngles({0, 45, 0});
+    if (shape == "sphere") c = &probe.AddComponent<SphereCollider>();
+    if (shape.starts_with("capsule")) {
+        auto& capsule = probe.AddComponent<CapsuleCollider>();
+        capsule.radius = 0.5f;
+        capsule.height = 2.0f;
+        capsule.direction = shape == "capsule-x" ? 0 : 1;
+        c = &capsule;
+    }
+    if (!c) ADD_FAILURE() << "the table names a shape the test does not make: " << shape;
+    auto& log = probe.AddComponent<TriggerLog>();
+    log.journal = &j;
+    log.label = "probe";
+    probe.transform().SetPosition(at + glm::vec3(0, 50, 0));
+    local.world().physics().Step();
+    probe.transform().SetPosition(at);
+    local.world().physics().Step();
+}
+
 }  // namespace
 
 // A floor big enough to join in one go is kept apart from the few pieces that join one by
@@ -386,28 +412,8 @@ TEST_F(TriggersTest, ABigFloorIsMetAsALonePieceIs) {
                          std::to_string(row.at.z) + ", " + std::to_string(pieces) + " pieces");
             TestWorld local;
             Floor(local, pieces);
-            GameObject& probe = local.Create("probe");
-            const std::string shape = row.shape;
-            Collider* c = nullptr;
-            if (shape.ends_with("box")) c = &probe.AddComponent<BoxCollider>();
-            if (shape == "turned-box") probe.transform().SetEulerAngles({0, 45, 0});
-            if (shape == "sphere") c = &probe.AddComponent<SphereCollider>();
-            if (shape.starts_with("capsule")) {
-                auto& capsule = probe.AddComponent<CapsuleCollider>();
-                capsule.radius = 0.5f;
-                capsule.height = 2.0f;
-                capsule.direction = shape == "capsule-x" ? 0 : 1;
-                c = &capsule;
-            }
-            ASSERT_NE(c, nullptr) << "the table names a shape the test does not make";
             Journal j;
-            auto& log = probe.AddComponent<TriggerLog>();
-            log.journal = &j;
-            log.label = "probe";
-            probe.transform().SetPosition(row.at + glm::vec3(0, 50, 0));
-            local.world().physics().Step();
-            probe.transform().SetPosition(row.at);
-            local.world().physics().Step();
+            ProbeArriving(local, row.shape, row.at, j);
             EXPECT_EQ(j, row.overlaps ? (Journal{"probe.Enter(target)", "probe.Stay(target)"}) : Journal{});
         }
     }
@@ -504,24 +510,8 @@ TEST_F(TriggersTest, ALoneBoxIsMetWithItsRoundedEdgesByACapsuleAndSharpByABox) {
         GameObject& target = local.Create("target");
         target.AddComponent<BoxCollider>().isTrigger = true;
         if (row.turnedTarget) target.transform().SetEulerAngles({0, 45, 0});
-        GameObject& probe = local.Create("probe");
-        const std::string shape = row.probe;
-        if (shape.ends_with("box")) probe.AddComponent<BoxCollider>();
-        if (shape == "turned-box") probe.transform().SetEulerAngles({0, 45, 0});
-        if (shape.starts_with("capsule")) {
-            auto& capsule = probe.AddComponent<CapsuleCollider>();
-            capsule.radius = 0.5f;
-            capsule.height = 2.0f;
-            capsule.direction = shape == "capsule-x" ? 0 : 1;
-        }
         Journal j;
-        auto& log = probe.AddComponent<TriggerLog>();
-        log.journal = &j;
-        log.label = "probe";
-        probe.transform().SetPosition(row.at + glm::vec3(0, 50, 0));
-        local.world().physics().Step();
-        probe.transform().SetPosition(row.at);
-        local.world().physics().Step();
+        ProbeArriving(local, row.probe, row.at, j);
         EXPECT_EQ(j, row.overlaps ? (Journal{"probe.Enter(target)", "probe.Stay(target)"}) : Journal{});
     }
 }
