@@ -1,7 +1,9 @@
 // make_puzzles: draws each level's puzzle picture in code and cuts it into the board's slots,
-// plus the sprites around the answer panel, as PNG files (nothing downloaded):
+// plus the sprites around the answer panel (nothing downloaded):
 //   puzzle_<name>.png     the whole picture (300 x 300)
-//   puzzle_<name>_<i>.png slot i of the board, row by row from the top left
+//   cells.json            the slots: sprite puzzle_<name>_<i> is slot i of the board, row by row
+//                         from the top left, cut from the whole picture when it is drawn, with
+//                         a frame of kSlotFrame pixels darkened to kSlotShade
 //   shine.png             soft rays (the highlight behind a settling picture and a right answer)
 //   emoji_sad.png         the face shown on a wrong answer
 // Usage: make_puzzles [OUTPUT_DIR]   (default: the source tree's assets/sprites)
@@ -406,8 +408,8 @@ Painter PictureOf(const std::string& name) {
 }
 
 // Renders `paint` over the pixel window [x0, x0 + w) x [y0, y0 + h) of a `size` square image,
-// 3 x 3 samples a pixel; `edge` darkens a thin frame (the outline of a slot).
-std::vector<std::uint8_t> Render(const Painter& paint, int size, int x0, int y0, int w, int h, bool edge) {
+// 3 x 3 samples a pixel.
+std::vector<std::uint8_t> Render(const Painter& paint, int size, int x0, int y0, int w, int h) {
     std::vector<std::uint8_t> px(size_t(w) * size_t(h) * 4);
     for (int py = 0; py < h; ++py)
         for (int px_ = 0; px_ < w; ++px_) {
@@ -419,13 +421,12 @@ std::vector<std::uint8_t> Render(const Painter& paint, int size, int x0, int y0,
                     const Rgba c = paint(x, y);
                     sum = {sum.r + c.r * c.a, sum.g + c.g * c.a, sum.b + c.b * c.a, sum.a + c.a};
                 }
-            const float shade = edge && (px_ < 3 || py < 3 || px_ >= w - 3 || py >= h - 3) ? 0.7f : 1.0f;
             std::uint8_t* p = &px[(size_t(py) * size_t(w) + size_t(px_)) * 4];
             const float a = sum.a / 9.0f;
             const float inv = sum.a > 0 ? 1.0f / sum.a : 0.0f;
-            p[0] = std::uint8_t(std::clamp(sum.r * inv * shade, 0.0f, 1.0f) * 255.0f + 0.5f);
-            p[1] = std::uint8_t(std::clamp(sum.g * inv * shade, 0.0f, 1.0f) * 255.0f + 0.5f);
-            p[2] = std::uint8_t(std::clamp(sum.b * inv * shade, 0.0f, 1.0f) * 255.0f + 0.5f);
+            p[0] = std::uint8_t(std::clamp(sum.r * inv, 0.0f, 1.0f) * 255.0f + 0.5f);
+            p[1] = std::uint8_t(std::clamp(sum.g * inv, 0.0f, 1.0f) * 255.0f + 0.5f);
+            p[2] = std::uint8_t(std::clamp(sum.b * inv, 0.0f, 1.0f) * 255.0f + 0.5f);
             p[3] = std::uint8_t(std::clamp(a, 0.0f, 1.0f) * 255.0f + 0.5f);
         }
     return px;
@@ -439,17 +440,36 @@ bool Write(const std::filesystem::path& path, int w, int h, const std::vector<st
 // 300 pixels keep it sharp on a phone at half the bytes of 600.
 constexpr int kPictureSize = 300;  // divisible by every slot grid used (2, 3 and 4)
 
+// A slot's outline: its outer pixels darkened, so that the board's slots read as tiles.
+constexpr int kSlotFrame = 3;
+constexpr float kSlotShade = 0.7f;
+
 bool WritePuzzle(const std::filesystem::path& dir, const tools::PuzzlePlan& plan) {
-    const Painter paint = PictureOf(plan.name);
-    bool ok = Write(dir / (tools::PuzzleSprite(plan) + ".png"), kPictureSize, kPictureSize,
-                    Render(paint, kPictureSize, 0, 0, kPictureSize, kPictureSize, false));
-    const int w = kPictureSize / plan.columns, h = kPictureSize / plan.rows;
-    for (int slot = 0; slot < plan.columns * plan.rows; ++slot) {
-        const int col = slot % plan.columns, row = slot / plan.columns;
-        ok = ok && Write(dir / (tools::PuzzleSlotSprite(plan, slot) + ".png"), w, h,
-                         Render(paint, kPictureSize, col * w, row * h, w, h, true));
+    return Write(dir / (tools::PuzzleSprite(plan) + ".png"), kPictureSize, kPictureSize,
+                 Render(PictureOf(plan.name), kPictureSize, 0, 0, kPictureSize, kPictureSize));
+}
+
+// The slots of every puzzle as cells of its picture, one line a slot. A slot PNG left from an
+// older run is removed: it would be drawn instead of its cell.
+bool WriteSlots(const std::filesystem::path& dir) {
+    std::FILE* out = std::fopen((dir / "cells.json").c_str(), "wb");
+    if (!out) return false;
+    std::fprintf(out, "{");
+    const char* separator = "\n";
+    for (const tools::PuzzlePlan& plan : tools::PuzzlePlans()) {
+        const int w = kPictureSize / plan.columns, h = kPictureSize / plan.rows;
+        for (int slot = 0; slot < plan.columns * plan.rows; ++slot) {
+            const int col = slot % plan.columns, row = slot / plan.columns;
+            std::fprintf(out, "%s  \"%s\": {\"source\": \"%s\", \"rect\": [%d, %d, %d, %d], \"frame\": %d, \"shade\": %.2f}",
+                         separator, tools::PuzzleSlotSprite(plan, slot).c_str(), tools::PuzzleSprite(plan).c_str(),
+                         col * w, row * h, w, h, kSlotFrame, double(kSlotShade));
+            separator = ",\n";
+            std::error_code ignored;
+            std::filesystem::remove(dir / (tools::PuzzleSlotSprite(plan, slot) + ".png"), ignored);
+        }
     }
-    return ok;
+    std::fprintf(out, "\n}\n");
+    return std::fclose(out) == 0;
 }
 
 Rgba Shine(float x, float y) {
@@ -474,23 +494,25 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = argc > 1 ? argv[1] : SCRAPER_SOURCE_ASSETS "/sprites";
     std::filesystem::create_directories(dir);
     bool ok = true;
-    int written = 0;
+    int written = 0, slots = 0;
     for (const tools::PuzzlePlan& plan : tools::PuzzlePlans()) {
         ok = ok && WritePuzzle(dir, plan);
-        written += 1 + plan.columns * plan.rows;
+        ++written;
+        slots += plan.columns * plan.rows;
     }
+    ok = ok && WriteSlots(dir);
     const struct {
         const char* file;
         Rgba (*paint)(float, float);
     } extras[] = {{"shine.png", Shine}, {"emoji_sad.png", SadFace}};
     for (const auto& e : extras) {
-        ok = ok && Write(dir / e.file, 256, 256, Render(e.paint, 256, 0, 0, 256, 256, false));
+        ok = ok && Write(dir / e.file, 256, 256, Render(e.paint, 256, 0, 0, 256, 256));
         ++written;
     }
     if (!ok) {
         std::fprintf(stderr, "make_puzzles: cannot write to %s\n", dir.c_str());
         return 1;
     }
-    std::printf("make_puzzles: wrote %d sprites to %s\n", written, dir.c_str());
+    std::printf("make_puzzles: wrote %d sprites and %d slot cells to %s\n", written, slots, dir.c_str());
     return 0;
 }

@@ -17,7 +17,7 @@ class ComponentRegistry;
 
 class Image : public Component {
 public:
-    std::string sprite;             // name of a PNG under assets/sprites, without ".png"; empty: plain colour
+    std::string sprite;             // a sprite of assets/sprites (a PNG without ".png", or a cell); empty: plain colour
     glm::vec4 color{1.0f};          // multiplies the sprite
     bool raycastTarget = true;      // takes taps (and so hides what lies under it from them)
     float border = 0.0f;            // canvas pixels the sprite's corners keep; 0: stretched whole

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -10,15 +11,6 @@
 #include "platform/render/Font.h"
 #include "platform/render/PrimitiveMeshes.h"
 #include "platform/render/ShaderSource.h"
-
-// A private copy of stb_image for this file.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace platform {
 namespace {
@@ -65,7 +57,7 @@ constexpr GLsizei kShadowMapSize = kShadowMapTexels;  // the batcher fits its bo
 }  // namespace
 
 GlRenderDevice::GlRenderDevice(std::string spritesDir, const Font* font, Log& log)
-    : spritesDir_(std::move(spritesDir)), font_(font), log_(log) {
+    : sprites_(std::move(spritesDir)), font_(font), log_(log) {
     meshProgram_ = Link(kMeshVertexShader, kMeshFragmentShader);
     shadowProgram_ = Link(kShadowVertexShader, kShadowFragmentShader);
     uiProgram_ = Link(kUiVertexShader, kUiFragmentShader);
@@ -266,14 +258,11 @@ GLuint GlRenderDevice::Texture(const std::string& name) {
         for (size_t i = 0; i < font_->atlas().size(); ++i) rgba[i * 4 + 3] = font_->atlas()[i];
         t = Upload(font_->atlasWidth(), font_->atlasHeight(), rgba.data(), false);
     } else if (!name.empty() && name != kFontTexture) {
-        const std::string path = spritesDir_ + "/" + name + ".png";
-        int w = 0, h = 0, n = 0;
-        if (stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &n, 4)) {
-            t = Upload(w, h, pixels, true);
-            stbi_image_free(pixels);
-        } else {
-            log_.Warning("sprite " + path + " cannot be read (" + stbi_failure_reason() + "); drawn plain");
-        }
+        std::string error;
+        if (std::optional<SpriteImage> image = sprites_.Pixels(name, error))
+            t = Upload(image->width, image->height, image->rgba.data(), true);
+        else
+            log_.Warning(error + "; drawn plain");
     }
     if (!t) t = name.empty() ? 0 : Texture("");
     if (!t) {

@@ -13,6 +13,7 @@
 #include "platform/window/Gl.h"
 
 #include "platform/render/RenderDevice.h"
+#include "platform/sprites/SpriteFolder.h"
 
 namespace platform {
 
@@ -21,7 +22,7 @@ class Log;
 
 class GlRenderDevice : public RenderDevice {
 public:
-    // Sprites and mesh textures are read from `spritesDir`/<name>.png. Throws
+    // Sprites and mesh textures are read from `spritesDir` (a PNG or a cell of one, see SpriteFolder). Throws
     // std::runtime_error with the compiler's message when a shader does not build.
     GlRenderDevice(std::string spritesDir, const Font* font, Log& log);
     ~GlRenderDevice() override;
@@ -72,7 +73,7 @@ private:
     GLuint TextureOf(CachedTexture& cached, const std::string& name);
     GLuint Upload(int width, int height, const std::uint8_t* rgba, bool repeat);
 
-    std::string spritesDir_;
+    SpriteFolder sprites_;  // the sprite files textures are made from
     const Font* font_;
     Log& log_;
     GLuint meshProgram_ = 0, shadowProgram_ = 0, uiProgram_ = 0;
