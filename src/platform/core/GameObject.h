@@ -49,6 +49,10 @@ public:
     T* GetComponent() const;
     template <class T>
     std::vector<T*> GetComponents() const;
+    // Calls visit(T&) for each component of type T, in order, with no list made (for the
+    // searches a frame repeats); visit must not add or remove components of this object.
+    template <class T, class F>
+    void ForEachComponent(F&& visit) const;
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -126,6 +130,12 @@ std::vector<T*> GameObject::GetComponents() const {
     for (const auto& c : components_)
         if (auto* t = AsComponent<T>(c.get())) out.push_back(t);
     return out;
+}
+
+template <class T, class F>
+void GameObject::ForEachComponent(F&& visit) const {
+    for (const auto& c : components_)
+        if (auto* t = AsComponent<T>(c.get())) visit(*t);
 }
 
 template <class T>

@@ -23,9 +23,13 @@ namespace {
 // The fill bar whose filled part is `image` (or whose own rectangle holds it), or null.
 const FillBar* FillingBar(const GameObject& object, const Image& image) {
     if (const FillBar* own = object.GetComponent<FillBar>(); own && !own->fillImage) return own;
-    for (const Transform* t = object.transform().parent(); t; t = t->parent())
-        for (const FillBar* bar : t->gameObject().GetComponents<FillBar>())
-            if (bar->fillImage.Get() == &image) return bar;
+    for (const Transform* t = object.transform().parent(); t; t = t->parent()) {
+        const FillBar* found = nullptr;
+        t->gameObject().ForEachComponent<FillBar>([&](const FillBar& bar) {
+            if (!found && bar.fillImage.Get() == &image) found = &bar;
+        });
+        if (found) return found;
+    }
     if (const FillBar* own = object.GetComponent<FillBar>(); own && own->fillImage.Get() == &image) return own;
     return nullptr;
 }
@@ -104,8 +108,9 @@ void UiBatcher::AddObject(const InputState& input, const GameObject& object, Ren
         const glm::vec2 size = rt->rect().size * glm::abs(glm::vec2(rt->lossyScale()));
         own = {glm::vec2(rt->TransformPoint(glm::vec3(rt->rect().center(), 0.0f))) - size * 0.5f, size};
     }
-    for (const Image* image : object.GetComponents<Image>()) {
-        if (!image->enabled() || image->color.w <= 0.0f) continue;
+    object.ForEachComponent<Image>([&](const Image& img) {
+        const Image* image = &img;
+        if (!image->enabled() || image->color.w <= 0.0f) return;
         UiQuad q;
         q.min = own.min();
         q.max = own.max();
@@ -113,21 +118,23 @@ void UiBatcher::AddObject(const InputState& input, const GameObject& object, Ren
         q.uvMin = {0.0f, 1.0f};  // sprites are stored top row first
         q.uvMax = {1.0f, 0.0f};
         q.color = image->color;
-        if (const FillBar* bar = FillingBar(object, *image)) {
+        const FillBar* bar = FillingBar(object, *image);
+        if (bar) {
             q.max.x = q.min.x + own.size.x * bar->fill();
             q.uvMax.x = bar->fill();
-            if (bar->fill() <= 0.0f) continue;
+            if (bar->fill() <= 0.0f) return;
         }
         if (HeldDown(input, object, rect)) q.color = glm::vec4(glm::vec3(q.color) * kPressedShade, q.color.w);
         const float canvasToScreen = rt->rect().size.y != 0.0f ? own.size.y / rt->rect().size.y : 1.0f;
         const float border = image->border * std::abs(canvasToScreen);
-        if (border > 0.0f && angle == 0.0f && !FillingBar(object, *image) && !image->sprite.empty())
+        if (border > 0.0f && angle == 0.0f && !bar && !image->sprite.empty())
             AddSliced(q, border, QuadsFor(frame, image->sprite));
         else
             QuadsFor(frame, image->sprite).push_back(q);
-    }
-    for (const Text* text : object.GetComponents<Text>())
-        if (text->enabled() && font_ && !text->text.empty()) AddText(*text, object, frame);
+    });
+    object.ForEachComponent<Text>([&](const Text& text) {
+        if (text.enabled() && font_ && !text.text.empty()) AddText(text, object, frame);
+    });
 }
 
 // Nine quads: the corners `border` pixels square (at most half the rectangle) on the sprite's

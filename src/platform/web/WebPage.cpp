@@ -83,18 +83,20 @@ void SetPageProgress(double frames, double gameTime) {
     }, frames, gameTime);
 }
 
-double PageTimeMs() { return EM_ASM_DOUBLE({ return performance.now(); }); }
+// Straight to the browser's clock (emscripten_get_now is performance.now()), without the
+// argument packing of an inline script: a frame reads it a few times.
+double PageTimeMs() { return emscripten_get_now(); }
 
 glm::ivec2 ViewportSize() {
-    // The page's screen element: the viewport less the safe areas.
-    return {EM_ASM_INT({
-                const screen = document.getElementById("screen");
-                return screen ? screen.clientWidth : window.innerWidth;
-            }),
-            EM_ASM_INT({
-                const screen = document.getElementById("screen");
-                return screen ? screen.clientHeight : window.innerHeight;
-            })};
+    // The page's screen element: the viewport less the safe areas. One call a frame, both
+    // sides in one number (each below 65536), the element looked up once.
+    const int packed = EM_ASM_INT({
+        const screen = Module.scraperScreen || (Module.scraperScreen = document.getElementById("screen"));
+        const w = screen ? screen.clientWidth : window.innerWidth;
+        const h = screen ? screen.clientHeight : window.innerHeight;
+        return (Math.min(w, 32767) << 16) | Math.min(h, 65535);
+    });
+    return {packed >> 16, packed & 0xffff};
 }
 
 }  // namespace platform::web

@@ -108,6 +108,36 @@ void GlRenderDevice::FindUniforms() {
     uniforms_.shadowLightViewProjection = glGetUniformLocation(shadowProgram_, "uLightViewProjection");
     uniforms_.uiScreenSize = glGetUniformLocation(uiProgram_, "uScreenSize");
     uniforms_.uiTexture = glGetUniformLocation(uiProgram_, "uTexture");
+    SetFixedUniforms();
+}
+
+// What never changes is set once: a program keeps its uniforms' values between draws.
+void GlRenderDevice::SetFixedUniforms() {
+    glUseProgram(meshProgram_);
+    glUniform1f(uniforms_.shadowTexel, 1.0f / float(kShadowMapSize));
+    glUniform1i(uniforms_.shadowMap, 1);
+    glUniform1i(uniforms_.texture, 0);
+    glUseProgram(uiProgram_);
+    glUniform1i(uniforms_.uiTexture, 0);
+    glUseProgram(0);
+}
+
+// The sun, the sky and the fog stay the same from frame to frame in a level: they go up
+// again only when one of them changed.
+void GlRenderDevice::SetLighting(const ViewSetup& view, bool shadows) {
+    const Lighting now{view.lightDirection, view.lightColor, view.ambient,  view.skyColor,
+                       view.groundColor,    view.fogColor,   view.fogRange, shadows ? 1.0f : 0.0f};
+    if (lighting_ && *lighting_ == now) return;
+    const Uniforms& u = uniforms_;
+    glUniform3fv(u.lightDirection, 1, glm::value_ptr(now.lightDirection));
+    glUniform3fv(u.lightColor, 1, glm::value_ptr(now.lightColor));
+    glUniform1f(u.ambient, now.ambient);
+    glUniform3fv(u.skyColor, 1, glm::value_ptr(now.skyColor));
+    glUniform3fv(u.groundColor, 1, glm::value_ptr(now.groundColor));
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(now.fogColor));
+    glUniform2fv(u.fogRange, 1, glm::value_ptr(now.fogRange));
+    glUniform1f(u.shadows, now.shadows);
+    lighting_ = now;
 }
 
 void GlRenderDevice::CreateMeshes() {
@@ -331,27 +361,17 @@ void GlRenderDevice::DrawMeshes(const RenderFrame& frame) {
     const glm::mat4 viewProjection = frame.view.projection * frame.view.view;
     const Uniforms& u = uniforms_;
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(u.lightDirection, 1, glm::value_ptr(frame.view.lightDirection));
-    glUniform3fv(u.lightColor, 1, glm::value_ptr(frame.view.lightColor));
-    glUniform1f(u.ambient, frame.view.ambient);
-    glUniform3fv(u.skyColor, 1, glm::value_ptr(frame.view.skyColor));
-    glUniform3fv(u.groundColor, 1, glm::value_ptr(frame.view.groundColor));
     glUniform3fv(u.cameraPosition, 1, glm::value_ptr(frame.view.cameraPosition));
-    glUniform3fv(u.fogColor, 1, glm::value_ptr(frame.view.fogColor));
-    glUniform2fv(u.fogRange, 1, glm::value_ptr(frame.view.fogRange));
     glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, glm::value_ptr(frame.view.lightViewProjection));
-    const bool shadows = frame.view.shadows && shadowFramebuffer_;
-    glUniform1f(u.shadows, shadows ? 1.0f : 0.0f);
-    glUniform1f(u.shadowTexel, 1.0f / float(kShadowMapSize));
-    glUniform1i(u.shadowMap, 1);
+    SetLighting(frame.view, frame.view.shadows && shadowFramebuffer_);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    glUniform1i(u.texture, 0);
     glActiveTexture(GL_TEXTURE0);
     // Each call the browser's WebGL layer checks and forwards costs the page's main thread:
-    // the texture and the textured switch are set only when they change from batch to batch.
+    // the texture and the textured switch are set only when they change from batch to batch
+    // (the switch keeps its value into the next frame).
     GLuint bound = 0;
-    int textured = -1;
+    int& textured = textured_;
     for (size_t i = 0; i < frame.batches.size(); ++i) {
         const DrawBatch& batch = frame.batches[i];
         if (batch.instances.empty()) continue;
@@ -380,8 +400,8 @@ void GlRenderDevice::DrawUi(const RenderFrame& frame) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(uiProgram_);
-    glUniform2f(uniforms_.uiScreenSize, frame.uiScreenSize.x, frame.uiScreenSize.y);
-    glUniform1i(uniforms_.uiTexture, 0);
+    if (frame.uiScreenSize != uiScreenSize_) glUniform2f(uniforms_.uiScreenSize, frame.uiScreenSize.x, frame.uiScreenSize.y);
+    uiScreenSize_ = frame.uiScreenSize;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,18 @@ private:
         std::uint64_t revision = 0;  // the batch revision in the buffer; 0: none
         CachedTexture texture;       // the texture it drew with last
     };
+    // The lit pass's uniforms that stay the same from frame to frame in a level.
+    struct Lighting {
+        glm::vec3 lightDirection, lightColor;
+        float ambient;
+        glm::vec3 skyColor, groundColor, fogColor;
+        glm::vec2 fogRange;
+        float shadows;
+        bool operator==(const Lighting&) const = default;
+    };
     void FindUniforms();
+    void SetFixedUniforms();
+    void SetLighting(const ViewSetup& view, bool shadows);  // with the mesh program in use
     void CreateMeshes();
     BatchBuffers& BuffersFor(size_t index, PrimitiveMesh mesh);
     void UploadInstances(BatchBuffers& buffers, const DrawBatch& batch);
@@ -82,6 +94,9 @@ private:
     std::vector<BatchBuffers> batches_;
     GLuint uiVao_ = 0, uiVbo_ = 0;
     Uniforms uniforms_;
+    std::optional<Lighting> lighting_;      // what the mesh program holds; none: not set yet
+    int textured_ = -1;                     // the mesh program's textured switch; -1: not set yet
+    glm::vec2 uiScreenSize_{-1.0f};         // what the UI program holds
     std::map<std::string, GLuint> textures_;
     std::vector<CachedTexture> uiTextures_;  // the texture each UI batch drew with last
     std::vector<float> uiVertices_;
