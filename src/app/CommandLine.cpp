@@ -51,6 +51,15 @@ double ParseSeconds(const std::string& text) {
     return v;
 }
 
+// Game seconds per second of the clock, above 0 and at most kMaxPace.
+double ParsePace(const std::string& text) {
+    double v = 0.0;
+    if (!platform::ParseDouble(text, v) || !std::isfinite(v) || v <= 0.0 || v > kMaxPace)
+        throw CommandLineError("--pace needs game seconds a second, above 0 and at most " +
+                               std::to_string(static_cast<long long>(kMaxPace)) + ", not '" + text + "'");
+    return v;
+}
+
 long long ParseFrames(const std::string& text) {
     const long long frames = ParseInteger<long long>("--frames", text, 0);
     if (frames > kMaxRunFrames)
@@ -74,10 +83,10 @@ void CheckReplayOptions(const CommandLine& line, const std::vector<std::string>&
     };
     if (!line.replayFile.empty())
         check("--replay", {"--input", "--autoplay", "--demo", "--scene", "--seed", "--ads", "--screenshot", "--watch",
-                           "--bug-report"});
+                           "--bug-report", "--pace"});
     if (!line.bugReport.empty())
         check("--bug-report", {"--headless", "--input", "--autoplay", "--demo", "--scene", "--seed", "--ads",
-                               "--screenshot", "--watch", "--frames", "--seconds", "--dump-store"});
+                               "--screenshot", "--watch", "--frames", "--seconds", "--pace", "--dump-store"});
     if (line.watch && line.headless) throw CommandLineError("--watch needs the window; drop --headless");
 }
 
@@ -152,6 +161,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
         }
         else if (option == "--frames") line.frames = ParseFrames(value());
         else if (option == "--seconds") line.seconds = ParseSeconds(value());
+        else if (option == "--pace") line.pace = ParsePace(value());
         else if (option == "--seed") line.seed = ParseInteger<unsigned long long>(option, value(), 0);
         else if (option == "--scene") line.scene = ParseInteger<int>(option, value(), 0);
         else if (option == "--data-dir") {
@@ -195,6 +205,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const Command
     if (line.headless && !line.screenshot.empty())
         throw CommandLineError("--screenshot needs the window; drop --headless");
     if (line.headless && windowGiven) throw CommandLineError("--window needs the window; drop --headless");
+    if (line.pace && !line.headless) throw CommandLineError("--pace needs --headless (the window plays at the clock's pace)");
     CheckReplayOptions(line, given);
     line.dataDirGiven = dataDirGiven;
     if (!dataDirGiven && line.dataDir.empty())
@@ -215,6 +226,8 @@ std::string Usage() {
            "  --frames N         run N frames, then quit\n"
            "  --seconds S        run S seconds of game time (60 frames a second), then quit\n"
            "                     (without either: 10 seconds)\n"
+           "  --pace F           (headless) play at most F game seconds a second of the clock,\n"
+           "                     e.g. --pace 1000; without it as fast as the machine goes\n"
            "  --data-dir DIR     where the progress store lives (default $XDG_DATA_HOME/scraper\n"
            "                     or ~/.local/share/scraper)\n"
            "  --assets DIR       where scenes, sounds, sprites and settings are read from\n"

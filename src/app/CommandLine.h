@@ -15,6 +15,7 @@ struct CommandLine {
     bool headless = false;          // --headless: no window, no sound, the fixed 1/60 s clock
     std::optional<long long> frames;// --frames N
     std::optional<double> seconds;  // --seconds S (game time at 60 frames a second)
+    std::optional<double> pace;     // --pace F: a headless run plays at most F game seconds a second
     std::string dataDir;            // --data-dir DIR: where the progress store lives
     unsigned long long seed = 1;    // --seed N
     std::string assetsDir;          // --assets DIR: scenes, sounds, sprites and settings
@@ -48,6 +49,8 @@ constexpr double kDefaultRunSeconds = 10.0;
 // count neither overflows nor outlasts the machine.
 constexpr double kMaxRunSeconds = 1'000'000.0;
 constexpr long long kMaxRunFrames = 60'000'000;
+// Fastest --pace: game seconds a second of the clock.
+constexpr double kMaxPace = 1'000'000.0;
 
 // Defaults that come from the environment and the installation.
 struct CommandLineDefaults {

@@ -1,5 +1,6 @@
 #include "app/HeadlessRunner.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -7,6 +8,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "app/BugReport.h"
 #include "app/GameSession.h"
@@ -92,6 +94,25 @@ bool BotDone(const CommandLine& line, const Autoplay& bot) {
     return bot.wrapped();
 }
 
+// With --pace, holds the run back so that frame `done` ends no sooner than its game time over
+// the pace after the start; a slower machine just runs behind. Only the clock waits: what
+// happens in the run never depends on it.
+class Pacer {
+public:
+    explicit Pacer(std::optional<double> pace) : pace_(pace), start_(std::chrono::steady_clock::now()) {}
+
+    void AfterFrame(long long done) const {
+        if (!pace_) return;
+        const double seconds = static_cast<double>(done) * platform::GameTime::kFixedFrameTime / *pace_;
+        std::this_thread::sleep_until(start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                   std::chrono::duration<double>(seconds)));
+    }
+
+private:
+    std::optional<double> pace_;
+    std::chrono::steady_clock::time_point start_;
+};
+
 }  // namespace
 
 void ReportPlayer(const platform::World& world, std::ostream& err) {
@@ -116,8 +137,10 @@ int RunHeadless(const CommandLine& line, std::ostream& out, std::ostream& err) {
         const long long frames = AutoplayUntilDone(line) ? static_cast<long long>(kAutoplayLimitSeconds * 60.0)
                                                          : FramesToRun(line);
         Autoplay* bot = session->game.bot();
+        const Pacer pacer(line.pace);
         for (long long i = 0; i < frames && !quit.Asked(err); ++i) {
             session->game.world().Frame(platform::GameTime::kFixedFrameTime);
+            pacer.AfterFrame(i + 1);
             if (AutoplayUntilDone(line) && BotDone(line, *bot)) break;
         }
         if (bot) err << "autoplay: " << bot->levelsCleared() << " levels cleared"

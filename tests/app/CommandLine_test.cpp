@@ -92,6 +92,10 @@ TEST(CommandLineTest, BadArgumentsGiveOneLineErrors) {
         {{"--window", "720x9000"}, "--window needs WIDTHxHEIGHT in pixels (64 to 8192 each), e.g. 720x960, not '720x9000'"},
         {{"--window", "wide"}, "--window needs WIDTHxHEIGHT in pixels (64 to 8192 each), e.g. 720x960, not 'wide'"},
         {{"--headless", "--window", "720x960"}, "--window needs the window; drop --headless"},
+        {{"--headless", "--pace", "0"}, "--pace needs game seconds a second, above 0 and at most 1000000, not '0'"},
+        {{"--headless", "--pace", "nan"}, "--pace needs game seconds a second, above 0 and at most 1000000, not 'nan'"},
+        {{"--headless", "--pace", "2e6"}, "--pace needs game seconds a second, above 0 and at most 1000000, not '2e6'"},
+        {{"--pace", "1000"}, "--pace needs --headless (the window plays at the clock's pace)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);

@@ -104,12 +104,23 @@ TEST(ScraperTest, HeadlessRunDumpsTheStoreAsJson) {
     TempDir tmp;
     const fs::path data = tmp.path() / "data";
     std::ofstream(tmp.path() / "input.txt") << "# press and drive\n0.1 hold 540 300 stick 0 1\n0.5 release\n";
-    const ProcessResult r = RunScraper("--headless --frames 60 --data-dir '" + data.string() + "' --input '" +
+    const ProcessResult r = RunScraper("--headless --scene 2 --frames 60 --data-dir '" + data.string() + "' --input '" +
                                  (tmp.path() / "input.txt").string() + "' --seed 5 --dump-store",
                              tmp);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(nlohmann::json::parse(r.out).is_object()) << r.out;
     EXPECT_TRUE(fs::is_regular_file(data / "progress.sqlite"));
+
+    // Held back to the clock (60 frames at 10 game seconds a second: a tenth of a second), the
+    // run is the same run.
+    const fs::path paced = tmp.path() / "paced";
+    const ProcessResult p = RunScraper("--headless --scene 2 --frames 60 --pace 10 --data-dir '" + paced.string() + "' --input '" +
+                                           (tmp.path() / "input.txt").string() + "' --seed 5 --dump-store",
+                                       tmp);
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(p.out, r.out);
+    ASSERT_NE(r.err.find("player at"), std::string::npos) << r.err;
+    EXPECT_EQ(p.err.substr(p.err.find("player at")), r.err.substr(r.err.find("player at")));
 }
 
 TEST(ScraperTest, FreshRunStartsTheFirstLevelAndReportsItOnce) {
