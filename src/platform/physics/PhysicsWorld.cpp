@@ -70,15 +70,17 @@ bool TurnedAboutUpOnly(const btMatrix3x3& m) {
 }
 
 // How close to touching a quick test leaves a pair to Bullet's own test, on either side of
-// touching, so that whatever Bullet answers otherwise than the plain geometry is still Bullet's
-// answer. Each band is several times wider than the widest gap at which Bullet's test gives
-// another answer than the geometry (sizes of a few metres, anywhere in a big yard).
+// touching, so that wherever Bullet answers otherwise than the plain geometry the answer is still
+// Bullet's. A band is narrowed only where it stays several times wider than the widest gap at
+// which Bullet was seen to answer otherwise (pieces of a few metres, anywhere in a big yard);
+// CloseContacts_test checks placements about every edge against Bullet asked directly.
 struct CloseBand {
     btScalar apart;        // closer than this apart: Bullet's call
     btScalar overlapping;  // overlapping by less than this: Bullet's call
 };
 // Two boxes with sharp corners, by GJK and EPA without margins: EPA takes shapes closer than
-// 0.1 mm as touching, and now and then misses an overlap of up to nearly 1 mm.
+// 0.1 mm as touching, and now and then misses an overlap of up to about 1 mm, so overlaps
+// shallower than that stay Bullet's call as they always were.
 constexpr CloseBand kSharpBoxes{btScalar(2e-4), btScalar(1e-3)};
 // An upright capsule against a sharp box: GJK alone decides (the capsule's radius is its
 // margin, so EPA is never asked), within a micrometre of the geometry. A capsule much thinner
