@@ -8,13 +8,12 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btContinuousConvexCollision.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
-#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
-#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/detail/Bullet.h"
+#include "platform/physics/detail/SharpOverlap.h"
 
 namespace platform {
 
@@ -311,15 +310,8 @@ bool TouchesBox(const btCollisionObject& object, glm::vec3 centre, glm::vec3 hal
         sharp->setMargin(0);
         other = &*sharp;
     }
-    btVoronoiSimplexSolver simplex;
-    btGjkEpaPenetrationDepthSolver depth;
-    btGjkPairDetector gjk(other, &box, &simplex, &depth);
-    btGjkPairDetector::ClosestPointInput in;
-    in.m_transformA = object.getWorldTransform();
-    in.m_transformB = btTransform(btQuaternion(0, 0, 0, 1), boxCentre);
-    btPointCollector out;
-    gjk.getClosestPoints(in, out, nullptr);
-    return out.m_hasResult && out.m_distance < 0;
+    // Bullet's GJK pair detector decides, as it always did (with less work for two sharp boxes).
+    return SharpShapesOverlap(*other, object.getWorldTransform(), box, btTransform(btQuaternion(0, 0, 0, 1), boxCentre));
 }
 
 }  // namespace
