@@ -178,7 +178,11 @@ bool SharpShapesOverlap(const btConvexShape& a, const btTransform& atA, const bt
     }
 
     if (!(isValid && ((distance < 0) || (distance * distance < maximumDistanceSquared)))) return false;
-    // The detector's last look along GJK's own axis, which can raise the distance.
+    // The detector's last look: along GJK's own axis (d2) and both ways along the answer's normal
+    // (d1, d0). It can only raise the distance, to d2 when d2 beats the other three: an answer
+    // apart stays apart, and an overlap stays one unless d2 finds the shapes apart.
+    if (!(distance < 0)) return false;
+    if (!orgNormalInB.length2()) return true;
     btScalar d2 = 0.f;
     {
         btVector3 separatingAxisInA = (-orgNormalInB) * localTransA.getBasis();
@@ -188,6 +192,7 @@ bool SharpShapesOverlap(const btConvexShape& a, const btTransform& atA, const bt
         btVector3 w = pWorld - qWorld;
         d2 = orgNormalInB.dot(w) - margin;
     }
+    if (!(d2 >= 0)) return true;
     btScalar d1 = 0;
     {
         btVector3 separatingAxisInA = (normalInB)*localTransA.getBasis();
@@ -206,10 +211,7 @@ bool SharpShapesOverlap(const btConvexShape& a, const btTransform& atA, const bt
         btVector3 w = pWorld - qWorld;
         d0 = normalInB.dot(w) - margin;
     }
-    if (d1 > d0) normalInB *= -1;
-    if (orgNormalInB.length2() && d2 > d0 && d2 > d1 && d2 > distance) distance = d2;
-    // The point collector keeps the distance when it is below its first, very large one.
-    return distance < btScalar(BT_LARGE_FLOAT) && distance < 0;
+    return !(d2 > d0 && d2 > d1 && d2 > distance);
 }
 
 }  // namespace platform
