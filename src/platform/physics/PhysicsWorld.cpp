@@ -8,13 +8,12 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btContinuousConvexCollision.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
-#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
-#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/detail/Bullet.h"
+#include "platform/physics/detail/SharpOverlap.h"
 
 namespace platform {
 
@@ -64,14 +63,39 @@ bool Unturned(const btCollisionObject& o) {
     return m[0] == btVector3(1, 0, 0) && m[1] == btVector3(0, 1, 0) && m[2] == btVector3(0, 0, 1);
 }
 
-// Closer to touching than this, the quick tests below leave the answer to GJK, so that a
-// grazing contact is decided exactly as it always was.
-constexpr btScalar kTooCloseToCall = btScalar(1e-3);
+// Turned about the vertical alone (a vehicle's roller): its up axis is the world's, exactly.
+bool TurnedAboutUpOnly(const btMatrix3x3& m) {
+    return m[1] == btVector3(0, 1, 0) && m[0][1] == 0 && m[2][1] == 0;
+}
+
+// How close to touching a quick test leaves a pair to Bullet's own test, on either side of
+// touching, so that wherever Bullet answers otherwise than the plain geometry the answer is still
+// Bullet's. A band is narrowed only where it stays several times wider than the widest gap at
+// which Bullet was seen to answer otherwise (pieces of a few metres, anywhere in a big yard);
+// CloseContacts_test checks placements about every edge against Bullet asked directly.
+struct CloseBand {
+    btScalar apart;        // closer than this apart: Bullet's call
+    btScalar overlapping;  // overlapping by less than this: Bullet's call
+};
+// Two boxes with sharp corners, by GJK and EPA without margins: EPA takes shapes closer than
+// 0.1 mm as touching, and now and then misses an overlap of up to about 1 mm, so overlaps
+// shallower than that stay Bullet's call as they always were.
+constexpr CloseBand kSharpBoxes{btScalar(2e-4), btScalar(1e-3)};
+// An upright capsule against a sharp box: GJK alone decides (the capsule's radius is its
+// margin, so EPA is never asked), within a micrometre of the geometry. A capsule much thinner
+// than 1 cm (EPA's 1 mm) is left to the wider band.
+constexpr CloseBand kCapsuleAndSharpBox{btScalar(1e-4), btScalar(1e-4)};
+constexpr btScalar kWideCapsule = btScalar(1e-2);
+// A box turned about the vertical alone against a square one, by Bullet's box-box test: for
+// such a pair its face axes alone separate them, tested as here in single precision.
+constexpr CloseBand kUprightBoxes{btScalar(1e-4), btScalar(1e-4)};
+// Any other pair: 1 mm either side.
+constexpr CloseBand kAnyPair{btScalar(1e-3), btScalar(1e-3)};
 
 // How the quick tests answer: clearly apart, clearly overlapping, or too close to call.
-std::optional<bool> Call(btScalar separation) {
-    if (separation > kTooCloseToCall) return false;
-    if (separation < -kTooCloseToCall) return true;
+std::optional<bool> Call(btScalar separation, const CloseBand& band) {
+    if (separation > band.apart) return false;
+    if (separation < -band.overlapping) return true;
     return std::nullopt;
 }
 
@@ -80,7 +104,7 @@ std::optional<bool> Call(btScalar separation) {
 // their nine cross products. The separation is the largest gap (negative: the smallest
 // overlap) of the boxes' shadows on any of the axes.
 std::optional<bool> TurnedBoxTouchesBox(const btTransform& at, const btVector3& half, const btVector3& centre,
-                                        const btVector3& boxHalf) {
+                                        const btVector3& boxHalf, const CloseBand& band) {
     const btMatrix3x3& r = at.getBasis();  // column j: the turned box's axis j in the world
     const btVector3 t = at.getOrigin() - centre;
     btScalar ar[3][3];
@@ -111,7 +135,7 @@ std::optional<bool> TurnedBoxTouchesBox(const btTransform& at, const btVector3& 
             separation = std::max(separation, (btFabs(d) - ra - rb) / length);
         }
     }
-    return Call(separation);
+    return Call(separation, band);
 }
 
 // Whether an upright capsule (its axis along the world's y) overlaps the box square to the
@@ -134,7 +158,7 @@ std::optional<bool> UprightCapsuleTouchesBox(const btTransform& at, const btCaps
     const btScalar dz = outside(o.z(), o.z(), boxHalf.z());
     const btScalar gap = btSqrt(dx * dx + dy * dy + dz * dz);
     // Inside the box the segment's depth is not measured: it overlaps by the radius at least.
-    return Call(gap - capsule.getRadius());
+    return Call(gap - capsule.getRadius(), capsule.getRadius() >= kWideCapsule ? kCapsuleAndSharpBox : kAnyPair);
 }
 
 // Distance from the segment p0-p1 to the box of half size `half` centred at the origin, square
@@ -199,7 +223,7 @@ std::optional<bool> CapsuleTouchesRoundedBox(const btCollisionObject& capsuleObj
     const btVector3 p0 = boxAt.invXform(at(end));
     const btVector3 p1 = boxAt.invXform(at(-end));
     const double gap = SegmentBoxDistance(p0, p1, core) - double(capsule.getMargin()) - double(box.getMargin());
-    return Call(btScalar(gap));
+    return Call(btScalar(gap), kAnyPair);
 }
 
 // The quick answer for a pair of a capsule and a box, or of a turned box and an unturned one;
@@ -216,7 +240,8 @@ std::optional<bool> QuickPairOverlap(const btCollisionObject& a, const btCollisi
     return TurnedBoxTouchesBox(turned.getWorldTransform(),
                                static_cast<const btBoxShape*>(turned.getCollisionShape())->getHalfExtentsWithMargin(),
                                square.getWorldTransform().getOrigin(),
-                               static_cast<const btBoxShape*>(square.getCollisionShape())->getHalfExtentsWithMargin());
+                               static_cast<const btBoxShape*>(square.getCollisionShape())->getHalfExtentsWithMargin(),
+                               TurnedAboutUpOnly(turned.getWorldTransform().getBasis()) ? kUprightBoxes : kAnyPair);
 }
 
 // Whether the broadphase pair's shapes overlap now.
@@ -268,7 +293,8 @@ bool TouchesBox(const btCollisionObject& object, glm::vec3 centre, glm::vec3 hal
     std::optional<bool> quick;
     if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
         quick = TurnedBoxTouchesBox(object.getWorldTransform(),
-                                    static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), boxCentre, boxHalf);
+                                    static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), boxCentre, boxHalf,
+                                    kSharpBoxes);
     else if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE)
         quick = UprightCapsuleTouchesBox(object.getWorldTransform(), *static_cast<const btCapsuleShape*>(shape),
                                          boxCentre, boxHalf);
@@ -284,15 +310,8 @@ bool TouchesBox(const btCollisionObject& object, glm::vec3 centre, glm::vec3 hal
         sharp->setMargin(0);
         other = &*sharp;
     }
-    btVoronoiSimplexSolver simplex;
-    btGjkEpaPenetrationDepthSolver depth;
-    btGjkPairDetector gjk(other, &box, &simplex, &depth);
-    btGjkPairDetector::ClosestPointInput in;
-    in.m_transformA = object.getWorldTransform();
-    in.m_transformB = btTransform(btQuaternion(0, 0, 0, 1), boxCentre);
-    btPointCollector out;
-    gjk.getClosestPoints(in, out, nullptr);
-    return out.m_hasResult && out.m_distance < 0;
+    // Bullet's GJK pair detector decides, as it always did (with less work for two sharp boxes).
+    return SharpShapesOverlap(*other, object.getWorldTransform(), box, btTransform(btQuaternion(0, 0, 0, 1), boxCentre));
 }
 
 }  // namespace

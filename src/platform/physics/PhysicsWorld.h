@@ -19,6 +19,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/ObjectPool.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 
@@ -108,7 +109,8 @@ private:
     std::unique_ptr<Bullet> bullet_;
     std::vector<PhysicsBody*> bodies_;  // every registered collider's, in no order
     std::vector<PhysicsBody*> syncList_;
-    std::map<PairKey, PairState> overlaps_;
+    // Pairs start and end as the roller runs over the floor: their entries come from the pool.
+    std::map<PairKey, PairState, std::less<PairKey>, PoolAllocator<std::pair<const PairKey, PairState>>> overlaps_;
     std::vector<PendingEvent> events_;
     std::vector<PendingEvent> dispatching_;  // the list Dispatch walks, kept for its room
     std::uint64_t nextSerial_ = 1;
