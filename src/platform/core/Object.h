@@ -18,7 +18,9 @@ public:
 
     void Hold() { holders_.fetch_add(1, std::memory_order_relaxed); }
     void Release() {
-        if (holders_.fetch_sub(1, std::memory_order_acq_rel) == 1) Free(this);
+        // The only holder left needs no atomic step: nobody else can hold or let go meanwhile.
+        if (holders_.load(std::memory_order_acquire) == 1 || holders_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            Free(this);
     }
 
     bool alive = true;

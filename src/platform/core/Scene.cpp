@@ -49,6 +49,18 @@ void Scene::LinkLoaded(GameObject& object, GameObject* parent) {
     t.MarkDirty();
 }
 
+void Scene::ReserveObjects(size_t count) { objects_.reserve(objects_.size() + count); }
+
+void Scene::ReserveComponents(const ComponentType& type, size_t count) {
+    std::vector<Component*>& members = kinds_[KindOf(&type, true)].members;
+    members.reserve(members.size() + count);
+}
+
+void Scene::ReserveChildren(GameObject& parent, size_t count) {
+    std::vector<Transform*>& children = parent.transform().MakeExtras().children;
+    children.reserve(children.size() + count);
+}
+
 namespace {
 
 struct CloneJob {
