@@ -28,12 +28,12 @@ void ParticleArrowManager::CopyList(const std::vector<platform::Ref<platform::Ga
         if (piece) {
             Slots& entry = FindOrAdd(piece.Get());
             if (entry.first == kNoSlot) entry.first = static_cast<std::uint32_t>(slot);
-            else next[entry.last] = slot;
+            else next[entry.last] = static_cast<std::uint32_t>(slot);
             entry.last = static_cast<std::uint32_t>(slot);
         }
         particles.push_back(piece);
         removed.push_back(false);
-        next.push_back(kNone);
+        next.push_back(kNoSlot);
         count += 1;
     }
 }
@@ -41,17 +41,17 @@ void ParticleArrowManager::CopyList(const std::vector<platform::Ref<platform::Ga
 void ParticleArrowManager::DestroyFromList(const platform::GameObject& _object) {
     Slots* entry = Find(&_object);
     if (!entry || entry->first == kNoSlot) return;
-    size_t at = entry->first;
+    std::uint32_t at = entry->first;
     // Entries of a piece since destroyed (whose address `_object` now reuses) are not it.
-    while (at != kNone && particles[at].Get() != &_object) at = next[at];
-    if (at != kNone) {
+    while (at != kNoSlot && particles[at].Get() != &_object) at = next[at];
+    if (at != kNoSlot) {
         particles[at].Reset();
         removed[at] = true;
         count -= 1;
         at = next[at];
     }
-    entry->first = at == kNone ? kNoSlot : static_cast<std::uint32_t>(at);
-    if (at == kNone) entry->last = kNoSlot;
+    entry->first = at;
+    if (at == kNoSlot) entry->last = kNoSlot;
     // Packed once the removed outnumber the rest: the list stays at most twice its length.
     if (particles.size() > 2 * count + 1) Pack();
 }

@@ -44,10 +44,9 @@ private:
     std::vector<platform::Ref<platform::GameObject>> particles;
     std::vector<bool> removed;
     size_t count = 0;  // entries not removed (pieces destroyed without leaving still count)
-    // Each piece's first and last slot (first kNone: none left); `next` chains a piece's slots
-    // in order. The pieces are found by address in an open-addressed table made in one piece
-    // (a big floor costs one allocation, not one a piece).
-    static constexpr size_t kNone = static_cast<size_t>(-1);
+    // Each piece's first and last slot (first kNoSlot: none left); `next` chains a piece's slots
+    // in order (kNoSlot ends a chain). The pieces are found by address in an open-addressed
+    // table made in one piece (a big floor costs one allocation, not one a piece).
     static constexpr std::uint32_t kNoSlot = static_cast<std::uint32_t>(-1);
     struct Slots {
         const platform::GameObject* piece = nullptr;  // null: a free entry
@@ -58,7 +57,7 @@ private:
     void Grow(size_t pieces);
     std::vector<Slots> slots;  // a power of two long, at most four fifths full
     size_t slotsUsed = 0;
-    std::vector<size_t> next;
+    std::vector<std::uint32_t> next;
 };
 
 void RegisterParticleArrowManager(platform::ComponentRegistry& r);

@@ -45,11 +45,13 @@ private:
     ScrapeFloorsManager* Manager() const;
     platform::Key<std::string> Mark() const;
 
+    // First, beside isHardSide in the component's last bytes: a piece then takes 80 bytes
+    // instead of 88 (a floor has 100,000 of them).
+    bool isLowPower = false;
     int sceneIndex_ = 0;    // at creation
     int siblingIndex_ = 0;  // at creation
     int levelCheck = 0;
     int power = 0;
-    bool isLowPower = false;
     platform::Ref<PlayerMove> playerSpeed;
 };
 

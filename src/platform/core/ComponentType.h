@@ -36,6 +36,7 @@ enum HookBits : std::uint32_t {
     kHookFixedUpdate = 1u << 0,
     kHookUpdate = 1u << 1,
     kHookLateUpdate = 1u << 2,
+    kHookDestroy = 1u << 3,  // OnDestroy: a teardown calls only the components that have one
 };
 
 struct FieldInfo {
@@ -64,7 +65,7 @@ struct ComponentType {
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     std::vector<ComponentCheck> checks;  // in registration order, a base type's first
-    std::uint32_t hooks = 0;             // HookBits of the frame hooks the type overrides
+    std::uint32_t hooks = 0;             // HookBits of the hooks the type overrides
 
     const FieldInfo* FindField(std::string_view n) const;
     const MethodInfo* FindMethod(std::string_view n) const;
@@ -72,7 +73,8 @@ struct ComponentType {
     std::optional<FieldFault> Check(const Component& c) const;
 };
 
-// Which frame hooks T overrides, found at compile time so that idle components cost nothing.
+// Which frame hooks (and OnDestroy) T overrides, found at compile time so that idle components
+// cost nothing.
 // T must be complete, and so must Component.
 template <class T>
 constexpr std::uint32_t HookMaskOf() {
@@ -80,6 +82,7 @@ constexpr std::uint32_t HookMaskOf() {
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= kHookFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= kHookUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnDestroy), void (Component::*)()>) mask |= kHookDestroy;
     return mask;
 }
 

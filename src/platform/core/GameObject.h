@@ -55,7 +55,10 @@ public:
     void ForEachComponent(F&& visit) const;
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // In order of adding; its buffer comes from the object pool (a floor piece's three
+    // components cost 24 bytes, not a 32-byte allocation).
+    using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+    const ComponentList& components() const { return components_; }
     // Adds a component made from a registered type (used by the scene loader and Instantiate).
     Component& AddComponent(const ComponentType& type);
 
@@ -95,7 +98,7 @@ private:
     const std::string* name_;  // interned
     const std::string* tag_;   // interned
     std::unique_ptr<Transform> transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     std::uint32_t sceneSlot_ = 0;  // its slot in the scene's object list (a scene holds at most two million)
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;

@@ -104,19 +104,23 @@ void Liveness::Free(Liveness* token) {
 #endif
 }
 
-void* Object::operator new(std::size_t size) {
+void* PoolTake(std::size_t size) {
 #if !defined(PLATFORM_PLAIN_POOL)
     if (size > 0 && size <= kLargestPooled) return pool.Take(size);
 #endif
     return ::operator new(size);  // one allocation each under the sanitizer, which then sees every misuse
 }
 
-void Object::operator delete(void* p, std::size_t size) noexcept {
+void PoolGive(void* p, std::size_t size) noexcept {
 #if !defined(PLATFORM_PLAIN_POOL)
     if (size > 0 && size <= kLargestPooled) return pool.Give(p, size);
 #endif
     ::operator delete(p, size);
 }
+
+void* Object::operator new(std::size_t size) { return PoolTake(size); }
+
+void Object::operator delete(void* p, std::size_t size) noexcept { PoolGive(p, size); }
 
 // Kinds that ask for more than the usual alignment take plain allocations.
 void* Object::operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }

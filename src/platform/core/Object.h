@@ -18,7 +18,9 @@ public:
 
     void Hold() { holders_.fetch_add(1, std::memory_order_relaxed); }
     void Release() {
-        if (holders_.fetch_sub(1, std::memory_order_acq_rel) == 1) Free(this);
+        // The only holder left needs no atomic step: nobody else can hold or let go meanwhile.
+        if (holders_.load(std::memory_order_acquire) == 1 || holders_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            Free(this);
     }
 
     bool alive = true;
@@ -28,6 +30,25 @@ private:
     static void Free(Liveness* token);
 
     std::atomic<std::uint32_t> holders_{1};
+};
+
+// Blocks from the pool that objects come from (see Object below), for the small buffers objects
+// own (a game object's list of components): a block costs its size, with no allocation header,
+// and is made and given back in a few instructions. Past 512 bytes, a plain allocation.
+void* PoolTake(std::size_t size);
+void PoolGive(void* p, std::size_t size) noexcept;
+
+// A standard allocator over PoolTake / PoolGive (for alignments up to 8).
+template <class T>
+struct PoolAllocator {
+    static_assert(alignof(T) <= 8, "pool blocks are 8-byte aligned");
+    using value_type = T;
+    PoolAllocator() = default;
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(PoolTake(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { PoolGive(p, n * sizeof(T)); }
+    friend bool operator==(const PoolAllocator&, const PoolAllocator&) { return true; }
 };
 
 class Object {

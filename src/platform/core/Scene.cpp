@@ -49,6 +49,18 @@ void Scene::LinkLoaded(GameObject& object, GameObject* parent) {
     t.MarkDirty();
 }
 
+void Scene::ReserveObjects(size_t count) { objects_.reserve(objects_.size() + count); }
+
+void Scene::ReserveComponents(const ComponentType& type, size_t count) {
+    std::vector<Component*>& members = kinds_[KindOf(&type, true)].members;
+    members.reserve(members.size() + count);
+}
+
+void Scene::ReserveChildren(GameObject& parent, size_t count) {
+    std::vector<Transform*>& children = parent.transform().MakeExtras().children;
+    children.reserve(children.size() + count);
+}
+
 namespace {
 
 struct CloneJob {
@@ -221,7 +233,7 @@ void Scene::DeactivateComponent(Component& c) {
         c.enableNotified_ = false;
         c.OnDisable();
     }
-    host_->OnComponentStopped(c);
+    if (c.hadRoutines_) host_->OnComponentStopped(c);  // a component that never had one has none to stop
 }
 
 void Scene::QueueStart(Component& c) {
@@ -304,7 +316,7 @@ void Scene::DestroyNow(std::vector<GameObject*>& doomed, bool runHooks) {
             for (auto& c : o->components_) DeactivateComponent(*c);
         for (GameObject* o : doomed)
             for (auto& c : o->components_)
-                if (c->awoken_) c->OnDestroy();
+                if (c->awoken_ && (c->hooks_ & kHookDestroy)) c->OnDestroy();
     }
     const bool wholeScene = doomed.size() == objects_.size() - objectHoles_;
     if (wholeScene) {
@@ -335,6 +347,12 @@ void Scene::DestroyNow(std::vector<GameObject*>& doomed, bool runHooks) {
         auto gone = [](Component* c) { return c->gameObject_->dead_; };
         for (auto* list : {&pendingStart_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
             list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
+    }
+    if (wholeScene) {
+        // Every object goes, in scene order, with no survivor to find.
+        objects_.clear();
+        objectHoles_ = 0;
+        return;
     }
     if (doomed.size() * 2 > objects_.size()) {
         // Most of the scene goes: one pass, in scene order.

@@ -67,6 +67,12 @@ public:
     void ReplaceUnlinkedTransform(GameObject& object, std::unique_ptr<Transform> transform);
     // Appends an unlinked object as the last child of `parent` (or as the last root).
     void LinkLoaded(GameObject& object, GameObject* parent);
+    // Loading: room for `count` more objects, components of `type` or children of `parent`,
+    // so that a big file's lists are made once, to their size. Reserve the components' room
+    // in the order their types first come in the file.
+    void ReserveObjects(size_t count);
+    void ReserveComponents(const ComponentType& type, size_t count);
+    void ReserveChildren(GameObject& parent, size_t count);
 
     // The frame steps, called by the World.
     void RunStarts();

@@ -24,8 +24,9 @@ public:
     virtual Scene& persistentScene() const = 0;
     // Game time in seconds (delayed destroys are due against it).
     virtual double now() const = 0;
-    // The deactivation hook: `component` stopped running (its object was deactivated or is
-    // being destroyed). Its timed routines and delayed calls end here.
+    // The deactivation hook: `component`, which once had a timed routine or delayed call,
+    // stopped running (its object was deactivated or is being destroyed). Its routines and
+    // delayed calls end here. Components that never had one are not reported.
     virtual void OnComponentStopped(Component& component) = 0;
 
 protected:

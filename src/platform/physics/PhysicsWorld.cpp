@@ -357,10 +357,11 @@ void PhysicsWorld::Unregister(Collider& c) {
     bodies_[body->bodyIndex] = bodies_.back();
     bodies_[body->bodyIndex]->bodyIndex = body->bodyIndex;
     bodies_.pop_back();
-    // Its overlaps end here, without exit callbacks.
-    std::erase_if(overlaps_, [&](const auto& entry) {
-        return entry.first.first == c.serial_ || entry.first.second == c.serial_;
-    });
+    // Its overlaps end here, without exit callbacks (in a teardown, all at once at its end).
+    if (!tearingDown_)
+        std::erase_if(overlaps_, [&](const auto& entry) {
+            return entry.first.first == c.serial_ || entry.first.second == c.serial_;
+        });
     bodyCount_ -= 1;
     if (c.moving_) {
         movingCount_ -= 1;
@@ -486,6 +487,14 @@ void PhysicsWorld::UnboxStatic(PhysicsBody& body) {
 
 void PhysicsWorld::EndTeardown() {
     tearingDown_ = false;
+    // The overlaps of every collider that left (or left and came back) end, as Unregister
+    // would have ended them.
+    auto same = [](const Ref<Collider>& c, std::uint32_t generation) {
+        return c && c->registered() && c->generation_ == generation;
+    };
+    std::erase_if(overlaps_, [&](const auto& entry) {
+        return !same(entry.second.a, entry.second.genA) || !same(entry.second.b, entry.second.genB);
+    });
     struct Kept {
         PhysicsBody* body;
         StaticBoxes<PhysicsBody>::Box box;

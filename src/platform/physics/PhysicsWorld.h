@@ -55,7 +55,9 @@ public:
 
     // The world's colliders leaving all at once (the scenes unloading when the game quits):
     // between the two calls a static box whose collider leaves is not taken out of the static
-    // boxes one by one; EndTeardown drops them whole and files again the few still registered.
+    // boxes one by one, nor are its overlaps looked for one collider at a time; EndTeardown
+    // drops the boxes whole, files again the few still registered and ends the overlaps of
+    // every collider that left.
     // No step may run in between (queries may).
     void BeginTeardown() { tearingDown_ = true; }
     void EndTeardown();

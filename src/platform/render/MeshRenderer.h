@@ -27,7 +27,7 @@ class RenderBatcher;
 class RenderList;
 
 // Scene form: "cube", "cylinder", "sphere", "plane", "quad".
-enum class PrimitiveMesh { Cube, Cylinder, Sphere, Plane, Quad, RoundedCube };
+enum class PrimitiveMesh : std::uint8_t { Cube, Cylinder, Sphere, Plane, Quad, RoundedCube };
 
 class MeshRenderer : public Component, private TransformObserver {
 public:
@@ -35,6 +35,16 @@ public:
     // Drawn into the sun's shadow map. Off for what nothing can lie under (the ground), which
     // would only fill the map. Changing it after the renderer drew needs a MarkChanged().
     bool castShadows = true;
+
+private:
+    // Here, beside the two public flags: a renderer then takes 120 bytes instead of 128 (a
+    // floor has 100,000 of them).
+    bool watching_ = false;  // observes its transform
+    bool warned_ = false;
+    // Per slot: the material there was copied for this renderer; slots past 32 out of line.
+    std::uint32_t ownCopy_ = 0;
+
+public:
     std::vector<SharedMaterial> materials;
 
     ~MeshRenderer() override;
@@ -77,10 +87,6 @@ private:
     std::uint32_t changedIndex_ = kNotQueued; // position in the list's changes
     int batch_ = -1;                          // the batch it is drawn in; -1: none yet
     std::uint32_t batchIndex_ = 0;            // its instance in that batch
-    // Per slot: the material there was copied for this renderer; slots past 32 out of line.
-    std::uint32_t ownCopy_ = 0;
-    bool watching_ = false;                   // observes its transform
-    bool warned_ = false;
     std::unique_ptr<std::vector<bool>> moreOwnCopies_;
 };
 

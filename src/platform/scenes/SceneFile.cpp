@@ -110,7 +110,9 @@ public:
         ReadEntries();
         PlanObjects();
         ResolveParents();
+        ReserveLists();
         CreateObjects();
+        ReserveChildren();
         for (ObjectPlan& p : plans_)
             scene_.LinkLoaded(*p.object, p.parent >= 0 ? plans_[static_cast<size_t>(p.parent)].object : nullptr);
         ReadFields();
@@ -573,6 +575,33 @@ private:
             }
             for (int c : chain) state[static_cast<size_t>(c)] = 2;
         }
+    }
+
+    // The scene's lists of objects and of each component type made to their size at once (a
+    // floor of 100,000 pieces would otherwise grow them by doubling, to 131,072). The types
+    // in the order they first come, which is the order the scene files them in.
+    void ReserveLists() {
+        scene_.ReserveObjects(plans_.size());
+        std::vector<std::pair<const ComponentType*, size_t>> perType;
+        for (const EntryPlan& e : entries_) {
+            const size_t n = e.generated ? e.positions.size() : 1;
+            if (n == 0) continue;
+            for (const ComponentPlan& c : e.components) {
+                auto it = std::find_if(perType.begin(), perType.end(), [&](const auto& t) { return t.first == c.type; });
+                if (it == perType.end()) perType.emplace_back(c.type, n);
+                else it->second += n;
+            }
+        }
+        for (const auto& [type, n] : perType) scene_.ReserveComponents(*type, n);
+    }
+
+    // Each parent's list of children made to its size at once (a floor's pieces).
+    void ReserveChildren() {
+        std::vector<std::uint32_t> children(plans_.size(), 0);
+        for (const ObjectPlan& p : plans_)
+            if (p.parent >= 0) children[static_cast<size_t>(p.parent)] += 1;
+        for (size_t i = 0; i < plans_.size(); ++i)
+            if (children[i] > 0) scene_.ReserveChildren(*plans_[i].object, children[i]);
     }
 
     void CreateObjects() {

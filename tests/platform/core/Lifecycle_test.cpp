@@ -34,6 +34,12 @@ struct LateOnly : Component {
     void LateUpdate() override {}
 };
 
+struct DestroyNoter : Component {
+    std::string label;
+    void OnDestroy() override { HookJournal::Note(label + ".OnDestroy"); }
+};
+struct InheritsOnDestroy : DestroyNoter {};  // its OnDestroy is its base's
+
 struct Linker : Component {
     Ref<GameObject> other;
     Ref<Linker> peer;
@@ -213,6 +219,45 @@ TEST_F(LifecycleTest, OnlyComponentsThatOverrideAFrameHookAreInItsFrameList) {
         for (GameObject* root : std::vector<GameObject*>(tw.scene().roots())) tw.scene().Destroy(*root);
         tw.Step();
         EXPECT_EQ(tw.scene().frameListSizes(), Scene::FrameListSizes{}) << "the destroyed leave their lists";
+    }
+}
+
+TEST_F(LifecycleTest, OnDestroyReachesEveryComponentThatHasOneHoweverItsObjectGoes) {
+    struct Case {
+        const char* name;
+        std::function<void()> remove;
+    };
+    const std::vector<Case> cases = {
+        {"destroyed one by one",
+         [&] {
+             for (GameObject* root : std::vector<GameObject*>(tw.scene().roots())) tw.scene().Destroy(*root);
+             tw.Step();
+         }},
+        {"half the scene destroyed", [&] {
+             tw.scene().Destroy(*tw.scene().Find("a"));
+             tw.scene().Destroy(*tw.scene().Find("b"));
+             tw.Step();
+             tw.scene().Destroy(*tw.scene().Find("c"));
+             tw.Step();
+         }},
+        {"the whole scene replaced", [&] { tw.LoadBuilt([](Scene&) {}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tw.LoadBuilt([](Scene& s) {
+            s.CreateObject("a").AddComponent<DestroyNoter>().label = "a";
+            s.CreateObject("b").AddComponent<Idle>();
+            GameObject& inherits = s.CreateObject("c");
+            inherits.AddComponent<Idle>();
+            inherits.AddComponent<InheritsOnDestroy>().label = "c";
+        });
+        Ref<GameObject> a(tw.scene().Find("a")), inheritor(tw.scene().Find("c"));
+        tw.Step();
+        lines.clear();
+        c.remove();
+        EXPECT_EQ(lines, (std::vector<std::string>{"a.OnDestroy", "c.OnDestroy"}));
+        EXPECT_FALSE(a);
+        EXPECT_FALSE(inheritor);
     }
 }
 

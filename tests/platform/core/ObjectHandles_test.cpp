@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "TestWorld.h"
+#include "platform/core/ObjectPool.h"
 #include "platform/core/Scene.h"
 
 using namespace platform;
@@ -53,6 +55,22 @@ TEST(RefTest, EveryHolderSeesTheTargetDie) {
 }
 
 // Names and tags read back as set, whether many objects share them or one changes its own.
+// Buffers from the object pool keep what they hold as they grow past the pooled sizes (512
+// bytes) and shrink, and every block is given back when they go.
+TEST(PoolAllocatorTest, BuffersKeepTheirValuesAndGiveEveryBlockBack) {
+    const std::ptrdiff_t before = platform::ObjectPoolInUse().blockBytes;
+    for (const size_t count : {size_t{1}, size_t{3}, size_t{64}, size_t{65}, size_t{1000}}) {
+        SCOPED_TRACE(count);
+        std::vector<std::uint64_t, platform::PoolAllocator<std::uint64_t>> values;
+        for (size_t i = 0; i < count; ++i) values.push_back(i * 7);
+        for (size_t i = 0; i < count; ++i) ASSERT_EQ(values[i], i * 7);
+        values.resize(count / 2 + 1);
+        values.shrink_to_fit();
+        for (size_t i = 0; i < values.size(); ++i) ASSERT_EQ(values[i], i * 7);
+    }
+    EXPECT_EQ(platform::ObjectPoolInUse().blockBytes, before);
+}
+
 TEST(GameObjectNameTest, NamesAndTagsReadBackAsSet) {
     TestWorld tw;
     std::vector<GameObject*> pieces;

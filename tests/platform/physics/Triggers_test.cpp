@@ -480,6 +480,50 @@ TEST_F(TriggersTest, AFloorDroppedWholeInATeardownKeepsThePiecesStillThere) {
     EXPECT_EQ(physics.colliderCount(), 101u);
 }
 
+// The overlaps of colliders that leave in a teardown end without an exit, all at its end: an
+// overlap with a collider that stayed goes on, one that left and came back starts again.
+TEST_F(TriggersTest, ATeardownEndsTheOverlapsOfTheCollidersThatLeft) {
+    struct Row {
+        const char* name;
+        bool targetLeavesAndComesBack;
+        Journal expected;  // the first step after the teardown
+    };
+    const std::vector<Row> rows = {
+        {"target stays", false, {"roller.Stay(target)"}},
+        {"target leaves and comes back", true, {"roller.Enter(target)", "roller.Stay(target)"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestWorld local;
+        Floor(local, 100);
+        GameObject& roller = local.Create("roller");
+        auto& box = roller.AddComponent<BoxCollider>();
+        box.isTrigger = true;
+        box.size = {14, 1, 1};
+        Log(roller, "roller");
+        roller.transform().SetPosition({6, 50, 0});
+        PhysicsWorld& physics = local.world().physics();
+        physics.Step();
+        roller.transform().SetPosition({6, 0, 0});  // moving now, over the target and piece1
+        journal.clear();
+        physics.Step();
+        EXPECT_EQ(journal, (Journal{"roller.Enter(target)", "roller.Stay(target)", "roller.Enter(piece1)",
+                                    "roller.Stay(piece1)"}));
+        Collider& target = *local.scene().Find("target")->GetComponent<Collider>();
+        physics.BeginTeardown();
+        for (int i = 1; i < 100; ++i)
+            local.scene().Find("piece" + std::to_string(i))->GetComponent<Collider>()->SetEnabled(false);
+        if (row.targetLeavesAndComesBack) {
+            target.SetEnabled(false);
+            target.SetEnabled(true);
+        }
+        physics.EndTeardown();
+        journal.clear();
+        physics.Step();
+        EXPECT_EQ(journal, row.expected);
+    }
+}
+
 // A moving capsule or turned box meets a lone trigger box (one the collision engine keeps, not a
 // floor's) as the engine's own convex test finds it: the box with its edges rounded by its
 // collision margin (0.04) when the other one is a capsule, sharp when it is a box.
