@@ -33,8 +33,10 @@ private:
 };
 
 // Blocks from the pool that objects come from (see Object below), for the small buffers objects
-// own (a game object's list of components): a block costs its size, with no allocation header,
-// and is made and given back in a few instructions. Past 512 bytes, a plain allocation.
+// own (a game object's list of components) and the nodes of maps whose entries come and go all
+// the time (the collision world's overlapping pairs): a block costs its size, with no allocation
+// header, and is made and given back in a few instructions; once the pool holds enough blocks of
+// a size, taking one takes nothing from the heap. Past 512 bytes, a plain allocation.
 void* PoolTake(std::size_t size);
 void PoolGive(void* p, std::size_t size) noexcept;
 

@@ -19,7 +19,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/core/ObjectPool.h"
+#include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 
