@@ -150,6 +150,9 @@ struct WebScreen {
     WebScreen() {
         font = platform::Font::Load();
         platform::web::MarkPageTime("scraper: font baked");
+        // Everything the game draws with is in WebGL 2's core: the context is made without
+        // the runtime enabling each extension the browser offers (a call to the GPU process each).
+        EM_ASM({ EGL.contextAttributes.enableExtensionsByDefault = false; });
         // At the canvas's size from the start: the drawing buffer is made once.
         window = std::make_unique<platform::SdlWindow>("Scraper", CanvasSize());
         platform::web::MarkPageTime("scraper: window and WebGL context");
