@@ -5,7 +5,9 @@
 // stopped to take the phone offline). For scripts/test-web:
 //   node scripts/test-web-page.mjs WEBDIR QUERY INPUT OUTDIR
 // 1. loads index.html?QUERY (a scripted run that ends by itself) on a fresh phone and waits for
-//    <body data-done>; screenshots of the start (start.png) and of the level in play (play.png),
+//    <body data-done>; screenshots of the start (start.png) and of the level in play (play.png);
+//    prints the timeline of its start (timeline.json) and times more first visits to the first
+//    frame, each on a fresh phone (WEB_TEST_COLD_LOADS in all, 5 unless set; first-frames.json),
 // 2. waits for the page's service worker to keep every file, then reads the saved store back
 //    from IndexedDB (index.html?store),
 // 3. on a second phone (its store empty) plays the level by touch on the real clock: INPUT (tools/core_loop_input.txt) becomes
@@ -18,7 +20,7 @@
 // 6. serves a new version (a changed page and worker) and starts the game twice: the first
 //    start finds the update, the next runs the new version, the store intact.
 // It writes OUTDIR/run-store.json, readback-store.json, touch-store.json, offline-store.json,
-// update-store.json, run-log.txt, timing.json and the screenshots; the page's console goes to
+// update-store.json, run-log.txt, timing.json, timeline.json, first-frames.json and the screenshots; the page's console goes to
 // OUTDIR/console.txt. Each step prints one line; a failed check ends with " - FAILED".
 import { spawn } from "node:child_process";
 import { createRequire } from "node:module";

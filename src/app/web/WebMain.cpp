@@ -14,6 +14,9 @@
 //     cross-origin isolation and plays from any static host.
 //   - The progress store lives in /data, kept in the browser's IndexedDB: loaded before the
 //     game starts, saved in the background after the store has committed.
+//   - The start: the font and the window are made while IndexedDB reads the saved folder, the
+//     first frame is played in the callback that builds the game, and the page is told then
+//     (it registers its service worker); each step is marked on the page's timeline.
 //   - Mouse and touch drive the joystick (the first finger down is the pointer: a second one
 //     does not break its drag); sound starts on the first tap; the canvas fills the page's
 //     screen, the viewport less the phone's safe areas (a 9:16 column of a landscape one).
