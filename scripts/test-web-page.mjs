@@ -5,7 +5,9 @@
 // stopped to take the phone offline). For scripts/test-web:
 //   node scripts/test-web-page.mjs WEBDIR QUERY INPUT OUTDIR
 // 1. loads index.html?QUERY (a scripted run that ends by itself) on a fresh phone and waits for
-//    <body data-done>; screenshots of the start (start.png) and of the level in play (play.png),
+//    <body data-done>; screenshots of the start (start.png) and of the level in play (play.png);
+//    prints the timeline of its start (timeline.json) and times more first visits to the first
+//    frame, each on a fresh phone (WEB_TEST_COLD_LOADS in all, 5 unless set; first-frames.json),
 // 2. waits for the page's service worker to keep every file, then reads the saved store back
 //    from IndexedDB (index.html?store),
 // 3. on a second phone (its store empty) plays the level by touch on the real clock: INPUT (tools/core_loop_input.txt) becomes
@@ -18,7 +20,7 @@
 // 6. serves a new version (a changed page and worker) and starts the game twice: the first
 //    start finds the update, the next runs the new version, the store intact.
 // It writes OUTDIR/run-store.json, readback-store.json, touch-store.json, offline-store.json,
-// update-store.json, run-log.txt, timing.json and the screenshots; the page's console goes to
+// update-store.json, run-log.txt, timing.json, timeline.json, first-frames.json and the screenshots; the page's console goes to
 // OUTDIR/console.txt. Each step prints one line; a failed check ends with " - FAILED".
 import { spawn } from "node:child_process";
 import { createRequire } from "node:module";
@@ -39,6 +41,7 @@ const consoleLines = [];
 const timeoutMs = Number(process.env.WEB_TEST_TIMEOUT_MS || 600000);
 const phone = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true };
 const cpuSlowdown = 4;
+const coldLoads = Number(process.env.WEB_TEST_COLD_LOADS || 5);  // first visits timed to the first frame
 let failures = 0;
 
 function report(ok, line) {
@@ -82,6 +85,73 @@ async function phonePage(context, tag) {
   const cdp = await context.newCDPSession(page);
   await cdp.send("Emulation.setCPUThrottlingRate", { rate: cpuSlowdown });
   return { page, cdp };
+}
+
+// ---- the start's timeline ----
+
+// Marks the wasm's compile and instantiation on the page's timeline (the page's own steps are
+// marked by index.html and the game: "page: ..." and "scraper: ...").
+const markWasm = () => {
+  const wrap = (name) => {
+    const original = WebAssembly[name];
+    if (!original) return;
+    WebAssembly[name] = function (...args) {
+      performance.mark(`wasm: ${name} begins`);
+      return original.apply(this, args).then((r) => { performance.mark(`wasm: ${name} done`); return r; });
+    };
+  };
+  for (const name of ["compileStreaming", "compile", "instantiateStreaming", "instantiate"]) wrap(name);
+};
+
+// The start of a load as steps in page time (ms since the page began to load): the fetches
+// (from the resource timing), then every mark in the order it came.
+function timelineOf(page) {
+  return page.evaluate(() => {
+    const steps = [];
+    const nav = performance.getEntriesByType("navigation")[0];
+    if (nav) steps.push({ step: "fetch index.html", from: nav.startTime, to: nav.responseEnd });
+    if (nav) steps.push({ step: "page parsed (DOMContentLoaded)", from: nav.responseEnd, to: nav.domContentLoadedEventEnd });
+    for (const r of performance.getEntriesByType("resource")) {
+      const name = new URL(r.name).pathname.split("/").pop();
+      if (/^index\.(js|wasm|data)$/.test(name))
+        steps.push({ step: `fetch ${name} (${Math.round(r.encodedBodySize / 1024)} kB)`, from: r.startTime, to: r.responseEnd });
+    }
+    let last = nav ? nav.responseEnd : 0;
+    for (const m of performance.getEntriesByType("mark").sort((a, b) => a.startTime - b.startTime)) {
+      steps.push({ step: m.name, from: last, to: m.startTime });
+      last = m.startTime;
+    }
+    return steps;
+  });
+}
+
+function printTimeline(tag, steps) {
+  console.log(`page: ${tag}, the start in page time (ms since the page began to load):`);
+  for (const s of steps)
+    console.log(`page:   ${s.from.toFixed(0).padStart(6)} - ${s.to.toFixed(0).padStart(6)} ${(s.to - s.from).toFixed(0).padStart(5)} ms  ${s.step}`);
+}
+
+const firstFrameOf = (page) => page.evaluate(() => {
+  const m = performance.getEntriesByName("scraper: first frame")[0];
+  return m ? m.startTime : -1;
+});
+
+// More first visits, each on a fresh phone (nothing cached, no service worker), to the first
+// frame: the figure moves between loads, so the budget holds the median of all of them.
+async function coldStarts(base, count) {
+  const figures = [];
+  for (let k = 0; k < count; ++k) {
+    const context = await browser.newContext(phone);
+    const { page } = await phonePage(context, `cold${k}`);
+    await page.addInitScript(markWasm);
+    await page.goto(`${base}?${query}`);
+    await page.waitForFunction(() => performance.getEntriesByName("scraper: first frame").length > 0, null,
+                               { timeout: timeoutMs, polling: 50 });
+    figures.push(await firstFrameOf(page));
+    if (k === count - 1) printTimeline(`first visit ${k + 2}`, await timelineOf(page));
+    await context.close();
+  }
+  return figures;
 }
 
 async function results(page) {
@@ -223,9 +293,13 @@ async function scriptedRun(context, base) {
       consoleLines.push(`[test] no screenshot in play: ${e.message}`);
     }
   })();
+  await page.addInitScript(markWasm);
   await page.goto(`${base}?${query}`);
   const run = await results(page);
   await shots;
+  const timeline = await timelineOf(page);
+  printTimeline("first visit 1", timeline);
+  fs.writeFileSync(path.join(outDir, "timeline.json"), JSON.stringify(timeline, null, 2));
   fs.writeFileSync(path.join(outDir, "run-store.json"), run.store);
   fs.writeFileSync(path.join(outDir, "run-log.txt"), run.log);
   fs.writeFileSync(path.join(outDir, "timing.json"), run.timing);
@@ -362,6 +436,9 @@ try {
   fs.writeFileSync(path.join(outDir, "readback-store.json"), back.store);
   report(back.status === "0", `store read back from IndexedDB with status ${back.status}`);
   await runPage.close();
+  const firstFrames = [JSON.parse(fs.readFileSync(path.join(outDir, "timing.json"), "utf8")).firstFrameMs,
+                       ...await coldStarts(base, coldLoads - 1)];
+  fs.writeFileSync(path.join(outDir, "first-frames.json"), JSON.stringify(firstFrames));
 
   // By touch on a phone of its own, so that its store starts empty.
   const touchContext = await browser.newContext(phone);

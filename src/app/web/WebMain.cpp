@@ -14,6 +14,9 @@
 //     cross-origin isolation and plays from any static host.
 //   - The progress store lives in /data, kept in the browser's IndexedDB: loaded before the
 //     game starts, saved in the background after the store has committed.
+//   - The start: the font and the window are made while IndexedDB reads the saved folder, the
+//     first frame is played in the callback that builds the game, and the page is told then
+//     (it registers its service worker); each step is marked on the page's timeline.
 //   - Mouse and touch drive the joystick (the first finger down is the pointer: a second one
 //     does not break its drag); sound starts on the first tap; the canvas fills the page's
 //     screen, the viewport less the phone's safe areas (a 9:16 column of a landscape one).
@@ -27,6 +30,7 @@
 #include <fstream>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,7 +62,6 @@ namespace {
 
 constexpr char kDataDir[] = "/data";
 constexpr char kAssetsDir[] = "/assets";
-constexpr glm::ivec2 kStartSize{540, 960};
 constexpr int kSaveEveryFrames = 30;  // how often the saved folder is brought up to date
 
 // A path the page may name: relative, inside the packed files, no way up.
@@ -135,6 +138,30 @@ struct FrameFigures {
     }
 };
 
+// The canvas's size in CSS pixels: the screen's height and at most a 9:16 column of its width.
+glm::ivec2 CanvasSize() {
+    const glm::ivec2 view = platform::web::ViewportSize();
+    return {std::max(1, std::min(view.x, view.y * 9 / 16)), std::max(1, view.y)};
+}
+
+// The font and the window with its WebGL context: what the game draws with, made while the
+// saved folder is still coming in from IndexedDB (they need nothing from it).
+struct WebScreen {
+    std::unique_ptr<platform::Font> font;
+    std::unique_ptr<platform::SdlWindow> window;
+
+    WebScreen() {
+        font = platform::Font::Load();
+        platform::web::MarkPageTime("scraper: font baked");
+        // Everything the game draws with is in WebGL 2's core: the context is made without
+        // the runtime enabling each extension the browser offers (a call to the GPU process each).
+        EM_ASM({ EGL.contextAttributes.enableExtensionsByDefault = false; });
+        // At the canvas's size from the start: the drawing buffer is made once.
+        window = std::make_unique<platform::SdlWindow>("Scraper", CanvasSize());
+        platform::web::MarkPageTime("scraper: window and WebGL context");
+    }
+};
+
 // The window, the backends and the game, as the desktop window has them.
 struct WebSession {
     const CommandLine& line;
@@ -147,16 +174,19 @@ struct WebSession {
     platform::World* world = nullptr;
     double drawMs = 0;  // the last frame's drawing
 
-    explicit WebSession(const CommandLine& l) : line(l) {
+    WebSession(const CommandLine& l, WebScreen screen)
+        : line(l), font(std::move(screen.font)), window(std::move(screen.window)) {
+        using platform::web::MarkPageTime;
         auto session = std::make_unique<GameSession>(line);
         session->RecordSession();
-        font = platform::Font::Load();
-        window = std::make_unique<platform::SdlWindow>("Scraper", kStartSize);
+        MarkPageTime("scraper: store and log open");
         audio = std::make_unique<platform::WebAudio>(line.assetsDir + "/sounds", session->log());
         renderer = std::make_unique<ScreenRenderer>(line.assetsDir + "/sprites", font.get(), session->log());
+        MarkPageTime("scraper: shaders and meshes");
         game = std::move(session);
         game->StartWorld(&window->input(), *audio, haptics,
                          game->scripted() ? platform::FrameClock::Fixed : platform::FrameClock::Real);
+        MarkPageTime("scraper: world and first scene");
         world = &game->world();
         world->SetRenderHook([this] {
             const double begin = platform::web::PageTimeMs();
@@ -168,9 +198,7 @@ struct WebSession {
     // The canvas fills the screen's height and at most a 9:16 column of its width; a
     // scripted run keeps the 1080 x 1920 UI, so its pointer positions mean what they do headless.
     void FitViewport() {
-        const glm::ivec2 view = platform::web::ViewportSize();
-        const glm::ivec2 size{std::max(1, std::min(view.x, view.y * 9 / 16)), std::max(1, view.y)};
-        window->Resize(size);
+        window->Resize(CanvasSize());
         if (!game->scripted()) world->ui().SetScreenSize(glm::vec2(window->drawableSize()));
     }
 };
@@ -181,6 +209,7 @@ struct WebApp {
     PageRequest request;
     CommandLine line;
     std::unique_ptr<platform::web::PersistentFolder> data;
+    std::optional<WebScreen> screen;  // until the game takes it
     std::unique_ptr<WebSession> session;
     Phase phase = Phase::LoadingStore;
     long long frame = 0;
@@ -199,6 +228,7 @@ void Finish(WebApp& app) {
     platform::web::SetElementText("log", app.err.str());
     platform::web::SetElementText("timing", app.figures.ToJson().dump(2));
     platform::web::SetBodyAttribute("data-done", std::to_string(app.status));
+    platform::web::TellPageStarted();
     app.phase = Phase::Done;
     emscripten_cancel_main_loop();
 }
@@ -251,7 +281,10 @@ void ReadRecordingBack(WebApp& app) {
 void StartGame(WebApp& app) {
     try {
         app.line = ParseCommandLine(app.request.args, {kDataDir, kAssetsDir});
-        app.session = std::make_unique<WebSession>(app.line);
+        if (!app.screen) app.screen.emplace();
+        WebScreen screen = std::move(*app.screen);
+        app.screen.reset();
+        app.session = std::make_unique<WebSession>(app.line, std::move(screen));
     } catch (const std::exception& e) {
         app.session.reset();
         return Fail(app, kExitBadSetup, e.what());
@@ -321,7 +354,11 @@ void PlayFrame(WebApp& app) {
     platform::web::SetPageProgress(double(app.frame), s.world->now());
     if (app.frame % kSaveEveryFrames == 0) app.data->Save();
     const double end = platform::web::PageTimeMs();
-    if (app.figures.firstFrameMs < 0) app.figures.firstFrameMs = end;
+    if (app.figures.firstFrameMs < 0) {
+        app.figures.firstFrameMs = end;
+        platform::web::MarkPageTime("scraper: first frame");
+        platform::web::TellPageStarted();
+    }
     if (onFirstLevel) {
         app.figures.levelWorkMs.push_back(end - begin);
         app.figures.levelDrawMs.push_back(s.drawMs);
@@ -361,7 +398,11 @@ void Tick(void* arg) {
             if (app.request.readStore) return ReadStoreBack(app);
             if (app.request.readRecording) return ReadRecordingBack(app);
             app.figures.startMs = platform::web::PageTimeMs();
-            return StartGame(app);
+            platform::web::MarkPageTime("scraper: saved folder loaded");
+            StartGame(app);
+            // The first frame at once, not an animation frame later.
+            if (app.phase == Phase::Playing) PlayFrame(app);
+            return;
         case Phase::Playing: return PlayFrame(app);
         case Phase::Saving: return SaveAndFinish(app);
         case Phase::Done: return;
@@ -372,6 +413,7 @@ void Tick(void* arg) {
 }  // namespace game
 
 int main() {
+    platform::web::MarkPageTime("scraper: main");
     auto* app = new game::WebApp;  // lives as long as the page
     app->request = game::RequestFromPage();
     app->data = std::make_unique<platform::web::PersistentFolder>(game::kDataDir);
@@ -380,6 +422,15 @@ int main() {
         return 0;
     }
     app->data->Load();
+    // A game to play: its screen is made while IndexedDB reads the saved folder.
+    if (!app->request.readStore && !app->request.readRecording) {
+        try {
+            app->screen.emplace();
+        } catch (const std::exception& e) {
+            game::Fail(*app, game::kExitBadSetup, e.what());
+            return 0;
+        }
+    }
     emscripten_set_visibilitychange_callback(app, EM_FALSE, &game::OnVisibilityChange);
     emscripten_set_main_loop_arg(&game::Tick, app, 0, 0);
     return 0;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,8 +12,56 @@
 namespace platform {
 
 namespace detail {
+namespace {
+
+// A plain decimal ("-12.375", "3e-2") of at most 2^53 in its digits and a power of ten of at
+// most 22 either way is one exact multiplication or division of two exact doubles, which
+// rounds to the nearest double as strtod does (and much faster than its long-double
+// reading). Anything else is left to strtod: false.
+bool ParseSimpleDecimal(std::string_view text, double& out) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t kExact = std::uint64_t(1) << 53;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;
+    int scale = 0;  // the power of ten of the last digit read
+    int count = 0;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p, ++count) {
+        digits = digits * 10 + std::uint64_t(*p - '0');
+        if (digits > kExact) return false;
+    }
+    if (p != end && *p == '.') {
+        for (++p; p != end && *p >= '0' && *p <= '9'; ++p, ++count, --scale) {
+            digits = digits * 10 + std::uint64_t(*p - '0');
+            if (digits > kExact) return false;
+        }
+    }
+    if (count == 0) return false;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool down = p != end && *p == '-';
+        if (p != end && (*p == '-' || *p == '+')) ++p;
+        if (p == end) return false;
+        int exponent = 0;
+        for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+            exponent = exponent * 10 + (*p - '0');
+            if (exponent > 1000) return false;
+        }
+        scale += down ? -exponent : exponent;
+    }
+    if (p != end || scale < -22 || scale > 22) return false;
+    const double v = scale >= 0 ? double(digits) * kPowers[scale] : double(digits) / kPowers[-scale];
+    out = negative ? -v : v;
+    return true;
+}
+
+}  // namespace
 
 bool ParseDoubleByStrtod(std::string_view text, double& out) {
+    if (ParseSimpleDecimal(text, out)) return true;
     if (text.empty()) return false;
     const char first = text.front();
     if (first == '+' || first == ' ' || first == '\t' || first == '\n' || first == '\r' || first == '\f' || first == '\v')

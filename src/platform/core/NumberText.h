@@ -18,7 +18,8 @@ bool ParseDouble(std::string_view text, double& out);
 double ShortestFloat(float f);
 
 namespace detail {
-// The strtod / printf forms, here on every build so that tests can compare them.
+// The strtod / printf forms, here on every build so that tests can compare them. Plain
+// decimals whose digits and power of ten a double holds exactly are read without strtod.
 bool ParseDoubleByStrtod(std::string_view text, double& out);
 double ShortestFloatByPrintf(float f);
 }  // namespace detail

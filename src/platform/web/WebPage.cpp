@@ -87,6 +87,16 @@ void SetPageProgress(double frames, double gameTime) {
 // argument packing of an inline script: a frame reads it a few times.
 double PageTimeMs() { return emscripten_get_now(); }
 
+void MarkPageTime(const char* name) {
+    EM_ASM({ performance.mark(UTF8ToString($0)); }, name);
+}
+
+void TellPageStarted() {
+    EM_ASM({
+        if (Module.onGameStarted) Module.onGameStarted();
+    });
+}
+
 glm::ivec2 ViewportSize() {
     // The page's screen element: the viewport less the safe areas. One call a frame, both
     // sides in one number (each below 65536), the element looked up once.

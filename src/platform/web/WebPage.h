@@ -21,6 +21,12 @@ void SetBodyAttribute(const std::string& name, const std::string& value);
 void SetPageProgress(double frames, double gameTime);
 // Milliseconds since the page began to load (performance.now()).
 double PageTimeMs();
+// Puts a mark called `name` on the page's performance timeline (performance.mark): the steps
+// of the start, which scripts/test-web prints as a timeline of the first frame.
+void MarkPageTime(const char* name);
+// Tells the page that the game has drawn its first frame or ended (Module.onGameStarted, when
+// the page has one): the page then registers its service worker.
+void TellPageStarted();
 // The size of the page's game screen (the element "screen": the viewport less the phone's
 // safe areas; the whole viewport on a page without it), in CSS pixels.
 glm::ivec2 ViewportSize();

@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/core/NumberText.h"
 
@@ -39,6 +40,35 @@ TEST(NumberTextTest, BothFormsReadTheSameTexts) {
             EXPECT_EQ(web, c.value);
         }
     }
+}
+
+// Decimals as scene files and scripts write them, and at the edges of the exact reading
+// (2^53 in the digits, ten to the 22 either way, more digits than a double holds): every form
+// reads to the same double as from_chars.
+TEST(NumberTextTest, BothFormsReadRandomDecimalsAlike) {
+    std::vector<std::string> texts = {"9007199254740992",  "9007199254740993", "9007199254740991.5", "1e22",
+                                      "1e23",              "1e-22",            "1e-23",              "4.35e-20",
+                                      "123456789012345678901234567890", "0.1e-21", "-0",           "00012.50",
+                                      "1E+5",              "2.5E-3",           "17976931348623157e292"};
+    std::mt19937_64 random(28);
+    for (int i = 0; i < 50000; ++i) {
+        std::string text = random() % 4 == 0 ? "-" : "";
+        text += std::to_string(random() % 100000000000ULL >> (random() % 40));
+        if (random() % 3 != 0) {
+            const std::string frac = std::to_string(random());
+            text += "." + frac.substr(0, 1 + random() % frac.size());
+        }
+        if (random() % 4 == 0) text += "e" + std::to_string(int(random() % 70) - 35);
+        texts.push_back(text);
+    }
+    int mismatches = 0;
+    for (const std::string& text : texts) {
+        double desktop = 0, web = 0;
+        const bool desktopOk = ParseDouble(text, desktop), webOk = detail::ParseDoubleByStrtod(text, web);
+        if ((desktopOk != webOk || std::memcmp(&desktop, &web, sizeof desktop) != 0) && ++mismatches <= 5)
+            ADD_FAILURE() << "'" << text << "': from_chars gives " << desktop << ", the browser's form " << web;
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(NumberTextTest, BothFormsReadInfinityAndNan) {
