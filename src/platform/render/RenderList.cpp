@@ -30,7 +30,9 @@ void RenderList::Remove(MeshRenderer& r) {
 }
 
 void RenderList::MarkChanged(MeshRenderer& r) {
-    if (r.list_ != this || r.changedIndex_ != MeshRenderer::kNotQueued) return;
+    // Until a batcher reads the list (a headless run never has one), there is nothing to tell:
+    // the first read places every live renderer anew.
+    if (!reader_ || r.list_ != this || r.changedIndex_ != MeshRenderer::kNotQueued) return;
     r.changedIndex_ = static_cast<std::uint32_t>(changed_.size());
     changed_.push_back(&r);
 }
