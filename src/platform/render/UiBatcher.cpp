@@ -86,8 +86,9 @@ void UiBatcher::Build(const SceneHost& world, RenderFrame& frame) {
     used_ = 0;
     runObject_ = adding_ = nullptr;
     const InputState& input = world.services().Get<const InputState>();
-    ForEachInDrawOrder(world.services().Get<UiSystem>(), [&](GameObject& o) { AddObject(input, o); });
-    Merge(frame);
+    const UiSystem& ui = world.services().Get<UiSystem>();
+    ForEachInDrawOrder(ui, [&](GameObject& o) { AddObject(input, o); });
+    Merge(ui.screenSize(), frame);
     for (auto it = texts_.begin(); it != texts_.end();)  // texts gone or hidden are laid out again
         it = it->second.drawnIn == builds_ ? std::next(it) : texts_.erase(it);
 }
@@ -105,8 +106,9 @@ std::vector<UiQuad>& UiBatcher::QuadsFor(const std::string& texture) {
 
 // Each run goes into the latest batch of its texture unless something drawn after that batch
 // covers part of the run's box; then it starts a batch at the end. Any two quads that share a
-// pixel are drawn in the order the UI gives them.
-void UiBatcher::Merge(RenderFrame& frame) {
+// pixel are drawn in the order the UI gives them. A run wholly off the screen is left out.
+void UiBatcher::Merge(glm::vec2 screenSize, RenderFrame& frame) {
+    const Box screen{glm::vec2(0.0f), screenSize};
     size_t batches = 0;
     boxes_.clear();
     for (size_t r = 0; r < used_; ++r) {
@@ -114,6 +116,7 @@ void UiBatcher::Merge(RenderFrame& frame) {
         if (run.quads.empty()) continue;
         Box box;
         for (const UiQuad& q : run.quads) box.Add(BoxOf(q));
+        if (!box.Overlaps(screen)) continue;  // wholly off the screen (a panel slid out): draws nothing
         size_t target = batches;
         for (size_t b = batches; b-- > 0;) {
             if (frame.ui[b].texture == run.texture) {

@@ -3,9 +3,10 @@
 // order (see UiRaycast.h): images (plain colour or sprite, tinted), the filled part of fill
 // bars, buttons darkened while the pointer holds them down, and text labels laid out in their
 // rectangles. The joystick's ring and knob are images the joystick shows and moves.
-// Quads with the same texture share one batch (one draw call): an element's quads join the latest
-// earlier batch of its texture when it overlaps nothing drawn since (what covers no common
-// pixel blends the same in either order), so the picture is the one drawn in order.
+// Quads with the same texture share one batch (one draw call): an element's quads of a texture
+// join the latest earlier batch of it when they overlap nothing drawn since (what covers no common
+// pixel blends the same in either order), so the picture is the one drawn in order. What
+// lies wholly off the screen is left out.
 
 #include <cstdint>
 #include <string>
@@ -53,7 +54,7 @@ private:
     void AddText(const Text& text, const GameObject& object);
     static void AddSliced(const UiQuad& whole, float border, std::vector<UiQuad>& quads);
     std::vector<UiQuad>& QuadsFor(const std::string& texture);
-    void Merge(RenderFrame& frame);
+    void Merge(glm::vec2 screenSize, RenderFrame& frame);
     static Box BoxOf(const UiQuad& quad);
 
     const Font* font_;

@@ -434,7 +434,8 @@ void GlRenderDevice::DrawMeshes(const RenderFrame& frame) {
         const int isTextured = batch.texture.empty() ? 0 : 1;
         if (isTextured != textured) glUniform1f(u.textured, float(isTextured));
         textured = isTextured;
-        BindTexture(TextureOf(buffers.texture, batch.texture));
+        // An untextured batch samples nothing: whatever texture is bound may stay.
+        if (isTextured) BindTexture(TextureOf(buffers.texture, batch.texture));
         BindVertexArray(buffers.vao);
         UploadInstances(buffers, batch);
         glDrawElementsInstanced(GL_TRIANGLES, meshes_.at(int(batch.mesh)).indexCount, GL_UNSIGNED_INT, nullptr,

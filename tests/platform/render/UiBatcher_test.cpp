@@ -161,6 +161,10 @@ TEST_F(UiBatcherTest, SameTextureRunsJoinAcrossOthersThatDoNotOverlapThem) {
          {{{0, 0}, {100, 100}, ""}, {{200, 0}, {100, 100}, "circle"}, {{400, 0}, {100, 100}, ""},
           {{420, 20}, {50, 50}, "circle"}, {{430, 30}, {10, 10}, ""}},
          {{"", 2}, {"circle", 2}, {"", 1}}},
+        {"wholly off the screen: left out, a part on it: drawn",
+         {{{0, 0}, {100, 100}, ""}, {{-300, 0}, {100, 100}, "circle"}, {{0, 1930}, {100, 100}, "star"},
+          {{1000, 0}, {100, 100}, "circle"}},
+         {{"", 1}, {"circle", 1}}},
     };
     for (const auto& c : cases) {
         TestWorld world;
