@@ -35,8 +35,13 @@ const FillBar* FillingBar(const GameObject& object, const Image& image) {
     return nullptr;
 }
 
-// The turn of an element about the screen's normal, in radians (0 for an upright one).
+// The turn of an element about the screen's normal, in radians (0 for an upright one). Most
+// elements and their parents are not turned at all: that is seen without multiplying the turns.
 float ScreenAngle(const RectTransform& rt) {
+    bool turned = false;
+    for (const Transform* t = &rt; t && !turned; t = t->parent())
+        turned = t->localRotation() != glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    if (!turned) return 0.0f;
     const glm::quat r = rt.rotation();
     if (std::abs(r.x) > 1e-6f || std::abs(r.y) > 1e-6f) return 0.0f;  // UI elements turn about z only
     return 2.0f * std::atan2(r.z, r.w);
@@ -95,13 +100,13 @@ void UiBatcher::Build(const SceneHost& world, RenderFrame& frame) {
 
 // One run an element and texture: each element's quads find their batch on their own.
 std::vector<UiQuad>& UiBatcher::QuadsFor(const std::string& texture) {
-    if (used_ > 0 && runObject_ == adding_ && runs_[used_ - 1].texture == texture) return runs_[used_ - 1].quads;
+    if (used_ > 0 && runObject_ == adding_ && *runs_[used_ - 1].texture == texture) return runs_[used_ - 1].quads;
     runObject_ = adding_;
     if (used_ == runs_.size()) runs_.emplace_back();
-    UiBatch& b = runs_[used_++];
-    b.texture = texture;
-    b.quads.clear();
-    return b.quads;
+    Run& run = runs_[used_++];
+    run.texture = &texture;
+    run.quads.clear();
+    return run.quads;
 }
 
 // Each run goes into the latest batch of its texture unless something drawn after that batch
@@ -112,14 +117,14 @@ void UiBatcher::Merge(glm::vec2 screenSize, RenderFrame& frame) {
     size_t batches = 0;
     boxes_.clear();
     for (size_t r = 0; r < used_; ++r) {
-        const UiBatch& run = runs_[r];
+        const Run& run = runs_[r];
         if (run.quads.empty()) continue;
         Box box;
         for (const UiQuad& q : run.quads) box.Add(BoxOf(q));
         if (!box.Overlaps(screen)) continue;  // wholly off the screen (a panel slid out): draws nothing
         size_t target = batches;
         for (size_t b = batches; b-- > 0;) {
-            if (frame.ui[b].texture == run.texture) {
+            if (frame.ui[b].texture == *run.texture) {
                 target = b;
                 break;
             }
@@ -127,7 +132,7 @@ void UiBatcher::Merge(glm::vec2 screenSize, RenderFrame& frame) {
         }
         if (target == batches) {
             if (batches == frame.ui.size()) frame.ui.emplace_back();
-            frame.ui[batches].texture = run.texture;
+            frame.ui[batches].texture = *run.texture;
             frame.ui[batches].quads.clear();
             boxes_.emplace_back();
             ++batches;
@@ -198,7 +203,7 @@ void UiBatcher::AddObject(const InputState& input, const GameObject& object) {
             QuadsFor(image->sprite).push_back(q);
     });
     object.ForEachComponent<Text>([&](const Text& text) {
-        if (text.enabled() && font_ && !text.text.empty()) AddText(text, object);
+        if (text.enabled() && font_ && !text.text.empty()) AddText(text, *rt, rect);
     });
 }
 
@@ -227,10 +232,8 @@ void UiBatcher::AddSliced(const UiQuad& whole, float border, std::vector<UiQuad>
 
 // A text is laid out again only when what its quads come from changed: its string, size,
 // rectangle, alignment or colours.
-void UiBatcher::AddText(const Text& text, const GameObject& object) {
-    const RectTransform* rt = RectOf(object);
-    const Rect rect = rt->screenRect();
-    const float size = float(text.fontSize) * std::abs(rt->lossyScale().y);
+void UiBatcher::AddText(const Text& text, const RectTransform& rt, const Rect& rect) {
+    const float size = float(text.fontSize) * std::abs(rt.lossyScale().y);
     LaidOutText& laid = texts_[&text];
     const bool same = laid.drawnIn != 0 && laid.text == text.text && laid.size == size && laid.rectMin == rect.min() &&
                       laid.rectMax == rect.max() && laid.alignment == int(text.alignment) && laid.color == text.color &&
@@ -256,7 +259,8 @@ void UiBatcher::AddText(const Text& text, const GameObject& object) {
         for (const TextLine& line : lines) font_->AppendLine(line.text, size, line.origin, text.color, laid.quads);
     }
     laid.drawnIn = builds_;
-    std::vector<UiQuad>& quads = QuadsFor(kFontTexture);
+    static const std::string fontTexture = kFontTexture;
+    std::vector<UiQuad>& quads = QuadsFor(fontTexture);
     quads.insert(quads.end(), laid.quads.begin(), laid.quads.end());
 }
 

@@ -20,6 +20,8 @@ namespace platform {
 class Font;
 class GameObject;
 struct InputState;
+struct Rect;
+class RectTransform;
 class SceneHost;
 class Text;
 
@@ -51,14 +53,20 @@ private:
     };
 
     void AddObject(const InputState& input, const GameObject& object);
-    void AddText(const Text& text, const GameObject& object);
+    void AddText(const Text& text, const RectTransform& rt, const Rect& rect);
     static void AddSliced(const UiQuad& whole, float border, std::vector<UiQuad>& quads);
     std::vector<UiQuad>& QuadsFor(const std::string& texture);
     void Merge(glm::vec2 screenSize, RenderFrame& frame);
     static Box BoxOf(const UiQuad& quad);
 
     const Font* font_;
-    std::vector<UiBatch> runs_;  // this frame's quads in drawing order, one run a texture change
+    // Quads of one element and texture, in drawing order; the texture's name lives in the
+    // element's image (or is the font's) while the frame is built.
+    struct Run {
+        const std::string* texture = nullptr;
+        std::vector<UiQuad> quads;
+    };
+    std::vector<Run> runs_;      // this frame's runs
     size_t used_ = 0;            // runs filled this frame
     const GameObject* adding_ = nullptr;     // the element whose quads are being added
     const GameObject* runObject_ = nullptr;  // the element the last run is of

@@ -53,7 +53,7 @@ GLuint Link(const char* vertex, const char* fragment) {
 }
 
 constexpr GLsizei kShadowMapSize = kShadowMapTexels;  // the batcher fits its box to this
-constexpr size_t kUiFloatsPerQuad = 6 * 8;               // six vertices of position, uv and colour
+constexpr size_t kUiFloatsPerQuad = 4 * 8;               // four corners of position, uv and colour
 
 }  // namespace
 
@@ -80,6 +80,7 @@ GlRenderDevice::~GlRenderDevice() {
     }
     glDeleteVertexArrays(1, &uiVao_);
     glDeleteBuffers(1, &uiVbo_);
+    glDeleteBuffers(1, &uiIndices_);
     for (auto& [name, texture] : textures_) glDeleteTextures(1, &texture);
     glDeleteFramebuffers(1, &shadowFramebuffer_);
     glDeleteTextures(1, &shadowMap_);
@@ -275,6 +276,8 @@ void GlRenderDevice::CreateUi() {
     glGenVertexArrays(1, &uiVao_);
     glBindVertexArray(uiVao_);
     glGenBuffers(1, &uiVbo_);
+    glGenBuffers(1, &uiIndices_);  // the vertex array keeps it bound
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     const GLsizei stride = 8 * sizeof(float);
     glEnableVertexAttribArray(0);
@@ -445,6 +448,18 @@ void GlRenderDevice::DrawMeshes(const RenderFrame& frame) {
     }
 }
 
+// Two triangles a quad over its four corners (lower left, lower right, upper right, upper
+// left), the same for every frame: grown when a frame has more quads than any before.
+void GlRenderDevice::ReserveUiIndices(size_t quads) {
+    if (quads <= uiIndexQuads_) return;
+    uiIndexQuads_ = std::max(quads + quads / 2, size_t(256));
+    std::vector<GLuint> indices;
+    indices.reserve(uiIndexQuads_ * 6);
+    for (GLuint q = 0; q < GLuint(uiIndexQuads_); ++q)
+        for (GLuint corner : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(q * 4 + corner);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(), GL_STATIC_DRAW);
+}
+
 // Every UI batch's vertices go up in one buffer upload; each batch then draws its range.
 void GlRenderDevice::DrawUi(const RenderFrame& frame) {
     size_t quads = 0;
@@ -459,29 +474,31 @@ void GlRenderDevice::DrawUi(const RenderFrame& frame) {
     if (frame.uiScreenSize != uiScreenSize_) glUniform2f(uniforms_.uiScreenSize, frame.uiScreenSize.x, frame.uiScreenSize.y);
     uiScreenSize_ = frame.uiScreenSize;
     BindVertexArray(uiVao_);
+    ReserveUiIndices(quads);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertices_.size() * sizeof(float)), uiVertices_.data(), GL_STREAM_DRAW);
     if (uiTextures_.size() < frame.ui.size()) uiTextures_.resize(frame.ui.size());
-    GLint first = 0;
+    size_t first = 0;  // quads drawn before this batch
     for (size_t i = 0; i < frame.ui.size(); ++i) {
         const UiBatch& batch = frame.ui[i];
         if (batch.quads.empty()) continue;
         BindTexture(TextureOf(uiTextures_[i], batch.texture));
-        const auto count = GLsizei(batch.quads.size() * 6);
-        glDrawArrays(GL_TRIANGLES, first, count);
-        first += count;
+        glDrawElements(GL_TRIANGLES, GLsizei(batch.quads.size() * 6), GL_UNSIGNED_INT,
+                       (void*)(first * 6 * sizeof(GLuint)));
+        first += batch.quads.size();
         stats_.drawCalls += 1;
         stats_.uiQuads += static_cast<long long>(batch.quads.size());
     }
 }
 
-// Six vertices a quad (two triangles), turned about its centre by its angle: position, uv,
-// colour. Returns the end of what it wrote.
+// A quad's four corners (see ReserveUiIndices), turned about its centre by its angle:
+// position, uv, colour. Returns the end of what it wrote.
 float* GlRenderDevice::AppendUiVertices(const UiBatch& batch, float* out) const {
     for (const UiQuad& q : batch.quads) {
-        float corners[6][4] = {{q.min.x, q.min.y, q.uvMin.x, q.uvMin.y}, {q.max.x, q.min.y, q.uvMax.x, q.uvMin.y},
-                               {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y}, {q.min.x, q.min.y, q.uvMin.x, q.uvMin.y},
-                               {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y}, {q.min.x, q.max.y, q.uvMin.x, q.uvMax.y}};
+        float corners[4][4] = {{q.min.x, q.min.y, q.uvMin.x, q.uvMin.y},
+                               {q.max.x, q.min.y, q.uvMax.x, q.uvMin.y},
+                               {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y},
+                               {q.min.x, q.max.y, q.uvMin.x, q.uvMax.y}};
         if (q.angle != 0.0f) {
             const glm::vec2 c = (q.min + q.max) * 0.5f;
             const float cs = std::cos(q.angle), sn = std::sin(q.angle);

@@ -103,6 +103,7 @@ private:
     void DrawShadows(const RenderFrame& frame);
     void DrawMeshes(const RenderFrame& frame);
     void DrawUi(const RenderFrame& frame);
+    void ReserveUiIndices(size_t quads);  // with the UI's vertex array bound
     float* AppendUiVertices(const UiBatch& batch, float* out) const;
     GLuint Texture(const std::string& name);
     GLuint TextureOf(CachedTexture& cached, const std::string& name);
@@ -115,7 +116,8 @@ private:
     GLuint shadowMap_ = 0, shadowFramebuffer_ = 0;  // depth texture the sun's pass renders to
     std::map<int, MeshBuffers> meshes_;
     std::vector<BatchBuffers> batches_;
-    GLuint uiVao_ = 0, uiVbo_ = 0;
+    GLuint uiVao_ = 0, uiVbo_ = 0, uiIndices_ = 0;
+    size_t uiIndexQuads_ = 0;  // quads the UI's index buffer holds
     Uniforms uniforms_;
     std::optional<Lighting> lighting_;      // what the mesh program holds; none: not set yet
     int textured_ = -1;                     // the mesh program's textured switch; -1: not set yet

@@ -71,6 +71,15 @@ TEST_F(UiBatcherTest, ATurnedImageIsItsOwnRectangleTurnedAboutItsCentre) {
     EXPECT_NEAR((q.min.y + q.max.y) * 0.5f, 200.0f + 60.0f * std::sqrt(0.5f), 1e-3f);
 }
 
+TEST_F(UiBatcherTest, AnImageUnderATurnedParentTurnsWithIt) {
+    platform::Image& parent = ImageAt("Parent", {100, 200}, {80, 40}, {1, 1, 1, 1});
+    parent.transform().SetRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1)));
+    ImageAt("Child", {0, 0}, {20, 20}, {1, 1, 1, 1}, &parent.gameObject(), "circle");
+    const auto& f = Build();
+    ASSERT_EQ(f.ui.size(), 2u);
+    EXPECT_NEAR(f.ui[1].quads.at(0).angle, glm::radians(30.0f), 1e-5f);
+}
+
 TEST_F(UiBatcherTest, ASlicedImageKeepsItsCornersSquareAndStretchesTheMiddle) {
     ImageAt("Panel", {0, 0}, {400, 100}, {1, 1, 1, 1}, nullptr, "rounded").border = 30;
     ImageAt("Small", {500, 0}, {40, 20}, {1, 1, 1, 1}, nullptr, "rounded").border = 30;
