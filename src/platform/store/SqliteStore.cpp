@@ -92,8 +92,17 @@ struct SqliteStore::Database {
         if (rc != SQLITE_OK) Fail("cannot open", rc);
         sqlite3_busy_timeout(db, 2000);
         CheckIntegrity();
+#ifdef __EMSCRIPTEN__
+        // In the browser page the file lives in the page's memory and is copied to IndexedDB
+        // between frames, never during a commit: the journal can stay in memory and the lock
+        // stay held, which spares every commit the page file system's calls (a journal file
+        // made and deleted, the look for one left behind before each write).
+        Exec("PRAGMA locking_mode=EXCLUSIVE", "cannot hold the file");
+        Exec("PRAGMA journal_mode=MEMORY", "cannot set the journal mode");
+#else
         // Rollback journal with full sync: one file at rest, and a commit that returned is on disk.
         Exec("PRAGMA journal_mode=DELETE", "cannot set the journal mode");
+#endif
         Exec("PRAGMA synchronous=FULL", "cannot set full sync");
         Exec("CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)",
              "cannot create the entries table");

@@ -98,13 +98,22 @@ void TellPageStarted() {
 }
 
 glm::ivec2 ViewportSize() {
-    // The page's screen element: the viewport less the safe areas. One call a frame, both
-    // sides in one number (each below 65536), the element looked up once.
+    // The page's screen element: the viewport less the safe areas, both sides in one number
+    // (each below 65536). Measured once and again whenever the element or the window changes
+    // size: reading an element's size every frame can make the browser lay the page out.
     const int packed = EM_ASM_INT({
-        const screen = Module.scraperScreen || (Module.scraperScreen = document.getElementById("screen"));
-        const w = screen ? screen.clientWidth : window.innerWidth;
-        const h = screen ? screen.clientHeight : window.innerHeight;
-        return (Math.min(w, 32767) << 16) | Math.min(h, 65535);
+        if (Module.scraperScreenSize === undefined) {
+            const screen = document.getElementById("screen");
+            const measure = function() {
+                const w = screen ? screen.clientWidth : window.innerWidth;
+                const h = screen ? screen.clientHeight : window.innerHeight;
+                Module.scraperScreenSize = (Math.min(w, 32767) << 16) | Math.min(h, 65535);
+            };
+            measure();
+            if (screen && typeof ResizeObserver !== "undefined") new ResizeObserver(measure).observe(screen);
+            window.addEventListener("resize", measure);
+        }
+        return Module.scraperScreenSize;
     });
     return {packed >> 16, packed & 0xffff};
 }

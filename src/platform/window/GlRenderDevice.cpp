@@ -53,6 +53,7 @@ GLuint Link(const char* vertex, const char* fragment) {
 }
 
 constexpr GLsizei kShadowMapSize = kShadowMapTexels;  // the batcher fits its box to this
+constexpr size_t kUiFloatsPerQuad = 4 * 8;               // four corners of position, uv and colour
 
 }  // namespace
 
@@ -65,6 +66,7 @@ GlRenderDevice::GlRenderDevice(std::string spritesDir, const Font* font, Log& lo
     CreateMeshes();
     CreateUi();
     CreateShadowMap();
+    SetFixedState();
 }
 
 GlRenderDevice::~GlRenderDevice() {
@@ -78,6 +80,7 @@ GlRenderDevice::~GlRenderDevice() {
     }
     glDeleteVertexArrays(1, &uiVao_);
     glDeleteBuffers(1, &uiVbo_);
+    glDeleteBuffers(1, &uiIndices_);
     for (auto& [name, texture] : textures_) glDeleteTextures(1, &texture);
     glDeleteFramebuffers(1, &shadowFramebuffer_);
     glDeleteTextures(1, &shadowMap_);
@@ -120,6 +123,55 @@ void GlRenderDevice::SetFixedUniforms() {
     glUseProgram(uiProgram_);
     glUniform1i(uniforms_.uiTexture, 0);
     glUseProgram(0);
+    state_.program = 0;
+}
+
+// The shadow map stays on unit 1 (the UI's and meshes' textures go on unit 0); nothing is
+// culled (scaled and mirrored pieces keep both faces); the UI blends by its alpha.
+void GlRenderDevice::SetFixedState() {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    state_.texture = 0;
+    glDisable(GL_CULL_FACE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(0);
+    state_.vertexArray = 0;
+}
+
+void GlRenderDevice::UseProgram(GLuint program) {
+    if (state_.program != program) glUseProgram(program);
+    state_.program = program;
+}
+
+void GlRenderDevice::BindVertexArray(GLuint vertexArray) {
+    if (state_.vertexArray != vertexArray) glBindVertexArray(vertexArray);
+    state_.vertexArray = vertexArray;
+}
+
+void GlRenderDevice::BindTexture(GLuint texture) {
+    if (state_.texture != texture) glBindTexture(GL_TEXTURE_2D, texture);
+    state_.texture = texture;
+}
+
+void GlRenderDevice::SetViewport(glm::ivec4 viewport) {
+    if (state_.viewport != viewport) glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
+    state_.viewport = viewport;
+}
+
+void GlRenderDevice::SetDepthTest(bool on) {
+    if (state_.depthTest == int(on)) return;
+    if (on) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
+    state_.depthTest = int(on);
+}
+
+void GlRenderDevice::SetBlend(bool on) {
+    if (state_.blend == int(on)) return;
+    if (on) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+    state_.blend = int(on);
 }
 
 // The sun, the sky and the fog stay the same from frame to frame in a level: they go up
@@ -169,7 +221,7 @@ GlRenderDevice::BatchBuffers& GlRenderDevice::BuffersFor(size_t index, Primitive
         glGenBuffers(1, &b.instances);
     }
     const MeshBuffers& m = meshes_.at(int(mesh));
-    glBindVertexArray(b.vao);
+    BindVertexArray(b.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
     const auto stride = GLsizei(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
@@ -224,6 +276,8 @@ void GlRenderDevice::CreateUi() {
     glGenVertexArrays(1, &uiVao_);
     glBindVertexArray(uiVao_);
     glGenBuffers(1, &uiVbo_);
+    glGenBuffers(1, &uiIndices_);  // the vertex array keeps it bound
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     const GLsizei stride = 8 * sizeof(float);
     glEnableVertexAttribArray(0);
@@ -233,6 +287,7 @@ void GlRenderDevice::CreateUi() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)(4 * sizeof(float)));
     glBindVertexArray(0);
+    state_.vertexArray = 0;
 }
 
 // A depth texture compared in the shader (sampler2DShadow, filtered: 2x2 per tap), lit
@@ -268,6 +323,7 @@ GLuint GlRenderDevice::Upload(int width, int height, const std::uint8_t* rgba, b
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
+    state_.texture = t;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glGenerateMipmap(GL_TEXTURE_2D);
@@ -313,19 +369,17 @@ GLuint GlRenderDevice::TextureOf(CachedTexture& cached, const std::string& name)
     return cached.id;
 }
 
+// The screen is cleared whatever the viewport (a clear only heeds the scissor box, never on).
 void GlRenderDevice::Draw(const RenderFrame& frame) {
     stats_ = RenderStats{};
-    glViewport(0, 0, frame.screenSize.x, frame.screenSize.y);
     const glm::vec4 c = frame.view.clearColor;
-    glClearColor(c.x, c.y, c.z, c.w);
+    if (state_.clearColor != c) glClearColor(c.x, c.y, c.z, c.w);
+    state_.clearColor = c;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (frame.view.hasCamera) {
-        DrawShadows(frame);
-        glViewport(0, 0, frame.screenSize.x, frame.screenSize.y);
-        DrawMeshes(frame);
-    }
+    if (frame.view.hasCamera) DrawShadows(frame);
+    SetViewport({0, 0, frame.screenSize.x, frame.screenSize.y});
+    if (frame.view.hasCamera) DrawMeshes(frame);
     DrawUi(frame);
-    glBindVertexArray(0);
 }
 
 // Depth from the sun into the shadow map: the same vertex arrays and instance buffers as the
@@ -333,18 +387,21 @@ void GlRenderDevice::Draw(const RenderFrame& frame) {
 void GlRenderDevice::DrawShadows(const RenderFrame& frame) {
     if (!frame.view.shadows || !shadowFramebuffer_) return;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
+    SetViewport({0, 0, kShadowMapSize, kShadowMapSize});
+    SetDepthTest(true);
+    SetBlend(false);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glUseProgram(shadowProgram_);
-    glUniformMatrix4fv(uniforms_.shadowLightViewProjection, 1, GL_FALSE, glm::value_ptr(frame.view.lightViewProjection));
+    UseProgram(shadowProgram_);
+    ViewUniforms& v = viewUniforms_;
+    if (!v.shadowSet || v.shadowLightViewProjection != frame.view.lightViewProjection)
+        glUniformMatrix4fv(uniforms_.shadowLightViewProjection, 1, GL_FALSE, glm::value_ptr(frame.view.lightViewProjection));
+    v.shadowLightViewProjection = frame.view.lightViewProjection;
+    v.shadowSet = true;
     for (size_t i = 0; i < frame.batches.size(); ++i) {
         const DrawBatch& batch = frame.batches[i];
         if (batch.instances.empty() || !batch.castShadows) continue;
         BatchBuffers& buffers = BuffersFor(i, batch.mesh);
-        glBindVertexArray(buffers.vao);
+        BindVertexArray(buffers.vao);
         UploadInstances(buffers, batch);
         glDrawElementsInstanced(GL_TRIANGLES, meshes_.at(int(batch.mesh)).indexCount, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(batch.instances.size()));
@@ -354,23 +411,24 @@ void GlRenderDevice::DrawShadows(const RenderFrame& frame) {
 }
 
 void GlRenderDevice::DrawMeshes(const RenderFrame& frame) {
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);  // scaled and mirrored pieces keep both faces
-    glUseProgram(meshProgram_);
+    SetDepthTest(true);
+    SetBlend(false);
+    UseProgram(meshProgram_);
     const glm::mat4 viewProjection = frame.view.projection * frame.view.view;
     const Uniforms& u = uniforms_;
-    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(u.cameraPosition, 1, glm::value_ptr(frame.view.cameraPosition));
-    glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, glm::value_ptr(frame.view.lightViewProjection));
+    ViewUniforms& v = viewUniforms_;
+    if (!v.set || v.viewProjection != viewProjection)
+        glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    if (!v.set || v.cameraPosition != frame.view.cameraPosition)
+        glUniform3fv(u.cameraPosition, 1, glm::value_ptr(frame.view.cameraPosition));
+    if (!v.set || v.lightViewProjection != frame.view.lightViewProjection)
+        glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, glm::value_ptr(frame.view.lightViewProjection));
+    v.viewProjection = viewProjection;
+    v.cameraPosition = frame.view.cameraPosition;
+    v.lightViewProjection = frame.view.lightViewProjection;
+    v.set = true;
     SetLighting(frame.view, frame.view.shadows && shadowFramebuffer_);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    glActiveTexture(GL_TEXTURE0);
-    // Each call the browser's WebGL layer checks and forwards costs the page's main thread:
-    // the texture and the textured switch are set only when they change from batch to batch
-    // (the switch keeps its value into the next frame).
-    GLuint bound = 0;
+    // The textured switch keeps its value into the next frame.
     int& textured = textured_;
     for (size_t i = 0; i < frame.batches.size(); ++i) {
         const DrawBatch& batch = frame.batches[i];
@@ -379,10 +437,9 @@ void GlRenderDevice::DrawMeshes(const RenderFrame& frame) {
         const int isTextured = batch.texture.empty() ? 0 : 1;
         if (isTextured != textured) glUniform1f(u.textured, float(isTextured));
         textured = isTextured;
-        const GLuint texture = TextureOf(buffers.texture, batch.texture);
-        if (texture != bound) glBindTexture(GL_TEXTURE_2D, texture);
-        bound = texture;
-        glBindVertexArray(buffers.vao);
+        // An untextured batch samples nothing: whatever texture is bound may stay.
+        if (isTextured) BindTexture(TextureOf(buffers.texture, batch.texture));
+        BindVertexArray(buffers.vao);
         UploadInstances(buffers, batch);
         glDrawElementsInstanced(GL_TRIANGLES, meshes_.at(int(batch.mesh)).indexCount, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(batch.instances.size()));
@@ -391,44 +448,57 @@ void GlRenderDevice::DrawMeshes(const RenderFrame& frame) {
     }
 }
 
+// Two triangles a quad over its four corners (lower left, lower right, upper right, upper
+// left), the same for every frame: grown when a frame has more quads than any before.
+void GlRenderDevice::ReserveUiIndices(size_t quads) {
+    if (quads <= uiIndexQuads_) return;
+    uiIndexQuads_ = std::max(quads + quads / 2, size_t(256));
+    std::vector<GLuint> indices;
+    indices.reserve(uiIndexQuads_ * 6);
+    for (GLuint q = 0; q < GLuint(uiIndexQuads_); ++q)
+        for (GLuint corner : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(q * 4 + corner);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(), GL_STATIC_DRAW);
+}
+
 // Every UI batch's vertices go up in one buffer upload; each batch then draws its range.
 void GlRenderDevice::DrawUi(const RenderFrame& frame) {
-    uiVertices_.clear();
-    for (const UiBatch& batch : frame.ui) AppendUiVertices(batch);
-    if (uiVertices_.empty()) return;
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(uiProgram_);
+    size_t quads = 0;
+    for (const UiBatch& batch : frame.ui) quads += batch.quads.size();
+    if (quads == 0) return;
+    uiVertices_.resize(quads * kUiFloatsPerQuad);
+    float* out = uiVertices_.data();
+    for (const UiBatch& batch : frame.ui) out = AppendUiVertices(batch, out);
+    SetDepthTest(false);
+    SetBlend(true);
+    UseProgram(uiProgram_);
     if (frame.uiScreenSize != uiScreenSize_) glUniform2f(uniforms_.uiScreenSize, frame.uiScreenSize.x, frame.uiScreenSize.y);
     uiScreenSize_ = frame.uiScreenSize;
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(uiVao_);
+    BindVertexArray(uiVao_);
+    ReserveUiIndices(quads);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertices_.size() * sizeof(float)), uiVertices_.data(), GL_STREAM_DRAW);
     if (uiTextures_.size() < frame.ui.size()) uiTextures_.resize(frame.ui.size());
-    GLuint bound = 0;
-    GLint first = 0;
+    size_t first = 0;  // quads drawn before this batch
     for (size_t i = 0; i < frame.ui.size(); ++i) {
         const UiBatch& batch = frame.ui[i];
         if (batch.quads.empty()) continue;
-        const GLuint texture = TextureOf(uiTextures_[i], batch.texture);
-        if (texture != bound) glBindTexture(GL_TEXTURE_2D, texture);
-        bound = texture;
-        const auto count = GLsizei(batch.quads.size() * 6);
-        glDrawArrays(GL_TRIANGLES, first, count);
-        first += count;
+        BindTexture(TextureOf(uiTextures_[i], batch.texture));
+        glDrawElements(GL_TRIANGLES, GLsizei(batch.quads.size() * 6), GL_UNSIGNED_INT,
+                       (void*)(first * 6 * sizeof(GLuint)));
+        first += batch.quads.size();
         stats_.drawCalls += 1;
         stats_.uiQuads += static_cast<long long>(batch.quads.size());
     }
 }
 
-// Six vertices a quad (two triangles), turned about its centre by its angle.
-void GlRenderDevice::AppendUiVertices(const UiBatch& batch) {
+// A quad's four corners (see ReserveUiIndices), turned about its centre by its angle:
+// position, uv, colour. Returns the end of what it wrote.
+float* GlRenderDevice::AppendUiVertices(const UiBatch& batch, float* out) const {
     for (const UiQuad& q : batch.quads) {
-        float corners[6][4] = {{q.min.x, q.min.y, q.uvMin.x, q.uvMin.y}, {q.max.x, q.min.y, q.uvMax.x, q.uvMin.y},
-                               {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y}, {q.min.x, q.min.y, q.uvMin.x, q.uvMin.y},
-                               {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y}, {q.min.x, q.max.y, q.uvMin.x, q.uvMax.y}};
+        float corners[4][4] = {{q.min.x, q.min.y, q.uvMin.x, q.uvMin.y},
+                               {q.max.x, q.min.y, q.uvMax.x, q.uvMin.y},
+                               {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y},
+                               {q.min.x, q.max.y, q.uvMin.x, q.uvMax.y}};
         if (q.angle != 0.0f) {
             const glm::vec2 c = (q.min + q.max) * 0.5f;
             const float cs = std::cos(q.angle), sn = std::sin(q.angle);
@@ -438,9 +508,19 @@ void GlRenderDevice::AppendUiVertices(const UiBatch& batch) {
                 v[1] = c.y + sn * d.x + cs * d.y;
             }
         }
-        for (const auto& v : corners)
-            uiVertices_.insert(uiVertices_.end(), {v[0], v[1], v[2], v[3], q.color.x, q.color.y, q.color.z, q.color.w});
+        for (const auto& v : corners) {
+            out[0] = v[0];
+            out[1] = v[1];
+            out[2] = v[2];
+            out[3] = v[3];
+            out[4] = q.color.x;
+            out[5] = q.color.y;
+            out[6] = q.color.z;
+            out[7] = q.color.w;
+            out += 8;
+        }
     }
+    return out;
 }
 
 std::vector<std::uint8_t> GlRenderDevice::ReadPixels(int width, int height) const {

@@ -3,7 +3,9 @@
 // too, see ShaderSource.h): the sun's shadow map (one depth-only instanced draw per 3D batch),
 // one instanced lit draw per 3D batch, then the UI batches in order with blending. Each batch keeps its instances in its own buffer between frames and
 // uploads only the range that changed (all of it when the buffer holds an older revision).
-// Needs a current GL context.
+// The device keeps the context's state to itself: it sets a program, binding, switch or
+// uniform only when it differs from what it set before. Needs a current GL context, used by
+// nothing else.
 
 #include <cstdint>
 #include <map>
@@ -69,8 +71,29 @@ private:
         float shadows;
         bool operator==(const Lighting&) const = default;
     };
+    // What the context holds, so that a call that would change nothing is not made: every call
+    // the browser's WebGL layer checks and forwards costs the page's main thread.
+    struct State {
+        GLuint program = 0, vertexArray = 0, texture = 0;  // texture: the one on unit 0
+        glm::ivec4 viewport{-1};
+        glm::vec4 clearColor{-1.0f};
+        int depthTest = -1, blend = -1;  // -1: not known yet
+    };
+    // The per-frame uniforms of the passes as last set.
+    struct ViewUniforms {
+        glm::mat4 viewProjection{0.0f}, lightViewProjection{0.0f}, shadowLightViewProjection{0.0f};
+        glm::vec3 cameraPosition{0.0f};
+        bool set = false, shadowSet = false;
+    };
+    void UseProgram(GLuint program);
+    void BindVertexArray(GLuint vertexArray);
+    void BindTexture(GLuint texture);  // on unit 0
+    void SetViewport(glm::ivec4 viewport);
+    void SetDepthTest(bool on);
+    void SetBlend(bool on);
     void FindUniforms();
     void SetFixedUniforms();
+    void SetFixedState();
     void SetLighting(const ViewSetup& view, bool shadows);  // with the mesh program in use
     void CreateMeshes();
     BatchBuffers& BuffersFor(size_t index, PrimitiveMesh mesh);
@@ -80,7 +103,8 @@ private:
     void DrawShadows(const RenderFrame& frame);
     void DrawMeshes(const RenderFrame& frame);
     void DrawUi(const RenderFrame& frame);
-    void AppendUiVertices(const UiBatch& batch);
+    void ReserveUiIndices(size_t quads);  // with the UI's vertex array bound
+    float* AppendUiVertices(const UiBatch& batch, float* out) const;
     GLuint Texture(const std::string& name);
     GLuint TextureOf(CachedTexture& cached, const std::string& name);
     GLuint Upload(int width, int height, const std::uint8_t* rgba, bool repeat);
@@ -92,7 +116,8 @@ private:
     GLuint shadowMap_ = 0, shadowFramebuffer_ = 0;  // depth texture the sun's pass renders to
     std::map<int, MeshBuffers> meshes_;
     std::vector<BatchBuffers> batches_;
-    GLuint uiVao_ = 0, uiVbo_ = 0;
+    GLuint uiVao_ = 0, uiVbo_ = 0, uiIndices_ = 0;
+    size_t uiIndexQuads_ = 0;  // quads the UI's index buffer holds
     Uniforms uniforms_;
     std::optional<Lighting> lighting_;      // what the mesh program holds; none: not set yet
     int textured_ = -1;                     // the mesh program's textured switch; -1: not set yet
@@ -100,6 +125,8 @@ private:
     std::map<std::string, GLuint> textures_;
     std::vector<CachedTexture> uiTextures_;  // the texture each UI batch drew with last
     std::vector<float> uiVertices_;
+    State state_;
+    ViewUniforms viewUniforms_;
     RenderStats stats_;
 };
 
