@@ -183,34 +183,15 @@ bool SharpShapesOverlap(const btConvexShape& a, const btTransform& atA, const bt
     // apart stays apart, and an overlap stays one unless d2 finds the shapes apart.
     if (!(distance < 0)) return false;
     if (!orgNormalInB.length2()) return true;
-    btScalar d2 = 0.f;
-    {
-        btVector3 separatingAxisInA = (-orgNormalInB) * localTransA.getBasis();
-        btVector3 separatingAxisInB = orgNormalInB * localTransB.getBasis();
-        btVector3 pWorld = localTransA(SupportOf(a, separatingAxisInA));
-        btVector3 qWorld = localTransB(SupportOf(b, separatingAxisInB));
-        btVector3 w = pWorld - qWorld;
-        d2 = orgNormalInB.dot(w) - margin;
-    }
+    // The shapes' distance along n (from b towards a): their supports against and along n.
+    const auto lookAlong = [&](const btVector3& n, const btMatrix3x3& basisA, const btMatrix3x3& basisB) {
+        const btVector3 w = localTransA(SupportOf(a, (-n) * basisA)) - localTransB(SupportOf(b, n * basisB));
+        return n.dot(w) - margin;
+    };
+    const btScalar d2 = lookAlong(orgNormalInB, localTransA.getBasis(), localTransB.getBasis());
     if (!(d2 >= 0)) return true;
-    btScalar d1 = 0;
-    {
-        btVector3 separatingAxisInA = (normalInB)*localTransA.getBasis();
-        btVector3 separatingAxisInB = -normalInB * localTransB.getBasis();
-        btVector3 pWorld = localTransA(SupportOf(a, separatingAxisInA));
-        btVector3 qWorld = localTransB(SupportOf(b, separatingAxisInB));
-        btVector3 w = pWorld - qWorld;
-        d1 = (-normalInB).dot(w) - margin;
-    }
-    btScalar d0 = 0.f;
-    {
-        btVector3 separatingAxisInA = (-normalInB) * atA.getBasis();
-        btVector3 separatingAxisInB = normalInB * atB.getBasis();
-        btVector3 pWorld = localTransA(SupportOf(a, separatingAxisInA));
-        btVector3 qWorld = localTransB(SupportOf(b, separatingAxisInB));
-        btVector3 w = pWorld - qWorld;
-        d0 = normalInB.dot(w) - margin;
-    }
+    const btScalar d1 = lookAlong(-normalInB, localTransA.getBasis(), localTransB.getBasis());
+    const btScalar d0 = lookAlong(normalInB, atA.getBasis(), atB.getBasis());
     return !(d2 > d0 && d2 > d1 && d2 > distance);
 }
 
