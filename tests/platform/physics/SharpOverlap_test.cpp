@@ -22,7 +22,7 @@ struct Placement {
 // A box (turned about the vertical, or any way) coming in towards a square one along a random
 // way, placed at a random gap of up to `reach` on either side of where their bounds first meet
 // (near enough to touching for the bands that matter, at random elsewhere).
-Placement Random(std::mt19937& random, int kind, double reach) {
+Placement RandomPlacement(std::mt19937& random, int kind, double reach) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     auto u = [&] { return btScalar(unit(random)); };
     Placement p;
@@ -54,7 +54,7 @@ TEST(SharpOverlap, AnswersAsBulletsPairDetectorDoes) {
     for (int i = 0; i < 6000; ++i) {
         const int kind = i % 2;
         const double reach = i % 3 == 0 ? 0.5 : 2e-3;
-        const Placement p = Random(random, kind, reach);
+        const Placement p = RandomPlacement(random, kind, reach);
         btBoxShape box(p.half), other(p.otherHalf);
         box.setMargin(0);
         other.setMargin(0);
