@@ -54,6 +54,8 @@ std::filesystem::path PlayDataDir() {
     return dir;
 }
 
+constexpr double kDrawnSeconds = 0.25;
+
 int Shoot(Shot shot, const std::string& out, double seconds) {
     const bool rewarded = shot == Shot::Rewarded;
     game::RegisterAllComponents();
@@ -94,7 +96,11 @@ int Shoot(Shot shot, const std::string& out, double seconds) {
     } else {
         world->scenes().LoadSceneNow(2);
     }
+    // Only the last kDrawnSeconds are drawn: the frames before it change nothing the shot shows,
+    // and software GL makes each drawn frame cost tens of milliseconds.
+    bool drawing = false;
     world->SetRenderHook([&] {
+        if (!drawing) return;
         frame.screenSize = window.drawableSize();
         frame.uiScreenSize = world->ui().screenSize();
         batcher.Build(*world, frame);
@@ -107,9 +113,10 @@ int Shoot(Shot shot, const std::string& out, double seconds) {
     std::optional<double> shownAt;
     for (int i = 0; i < 60 * 60; ++i) {
         window.PollEvents();
+        drawing = shownAt && world->time().time + kDrawnSeconds >= *shownAt + seconds;
         world->Frame(platform::GameTime::kFixedFrameTime);
         if (shownAt && world->time().time >= *shownAt + seconds) break;
-        window.SwapBuffers();
+        if (drawing) window.SwapBuffers();
         if (i == 30 && shot == Shot::Banner) {
             net.CreateBanner("banner", platform::BannerPosition::BottomCenter);
             net.ShowBanner("banner");
