@@ -29,6 +29,19 @@ struct TriggerLog : Component {
     void OnTriggerExit(Collider& other) override { Note("Exit", other); }
 };
 
+// The collider of a probe of `shape`: a box ("box", "turned-box"), a sphere, or a capsule of
+// radius 0.5 and height 2 along x ("capsule-x") or y ("capsule-y"); null for any other name.
+Collider* AddProbeCollider(GameObject& probe, const std::string& shape) {
+    if (shape.ends_with("box")) return &probe.AddComponent<BoxCollider>();
+    if (shape == "sphere") return &probe.AddComponent<SphereCollider>();
+    if (!shape.starts_with("capsule")) return nullptr;
+    auto& capsule = probe.AddComponent<CapsuleCollider>();
+    capsule.radius = 0.5f;
+    capsule.height = 2.0f;
+    capsule.direction = shape == "capsule-x" ? 0 : 1;
+    return &capsule;
+}
+
 class TriggersTest : public ::testing::Test {
 protected:
     // An object at `position` with a unit box collider and a logger labelled with its name.
@@ -158,16 +171,8 @@ TEST_F(TriggersTest, SizesFollowShapeAndLossyScale) {
         GameObject& probe = local.Create("probe");
         probe.transform().SetLocalScale(row.scale);
         const std::string shape = row.shape;
-        Collider* c = nullptr;
-        if (shape == "box") c = &probe.AddComponent<BoxCollider>();
-        if (shape == "sphere") c = &probe.AddComponent<SphereCollider>();
-        if (shape.starts_with("capsule")) {
-            auto& capsule = probe.AddComponent<CapsuleCollider>();
-            capsule.radius = 0.5f;
-            capsule.height = 2.0f;
-            capsule.direction = shape == "capsule-x" ? 0 : 1;
-            c = &capsule;
-        }
+        Collider* c = AddProbeCollider(probe, shape);
+        ASSERT_NE(c, nullptr) << shape;
         c->isTrigger = true;
         auto& log = probe.AddComponent<TriggerLog>();
         log.journal = &j;
@@ -366,17 +371,8 @@ void Floor(TestWorld& w, int pieces) {
 // `at`; the probe notes what it meets in `j`.
 void ProbeArriving(TestWorld& local, const std::string& shape, glm::vec3 at, Journal& j) {
     GameObject& probe = local.Create("probe");
-    Collider* c = nullptr;
-    if (shape.ends_with("box")) c = &probe.AddComponent<BoxCollider>();
     if (shape == "turned-box") probe.transform().SetEulerAngles({0, 45, 0});
-    if (shape == "sphere") c = &probe.AddComponent<SphereCollider>();
-    if (shape.starts_with("capsule")) {
-        auto& capsule = probe.AddComponent<CapsuleCollider>();
-        capsule.radius = 0.5f;
-        capsule.height = 2.0f;
-        capsule.direction = shape == "capsule-x" ? 0 : 1;
-        c = &capsule;
-    }
+    Collider* c = AddProbeCollider(probe, shape);
     if (!c) ADD_FAILURE() << "the table names a shape the test does not make: " << shape;
     auto& log = probe.AddComponent<TriggerLog>();
     log.journal = &j;
