@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include <gtest/gtest.h>
 
+#include "platform/physics/detail/BoxPenetration.h"
 #include "platform/physics/detail/SharpOverlap.h"
 
 using namespace platform;
@@ -64,6 +66,51 @@ TEST(SharpOverlap, AnswersAsBulletsPairDetectorDoes) {
     }
     EXPECT_GT(overlaps, 1000);
     EXPECT_GT(apart, 1000);
+}
+
+bool SameBits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(&a.x(), &b.x(), sizeof(btScalar)) == 0 && std::memcmp(&a.y(), &b.y(), sizeof(btScalar)) == 0 &&
+           std::memcmp(&a.z(), &b.z(), sizeof(btScalar)) == 0;
+}
+
+// The copy of Bullet's penetration depth solver gives its answer bit for bit: whether it finds
+// an overlap and, where it does, its witness points and normal. The boxes are placed as the pair
+// detector hands them over, about the midpoint of their centres.
+TEST(SharpOverlap, BoxPenetrationIsBulletsBitForBit) {
+    std::mt19937 random(11);
+    int found = 0;
+    for (int i = 0; i < 4000; ++i) {
+        Placement p = RandomPlacement(random, i % 2, i % 4 == 0 ? 0.5 : 2e-3);
+        const btVector3 offset = (p.at.getOrigin() + p.otherAt.getOrigin()) * btScalar(0.5);
+        p.at.getOrigin() -= offset;
+        p.otherAt.getOrigin() -= offset;
+        btBoxShape box(p.half), other(p.otherHalf);
+        box.setMargin(0);
+        other.setMargin(0);
+        ASSERT_TRUE(SharpBoxesForPenetration(box, other));
+        BoxPenetration ours, bullets;
+        const bool overlapping = SharpBoxesPenetrationByBullet(box, p.at, other, p.otherAt, bullets);
+        ASSERT_EQ(SharpBoxesPenetration(box, p.at, other, p.otherAt, ours), overlapping) << "placement " << i;
+        if (!overlapping) continue;
+        found += 1;
+        EXPECT_TRUE(SameBits(ours.witnessOnA, bullets.witnessOnA)) << "placement " << i;
+        EXPECT_TRUE(SameBits(ours.witnessOnB, bullets.witnessOnB)) << "placement " << i;
+        EXPECT_TRUE(SameBits(ours.normal, bullets.normal)) << "placement " << i;
+    }
+    EXPECT_GT(found, 500);
+    EXPECT_LT(found, 3500);
+}
+
+// Boxes with a margin, or flat ones, are not the copy's to measure.
+TEST(SharpOverlap, BoxPenetrationTakesOnlySharpBoxes) {
+    btBoxShape sharp(btVector3(0.5f, 0.5f, 0.5f)), rounded(btVector3(0.5f, 0.5f, 0.5f)), flat(btVector3(0.5f, 0.0f, 0.5f));
+    sharp.setMargin(0);
+    flat.setMargin(0);
+    btCapsuleShape capsule(0.5f, 1.0f);
+    EXPECT_TRUE(SharpBoxesForPenetration(sharp, sharp));
+    EXPECT_FALSE(SharpBoxesForPenetration(sharp, rounded));
+    EXPECT_FALSE(SharpBoxesForPenetration(flat, sharp));
+    EXPECT_FALSE(SharpBoxesForPenetration(sharp, capsule));
 }
 
 // Shapes with a margin are left to Bullet's detector whole.

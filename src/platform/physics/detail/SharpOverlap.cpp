@@ -2,7 +2,8 @@
 // steps and the arithmetic are those of btGjkPairDetector::getClosestPointsNonVirtual in Bullet
 // 3.24 (zlib licence, Copyright (c) 2003-2006 Erwin Coumans), kept in its order and with its
 // expressions so that every rounding is the same; only the first intersection pass is moved to
-// where its answer is used. Check it again when Bullet changes.
+// where its answer is used, and two boxes' penetration depth is measured by the copy of Bullet's
+// solver in BoxPenetration.cpp. Check it again when Bullet changes.
 
 #include "platform/physics/detail/SharpOverlap.h"
 
@@ -10,6 +11,8 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
+#include "platform/physics/detail/BoxPenetration.h"
 
 // Bullet's own: below this distance GJK's doubtful answers go to EPA.
 extern btScalar gGjkEpaPenetrationTolerance;
@@ -143,11 +146,25 @@ bool SharpShapesOverlap(const btConvexShape& a, const btTransform& atA, const bt
 
     // EPA.
     {
-        btGjkEpaPenetrationDepthSolver solver;
         btVector3 tmpPointOnA, tmpPointOnB;
         cachedSeparatingAxis.setZero();
-        bool isValid2 = solver.calcPenDepth(simplexSolver, &a, &b, localTransA, localTransB, cachedSeparatingAxis,
-                                            tmpPointOnA, tmpPointOnB, nullptr);
+        bool isValid2;
+        if (SharpBoxesForPenetration(a, b)) {
+            // Where Bullet's depth solver finds no overlap it measures how far apart the shapes
+            // are instead (a distance never below zero) or finds nothing: the answer is "apart".
+            BoxPenetration depth;
+            if (!SharpBoxesPenetration(static_cast<const btBoxShape&>(a), localTransA,
+                                       static_cast<const btBoxShape&>(b), localTransB, depth))
+                return false;
+            isValid2 = true;
+            tmpPointOnA = depth.witnessOnA;
+            tmpPointOnB = depth.witnessOnB;
+            cachedSeparatingAxis = depth.normal;
+        } else {
+            btGjkEpaPenetrationDepthSolver solver;
+            isValid2 = solver.calcPenDepth(simplexSolver, &a, &b, localTransA, localTransB, cachedSeparatingAxis,
+                                           tmpPointOnA, tmpPointOnB, nullptr);
+        }
         if (cachedSeparatingAxis.length2()) {
             if (isValid2) {
                 btVector3 tmpNormalInB = tmpPointOnB - tmpPointOnA;
