@@ -38,38 +38,31 @@ constexpr unsigned kEpaMaxFaces = kEpaMaxVertices * 2;
 using U = unsigned int;
 using U1 = unsigned char;
 
-// A box's support point along `d`, as btConvexShape::localGetSupportVertexNonVirtual finds it
-// for a box without margin: along d normalised (d replaced by (-1, -1, -1) when shorter than
-// SIMD_EPSILON), each half size taken with the sign of its component (zero counts as positive),
-// plus the margin (zero) times the normalised d, which leaves each (nonzero) half size as it is.
-// Normalising multiplies each component by 1 / |d|: that keeps its sign unless a negative one
-// rounds to -0, which takes a component below 1e-20 with |d| above 1e10 or so; only such
-// directions (and the short or not finite ones) are normalised here first.
-btVector3 BoxSupportNormalised(const btVector3& half, const btVector3& localDir) {
-    btVector3 localDirNorm = localDir;
-    if (localDirNorm.length2() < (SIMD_EPSILON * SIMD_EPSILON)) localDirNorm.setValue(btScalar(-1.), btScalar(-1.), btScalar(-1.));
-    localDirNorm.normalize();
-    return btVector3(localDirNorm.x() >= 0 ? half.x() : -half.x(), localDirNorm.y() >= 0 ? half.y() : -half.y(),
-                     localDirNorm.z() >= 0 ? half.z() : -half.z()) +
-           btScalar(0) * localDirNorm;
-}
-
-bool SignsSurviveNormalising(const btVector3& d) {
-    const btScalar l2 = d.length2();
-    if (!(l2 >= SIMD_EPSILON * SIMD_EPSILON && l2 <= btScalar(1e20))) return false;
-    const auto fine = [](btScalar c) { return c == 0 || btFabs(c) >= btScalar(1e-20); };
-    return fine(d.x()) && fine(d.y()) && fine(d.z());
-}
-
-// As btConvexShape::localGetSupportVertexWithoutMarginNonVirtual finds it for a box.
+// As btConvexShape::localGetSupportVertexWithoutMarginNonVirtual finds it for a box: each half
+// size with the sign of its component of d (zero counts as positive).
 inline btVector3 BoxSupportWithoutMargin(const btVector3& half, const btVector3& d) {
     return btVector3(d.x() >= 0 ? half.x() : -half.x(), d.y() >= 0 ? half.y() : -half.y(),
                      d.z() >= 0 ? half.z() : -half.z());
 }
 
+// As btConvexShape::localGetSupportVertexNonVirtual finds it for a box without margin: along d
+// normalised (d replaced by (-1, -1, -1) when shorter than SIMD_EPSILON), plus the margin (zero)
+// times the normalised d, which leaves each (nonzero) half size as it is.
+btVector3 BoxSupportNormalised(const btVector3& half, const btVector3& localDir) {
+    btVector3 localDirNorm = localDir;
+    if (localDirNorm.length2() < (SIMD_EPSILON * SIMD_EPSILON)) localDirNorm.setValue(btScalar(-1.), btScalar(-1.), btScalar(-1.));
+    localDirNorm.normalize();
+    return BoxSupportWithoutMargin(half, localDirNorm);
+}
+
+// The same, for less. Normalising multiplies each component by 1 / |d|; for d about a unit long
+// (|d|^2 within [0.5, 2], as nearly every direction asked is) that factor lies within [0.7, 1.5]
+// and keeps every sign: a negative component could only become -0, which takes one below half
+// the smallest float. Other directions are normalised first.
 inline btVector3 BoxSupport(const btVector3& half, const btVector3& d) {
-    if (!SignsSurviveNormalising(d)) return BoxSupportNormalised(half, d);
-    return BoxSupportWithoutMargin(half, d);
+    const btScalar l2 = d.length2();
+    if (l2 >= btScalar(0.5) && l2 <= btScalar(2)) return BoxSupportWithoutMargin(half, d);
+    return BoxSupportNormalised(half, d);
 }
 
 // Bullet's MinkowskiDiff for two boxes, with margins (each box's margin is zero: the shape
@@ -642,17 +635,14 @@ bool SharpBoxesForPenetration(const btConvexShape& a, const btConvexShape& b) {
 
 bool SharpBoxesPenetration(const btBoxShape& a, const btTransform& transformA, const btBoxShape& b,
                            const btTransform& transformB, BoxPenetration& out) {
-    // btGjkEpaPenetrationDepthSolver::calcPenDepth: each guess in turn until one gives an answer.
-    const btVector3 guessVectors[] = {
-        btVector3(transformB.getOrigin() - transformA.getOrigin()).safeNormalize(),
-        btVector3(transformA.getOrigin() - transformB.getOrigin()).safeNormalize(),
-        btVector3(0, 0, 1),
-        btVector3(0, 1, 0),
-        btVector3(1, 0, 0),
-        btVector3(1, 1, 0),
-        btVector3(1, 1, 1),
-        btVector3(0, 1, 1),
-        btVector3(1, 0, 1),
+    // btGjkEpaPenetrationDepthSolver::calcPenDepth: each of its guesses in turn until one gives an
+    // answer (the first nearly always does: the others are made only when asked for).
+    const auto guessAt = [&](int i) {
+        static const btVector3 fixed[] = {btVector3(0, 0, 1), btVector3(0, 1, 0), btVector3(1, 0, 0), btVector3(1, 1, 0),
+                                          btVector3(1, 1, 1), btVector3(0, 1, 1), btVector3(1, 0, 1)};
+        if (i == 0) return btVector3(transformB.getOrigin() - transformA.getOrigin()).safeNormalize();
+        if (i == 1) return btVector3(transformA.getOrigin() - transformB.getOrigin()).safeNormalize();
+        return fixed[i - 2];
     };
     // btGjkEpaSolver2's set-up of the pair, the same for every guess.
     tShape shape;
@@ -660,7 +650,8 @@ bool SharpBoxesPenetration(const btBoxShape& a, const btTransform& transformA, c
     shape.m_half[1] = b.getImplicitShapeDimensions();
     shape.m_toshape1 = transformB.getBasis().transposeTimes(transformA.getBasis());
     shape.m_toshape0 = transformA.inverseTimes(transformB);
-    for (const btVector3& guess : guessVectors) {
+    for (int i = 0; i < 9; ++i) {
+        const btVector3 guess = guessAt(i);
         // Penetration: GJK from -guess, with margins; inside, EPA measures.
         shape.m_margins = true;
         GJK gjk;

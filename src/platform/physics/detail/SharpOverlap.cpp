@@ -24,7 +24,13 @@ namespace {
 constexpr btScalar kRelError2 = btScalar(1.0e-6);  // Bullet's REL_ERROR2 in single precision
 constexpr int kMaxIterations = 1000;
 
+// As btConvexShape::localGetSupportVertexWithoutMarginNonVirtual finds it; a box's here, inline.
 btVector3 SupportOf(const btConvexShape& s, const btVector3& direction) {
+    if (s.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        const btVector3& half = static_cast<const btBoxShape&>(s).getImplicitShapeDimensions();
+        return btVector3(direction.x() >= 0 ? half.x() : -half.x(), direction.y() >= 0 ? half.y() : -half.y(),
+                         direction.z() >= 0 ? half.z() : -half.z());
+    }
     return s.localGetSupportVertexWithoutMarginNonVirtual(direction);
 }
 
