@@ -7,10 +7,12 @@
 #include <cstring>
 #include <random>
 
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <gtest/gtest.h>
 
 #include "platform/physics/detail/BoxPenetration.h"
 #include "platform/physics/detail/SharpOverlap.h"
+#include "platform/physics/detail/SharpSimplex.h"
 
 using namespace platform;
 
@@ -99,6 +101,40 @@ TEST(SharpOverlap, BoxPenetrationIsBulletsBitForBit) {
     }
     EXPECT_GT(found, 500);
     EXPECT_LT(found, 3500);
+}
+
+// The pair detector's simplex keeps step with Bullet's: vertices added one by one around the
+// origin (at the scales of a roller near a floor piece and of whole boxes, now and then one
+// again), each time the same closest point, reduced simplex, closest points and membership.
+TEST(SharpOverlap, SimplexIsBulletsBitForBit) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    for (int run = 0; run < 3000; ++run) {
+        const float scale = run % 3 == 0 ? 1.0f : run % 3 == 1 ? 1e-3f : 1e-5f;
+        const btVector3 shift(unit(random), unit(random), unit(random));
+        SharpSimplex ours;
+        btVoronoiSimplexSolver bullets;
+        ours.reset();
+        bullets.reset();
+        btVector3 last(0, 0, 0);
+        for (int k = 0; k < 6; ++k) {
+            const btVector3 p = shift + btVector3(unit(random), unit(random), unit(random)) * scale;
+            const btVector3 q = shift + btVector3(unit(random), unit(random), unit(random)) * scale * 0.5f;
+            const btVector3 w = k == 5 ? last : p - q;
+            ASSERT_EQ(ours.inSimplex(w), bullets.inSimplex(w)) << "run " << run << " vertex " << k;
+            if (bullets.fullSimplex()) break;
+            ours.addVertex(w, p, q);
+            bullets.addVertex(w, p, q);
+            last = w;
+            btVector3 v1, v2, a1, b1, a2, b2;
+            ASSERT_EQ(ours.closest(v1), bullets.closest(v2)) << "run " << run << " vertex " << k;
+            ASSERT_TRUE(SameBits(v1, v2)) << "run " << run << " vertex " << k;
+            ASSERT_EQ(ours.fullSimplex(), bullets.fullSimplex()) << "run " << run << " vertex " << k;
+            ours.compute_points(a1, b1);
+            bullets.compute_points(a2, b2);
+            ASSERT_TRUE(SameBits(a1, a2) && SameBits(b1, b2)) << "run " << run << " vertex " << k;
+        }
+    }
 }
 
 // Boxes with a margin, or flat ones, are not the copy's to measure.

@@ -13,6 +13,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include "platform/physics/detail/BoxPenetration.h"
+#include "platform/physics/detail/SharpSimplex.h"
 
 // Bullet's own: below this distance GJK's doubtful answers go to EPA.
 extern btScalar gGjkEpaPenetrationTolerance;
@@ -59,7 +60,7 @@ bool SharpShapesOverlap(const btConvexShape& a, const btTransform& atA, const bt
     localTransA.getOrigin() -= positionOffset;
     localTransB.getOrigin() -= positionOffset;
 
-    btVoronoiSimplexSolver simplexSolver;
+    SharpSimplex simplexSolver;
     btVector3 cachedSeparatingAxis(0, 1, 0);
     btScalar distance = btScalar(0.);
     btVector3 normalInB(btScalar(0.), btScalar(0.), btScalar(0.));
@@ -167,8 +168,10 @@ bool SharpShapesOverlap(const btConvexShape& a, const btTransform& atA, const bt
             tmpPointOnB = depth.witnessOnB;
             cachedSeparatingAxis = depth.normal;
         } else {
+            // The depth solver only resets the simplex it is given: GJK's is not asked again.
+            btVoronoiSimplexSolver unused;
             btGjkEpaPenetrationDepthSolver solver;
-            isValid2 = solver.calcPenDepth(simplexSolver, &a, &b, localTransA, localTransB, cachedSeparatingAxis,
+            isValid2 = solver.calcPenDepth(unused, &a, &b, localTransA, localTransB, cachedSeparatingAxis,
                                            tmpPointOnA, tmpPointOnB, nullptr);
         }
         if (cachedSeparatingAxis.length2()) {
