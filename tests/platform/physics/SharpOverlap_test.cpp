@@ -1,6 +1,7 @@
 // The sharp-shape overlap test answers exactly as Bullet's GJK pair detector does, wherever two
 // boxes without margins meet: placements near touching (where GJK, EPA and the detector's first
-// pass each have their say), deep, and apart.
+// pass each have their say), deep, and apart; and the copies of Bullet's simplex and penetration
+// depth solver it uses give their originals' answers bit for bit.
 
 #include <algorithm>
 #include <cmath>

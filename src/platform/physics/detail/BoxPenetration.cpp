@@ -47,12 +47,12 @@ inline btVector3 BoxSupportWithoutMargin(const btVector3& half, const btVector3&
 
 // As btConvexShape::localGetSupportVertexNonVirtual finds it for a box without margin: along d
 // normalised (d replaced by (-1, -1, -1) when shorter than SIMD_EPSILON), plus the margin (zero)
-// times the normalised d, which leaves each (nonzero) half size as it is.
+// times the normalised d, which leaves each (nonzero) half size as it is unless d was not finite.
 btVector3 BoxSupportNormalised(const btVector3& half, const btVector3& localDir) {
     btVector3 localDirNorm = localDir;
     if (localDirNorm.length2() < (SIMD_EPSILON * SIMD_EPSILON)) localDirNorm.setValue(btScalar(-1.), btScalar(-1.), btScalar(-1.));
     localDirNorm.normalize();
-    return BoxSupportWithoutMargin(half, localDirNorm);
+    return BoxSupportWithoutMargin(half, localDirNorm) + btScalar(0) * localDirNorm;
 }
 
 // The same, for less. Normalising multiplies each component by 1 / |d|; for d about a unit long

@@ -2,8 +2,9 @@
 // steps and the arithmetic are those of btGjkPairDetector::getClosestPointsNonVirtual in Bullet
 // 3.24 (zlib licence, Copyright (c) 2003-2006 Erwin Coumans), kept in its order and with its
 // expressions so that every rounding is the same; only the first intersection pass is moved to
-// where its answer is used, and two boxes' penetration depth is measured by the copy of Bullet's
-// solver in BoxPenetration.cpp. Check it again when Bullet changes.
+// where its answer is used, GJK's simplex is the inline copy of Bullet's in SharpSimplex.h, and
+// two boxes' penetration depth is measured by the copy of Bullet's solver in BoxPenetration.cpp.
+// Check it again when Bullet changes.
 
 #include "platform/physics/detail/SharpOverlap.h"
 
