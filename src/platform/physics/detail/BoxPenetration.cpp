@@ -9,7 +9,9 @@
 // - the 256 faces are not chained into a stock list before each call: a new face is the one
 //   given back last, else the next never used, just as Bullet's stock hands them out;
 // - where a guess's GJK finds the boxes apart, its distance is not measured: the search ends
-//   there without an overlap either way.
+//   there without an overlap either way;
+// - the support point, the closest point on a segment and a face's distance to an edge are
+//   always inline (the same operations in the same order: only the calls go).
 // Check it again when Bullet changes.
 
 #include "platform/physics/detail/BoxPenetration.h"
@@ -260,7 +262,7 @@ struct GJK {
         }
         return (false);
     }
-    void getsupport(const btVector3& d, sSV& sv) const {
+    [[gnu::always_inline]] void getsupport(const btVector3& d, sSV& sv) const {
         sv.d = d / d.length();
         sv.w = m_shape.Support(sv.d);
     }
@@ -274,7 +276,7 @@ struct GJK {
         return (a.y() * b.z() * c.x() + a.z() * b.x() * c.y() - a.x() * b.z() * c.y() - a.y() * b.x() * c.z() +
                 a.x() * b.y() * c.z() - a.z() * b.y() * c.x());
     }
-    static btScalar projectorigin(const btVector3& a, const btVector3& b, btScalar* w, U& m) {
+    [[gnu::always_inline]] static btScalar projectorigin(const btVector3& a, const btVector3& b, btScalar* w, U& m) {
         const btVector3 d = b - a;
         const btScalar l = d.length2();
         if (l > kGjkSimplex2Eps) {
@@ -525,7 +527,7 @@ struct EPA {
         m_result.p[0] = 1;
         return (m_status);
     }
-    bool getedgedist(sFace* face, sSV* a, sSV* b, btScalar& dist) {
+    [[gnu::always_inline]] bool getedgedist(sFace* face, sSV* a, sSV* b, btScalar& dist) {
         const btVector3 ba = b->w - a->w;
         // The edge's outward normal in the face's plane; only its sign matters.
         const btVector3 n_ab = btCross(ba, face->n);
