@@ -662,8 +662,8 @@ bool SharpBoxesPenetration(const btBoxShape& a, const btTransform& transformA, c
             EPA epa;
             if (epa.Evaluate(gjk, -guess) != EPA::eStatus::Failed) {
                 btVector3 w0 = btVector3(0, 0, 0);
-                for (U i = 0; i < epa.m_result.rank; ++i)
-                    w0 += shape.Support(epa.m_result.c[i]->d, 0) * epa.m_result.p[i];
+                for (U k = 0; k < epa.m_result.rank; ++k)
+                    w0 += shape.Support(epa.m_result.c[k]->d, 0) * epa.m_result.p[k];
                 out.witnessOnA = transformA * w0;
                 out.witnessOnB = transformA * (w0 - epa.m_normal * epa.m_depth);
                 out.normal = -epa.m_normal;
