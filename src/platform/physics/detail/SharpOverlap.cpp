@@ -2,7 +2,9 @@
 // steps and the arithmetic are those of btGjkPairDetector::getClosestPointsNonVirtual in Bullet
 // 3.24 (zlib licence, Copyright (c) 2003-2006 Erwin Coumans), kept in its order and with its
 // expressions so that every rounding is the same; only the first intersection pass is moved to
-// where its answer is used. Check it again when Bullet changes.
+// where its answer is used, GJK's simplex is the inline copy of Bullet's in SharpSimplex.h, and
+// two boxes' penetration depth is measured by the copy of Bullet's solver in BoxPenetration.cpp.
+// Check it again when Bullet changes.
 
 #include "platform/physics/detail/SharpOverlap.h"
 
@@ -10,6 +12,9 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
+#include "platform/physics/detail/BoxPenetration.h"
+#include "platform/physics/detail/SharpSimplex.h"
 
 // Bullet's own: below this distance GJK's doubtful answers go to EPA.
 extern btScalar gGjkEpaPenetrationTolerance;
@@ -21,7 +26,13 @@ namespace {
 constexpr btScalar kRelError2 = btScalar(1.0e-6);  // Bullet's REL_ERROR2 in single precision
 constexpr int kMaxIterations = 1000;
 
+// As btConvexShape::localGetSupportVertexWithoutMarginNonVirtual finds it; a box's here, inline.
 btVector3 SupportOf(const btConvexShape& s, const btVector3& direction) {
+    if (s.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        const btVector3& half = static_cast<const btBoxShape&>(s).getImplicitShapeDimensions();
+        return btVector3(direction.x() >= 0 ? half.x() : -half.x(), direction.y() >= 0 ? half.y() : -half.y(),
+                         direction.z() >= 0 ? half.z() : -half.z());
+    }
     return s.localGetSupportVertexWithoutMarginNonVirtual(direction);
 }
 
@@ -50,7 +61,7 @@ bool SharpShapesOverlap(const btConvexShape& a, const btTransform& atA, const bt
     localTransA.getOrigin() -= positionOffset;
     localTransB.getOrigin() -= positionOffset;
 
-    btVoronoiSimplexSolver simplexSolver;
+    SharpSimplex simplexSolver;
     btVector3 cachedSeparatingAxis(0, 1, 0);
     btScalar distance = btScalar(0.);
     btVector3 normalInB(btScalar(0.), btScalar(0.), btScalar(0.));
@@ -143,11 +154,27 @@ bool SharpShapesOverlap(const btConvexShape& a, const btTransform& atA, const bt
 
     // EPA.
     {
-        btGjkEpaPenetrationDepthSolver solver;
         btVector3 tmpPointOnA, tmpPointOnB;
         cachedSeparatingAxis.setZero();
-        bool isValid2 = solver.calcPenDepth(simplexSolver, &a, &b, localTransA, localTransB, cachedSeparatingAxis,
-                                            tmpPointOnA, tmpPointOnB, nullptr);
+        bool isValid2;
+        if (SharpBoxesForPenetration(a, b)) {
+            // Where Bullet's depth solver finds no overlap it measures how far apart the shapes
+            // are instead (a distance never below zero) or finds nothing: the answer is "apart".
+            BoxPenetration depth;
+            if (!SharpBoxesPenetration(static_cast<const btBoxShape&>(a), localTransA,
+                                       static_cast<const btBoxShape&>(b), localTransB, depth))
+                return false;
+            isValid2 = true;
+            tmpPointOnA = depth.witnessOnA;
+            tmpPointOnB = depth.witnessOnB;
+            cachedSeparatingAxis = depth.normal;
+        } else {
+            // The depth solver only resets the simplex it is given: GJK's is not asked again.
+            btVoronoiSimplexSolver unused;
+            btGjkEpaPenetrationDepthSolver solver;
+            isValid2 = solver.calcPenDepth(unused, &a, &b, localTransA, localTransB, cachedSeparatingAxis,
+                                           tmpPointOnA, tmpPointOnB, nullptr);
+        }
         if (cachedSeparatingAxis.length2()) {
             if (isValid2) {
                 btVector3 tmpNormalInB = tmpPointOnB - tmpPointOnA;

@@ -10,8 +10,9 @@ namespace platform {
 
 // The pair detector's answer, reached with less work where it can be: the detector runs a first
 // intersection pass, then GJK, then EPA when GJK leaves it in doubt; the first pass only matters
-// when GJK would leave EPA out, so it is run (by Bullet's own detector) only then. Shapes with
-// a margin go to Bullet's detector whole.
+// when GJK would leave EPA out, so it is run (by Bullet's own detector) only then. GJK keeps its
+// simplex in the copy in SharpSimplex.h; for two boxes EPA is the copy in BoxPenetration.h.
+// Shapes with a margin go to Bullet's detector whole.
 bool SharpShapesOverlap(const btConvexShape& a, const btTransform& atA, const btConvexShape& b, const btTransform& atB);
 
 // Bullet's own detector, whole (for comparing).
