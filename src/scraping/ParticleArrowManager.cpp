@@ -51,9 +51,9 @@ void ParticleArrowManager::CopyList(const std::vector<platform::Ref<platform::Ga
 
 bool ParticleArrowManager::InSiblingOrder(const std::vector<platform::Ref<platform::GameObject>>& _list) {
     for (size_t i = 0; i < _list.size(); ++i) {
+        // Distinct indexes make distinct objects: no piece is in the list twice.
         const platform::GameObject* piece = _list[i].Get();
-        if (!piece || !piece->GetComponent<ParticleBeforeCollected>()) return false;
-        if (static_cast<size_t>(piece->transform().GetSiblingIndex()) != i) return false;
+        if (!piece || static_cast<size_t>(piece->transform().GetSiblingIndex()) != i) return false;
     }
     return !_list.empty();
 }

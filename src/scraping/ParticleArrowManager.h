@@ -63,10 +63,11 @@ private:
     size_t slotsUsed = 0;
     std::vector<std::uint32_t> next;
     // While the list is one copy of a floor's pieces in order, each at the slot of its sibling
-    // index (the list a level starts with), a piece is found by its index instead, with no
-    // table: `at` keeps the piece each slot was given (by address, never cleared), which tells
-    // whether the piece asked for is the one of its slot. A second copy, a packed list or a
-    // piece not where its index says turn to the table for good.
+    // index (the list a level starts with), a piece is found by its index instead (its mark's
+    // sibling index), with no table: `at` keeps the piece each slot was given (by address,
+    // never cleared), which tells whether the piece asked for is the one of its slot. A second
+    // copy, a packed list, an object with no mark or a piece not where its index says turn to
+    // the table for good.
     bool byIndex_ = false;
     std::vector<const platform::GameObject*> at;
 };
