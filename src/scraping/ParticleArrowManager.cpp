@@ -7,6 +7,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "game/GroundLook.h"
+#include "scraping/ParticleBeforeCollected.h"
 
 namespace game {
 
@@ -19,6 +20,16 @@ void ParticleArrowManager::LateUpdate() {
 }
 
 void ParticleArrowManager::CopyList(const std::vector<platform::Ref<platform::GameObject>>& _list) {
+    if (particles.empty() && slotsUsed == 0 && InSiblingOrder(_list)) {
+        byIndex_ = true;
+        particles = _list;
+        removed.assign(_list.size(), false);
+        at.reserve(_list.size());
+        for (const auto& piece : _list) at.push_back(piece.Get());
+        count = _list.size();
+        return;
+    }
+    if (byIndex_) UseTable();
     Grow(slotsUsed + _list.size());
     particles.reserve(particles.size() + _list.size());
     removed.reserve(removed.size() + _list.size());
@@ -38,7 +49,45 @@ void ParticleArrowManager::CopyList(const std::vector<platform::Ref<platform::Ga
     }
 }
 
+bool ParticleArrowManager::InSiblingOrder(const std::vector<platform::Ref<platform::GameObject>>& _list) {
+    for (size_t i = 0; i < _list.size(); ++i) {
+        // Distinct indexes make distinct objects: no piece is in the list twice.
+        const platform::GameObject* piece = _list[i].Get();
+        if (!piece || static_cast<size_t>(piece->transform().GetSiblingIndex()) != i) return false;
+    }
+    return !_list.empty();
+}
+
+void ParticleArrowManager::UseTable() {
+    byIndex_ = false;
+    std::vector<const platform::GameObject*>().swap(at);
+    next.assign(particles.size(), kNoSlot);
+    Grow(particles.size());
+    for (size_t slot = 0; slot < particles.size(); ++slot) {
+        if (!particles[slot]) continue;  // removed, or destroyed (no live piece is it)
+        Slots& entry = FindOrAdd(particles[slot].Get());
+        if (entry.first == kNoSlot) entry.first = static_cast<std::uint32_t>(slot);
+        else next[entry.last] = static_cast<std::uint32_t>(slot);
+        entry.last = static_cast<std::uint32_t>(slot);
+    }
+}
+
 void ParticleArrowManager::DestroyFromList(const platform::GameObject& _object) {
+    if (byIndex_) {
+        const auto* piece = _object.GetComponent<ParticleBeforeCollected>();
+        const size_t slot = piece ? static_cast<size_t>(piece->siblingIndex()) : at.size();
+        if (slot < at.size() && at[slot] == &_object) {
+            // The piece of this slot: removed now, or before (or destroyed: then `_object` is
+            // another object at its address, in no slot).
+            if (particles[slot].Get() != &_object) return;
+            particles[slot].Reset();
+            removed[slot] = true;
+            count -= 1;
+            if (particles.size() > 2 * count + 1) Pack();
+            return;
+        }
+        UseTable();
+    }
     Slots* entry = Find(&_object);
     if (!entry || entry->first == kNoSlot) return;
     std::uint32_t at = entry->first;
@@ -107,6 +156,8 @@ void ParticleArrowManager::Pack() {
     particles.clear();
     removed.clear();
     next.clear();
+    byIndex_ = false;
+    at.clear();
     slots.clear();
     slotsUsed = 0;
     count = 0;

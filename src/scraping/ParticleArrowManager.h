@@ -39,6 +39,10 @@ public:
 
 private:
     void Pack();
+    // True when `_list` is a floor's pieces in their order, each at the slot of its sibling index.
+    static bool InSiblingOrder(const std::vector<platform::Ref<platform::GameObject>>& _list);
+    // Leaves the sibling-index look-up for the table (see byIndex_).
+    void UseTable();
 
     // In order; a removed entry is an empty slot (`removed` set) until the list is packed.
     std::vector<platform::Ref<platform::GameObject>> particles;
@@ -58,6 +62,14 @@ private:
     std::vector<Slots> slots;  // a power of two long, at most four fifths full
     size_t slotsUsed = 0;
     std::vector<std::uint32_t> next;
+    // While the list is one copy of a floor's pieces in order, each at the slot of its sibling
+    // index (the list a level starts with), a piece is found by its index instead (its mark's
+    // sibling index), with no table: `at` keeps the piece each slot was given (by address,
+    // never cleared), which tells whether the piece asked for is the one of its slot. A second
+    // copy, a packed list, an object with no mark or a piece not where its index says turn to
+    // the table for good.
+    bool byIndex_ = false;
+    std::vector<const platform::GameObject*> at;
 };
 
 void RegisterParticleArrowManager(platform::ComponentRegistry& r);

@@ -1,8 +1,14 @@
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "GameTestWorld.h"
 #include "scraping/GPS.h"
 #include "scraping/ParticleArrowManager.h"
+#include "scraping/ParticleBeforeCollected.h"
 
 using namespace platform;
 using game::GPS;
@@ -26,6 +32,19 @@ protected:
             GameObject& p = tw.Create("piece");
             p.SetTag("BrokeFloor");
             p.transform().SetPosition({10.0f + i, 0.0f, 0.0f});
+            out.emplace_back(&p);
+        }
+        return out;
+    }
+    // `count` floor pieces, children of one floor in order, as a level has them.
+    std::vector<Ref<GameObject>> FloorPieces(int count) {
+        GameObject& floor = tw.Create("floor");
+        std::vector<Ref<GameObject>> out;
+        for (int i = 0; i < count; ++i) {
+            GameObject& p = tw.Create("piece", &floor);
+            p.SetTag("BrokeFloor");
+            p.transform().SetPosition({10.0f + i, 0.0f, 0.0f});
+            p.AddComponent<game::ParticleBeforeCollected>();
             out.emplace_back(&p);
         }
         return out;
@@ -121,6 +140,63 @@ TEST_F(ArrowTest, ListKeepsDuplicatesAndRemovesTheFirstOccurrence) {
     GameObject& stranger = tw.Create("stranger");
     manager->DestroyFromList(stranger);
     EXPECT_EQ(manager->list().size(), 2u);
+}
+
+// A level's list (its floor's pieces in order) finds a piece by its index; a list of anything else
+// by the table. Both must keep the same list through every kind of removal.
+TEST_F(ArrowTest, AFloorsListKeepsWhatAnyListKeeps) {
+    std::vector<Ref<GameObject>> pieces = FloorPieces(10);
+    std::vector<Ref<GameObject>> other = FloorPieces(4);  // another floor: the same indexes
+    ParticleArrowManager& byTable = tw.Create("second vehicle").AddComponent<ParticleArrowManager>();
+    manager->CopyList(pieces);
+    byTable.CopyList({Ref<GameObject>(vehicle)});  // not a floor's list in order: the table from the start
+    byTable.CopyList(pieces);
+    byTable.DestroyFromList(*vehicle);
+    ASSERT_EQ(manager->list(), byTable.list());
+    struct Step {
+        std::string what;
+        std::function<void()> before;  // once, before both lists
+        std::function<void(ParticleArrowManager&)> act;
+    };
+    auto remove = [&](std::vector<int> indexes) {
+        return [&pieces, indexes](ParticleArrowManager& m) {
+            for (int i : indexes) m.DestroyFromList(*pieces[size_t(i)]);
+        };
+    };
+    const std::vector<Step> steps = {
+        {"a piece", {}, remove({3})},
+        {"the same piece again", {}, remove({3})},
+        {"a piece moved to another parent", [&] { pieces[5]->transform().SetParent(&vehicle->transform()); }, remove({5})},
+        {"a piece of another floor at a used index", {}, [&](ParticleArrowManager& m) { m.DestroyFromList(*other[1]); }},
+        {"an object that is no piece", {}, [&](ParticleArrowManager& m) { m.DestroyFromList(*vehicle); }},
+        {"most pieces (the list packs)", {}, remove({0, 1, 2, 4})},
+        {"a second copy of a piece, then that piece", {}, [&](ParticleArrowManager& m) {
+             m.CopyList({pieces[7]});
+             m.DestroyFromList(*pieces[7]);
+         }},
+        {"the last pieces", {}, remove({6, 8, 9, 7})},
+    };
+    for (const Step& step : steps) {
+        if (step.before) step.before();
+        step.act(*manager);
+        step.act(byTable);
+        EXPECT_EQ(manager->list(), byTable.list()) << "after " << step.what;
+    }
+    EXPECT_TRUE(manager->list().empty());
+}
+
+// A level's list in the game's own removals, packed on the way (the pieces kept still in order).
+TEST_F(ArrowTest, AFloorsPiecesLeaveOneByOne) {
+    std::vector<Ref<GameObject>> pieces = FloorPieces(6);
+    manager->CopyList(pieces);
+    for (int i : {5, 3, 4}) manager->DestroyFromList(*pieces[size_t(i)]);
+    EXPECT_EQ(manager->list(), (std::vector<Ref<GameObject>>{pieces[0], pieces[1], pieces[2]}));
+    manager->DestroyFromList(*pieces[2]);  // packs: 2 left of 6
+    EXPECT_EQ(manager->list(), (std::vector<Ref<GameObject>>{pieces[0], pieces[1]}));
+    manager->DestroyFromList(*pieces[0]);
+    EXPECT_EQ(manager->list(), (std::vector<Ref<GameObject>>{pieces[1]}));
+    manager->DestroyFromList(*pieces[1]);
+    EXPECT_TRUE(manager->list().empty());
 }
 
 TEST_F(ArrowTest, FullLoadHidesItAndRoomBringsItBack) {

@@ -112,12 +112,13 @@ struct FieldCodec<Ref<T>> {
     }
 };
 
-template <class E>
-struct FieldCodec<std::vector<E>> {
+// Any allocator: a list whose buffer comes from the object pool reads as a plain one.
+template <class E, class A>
+struct FieldCodec<std::vector<E, A>> {
     static std::string TypeName() { return std::string("list of ") + FieldCodec<E>::TypeName(); }
-    static bool IsSet(const std::vector<E>&) { return true; }
-    static void Read(const nlohmann::json& j, std::vector<E>& out, SceneRefResolver& refs) {
-        std::vector<E> values(codec::ListLength(j, "a list"));
+    static bool IsSet(const std::vector<E, A>&) { return true; }
+    static void Read(const nlohmann::json& j, std::vector<E, A>& out, SceneRefResolver& refs) {
+        std::vector<E, A> values(codec::ListLength(j, "a list"));
         for (size_t i = 0; i < values.size(); ++i) {
             try {
                 FieldCodec<E>::Read(codec::Element(j, i), values[i], refs);
@@ -127,7 +128,7 @@ struct FieldCodec<std::vector<E>> {
         }
         out = std::move(values);
     }
-    static void Remap(std::vector<E>& v, const RemapTable& table) {
+    static void Remap(std::vector<E, A>& v, const RemapTable& table) {
         for (E& e : v) FieldCodec<E>::Remap(e, table);
     }
 };

@@ -110,6 +110,8 @@ double ShortestFloat(float f) { return detail::ShortestFloatByPrintf(f); }
 #else
 
 bool ParseDouble(std::string_view text, double& out) {
+    // A plain decimal (a level's positions) in one exact step, rounded as from_chars rounds.
+    if (detail::ParseSimpleDecimal(text, out)) return true;
     double v = 0.0;
     const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (text.empty() || ec != std::errc() || p != text.data() + text.size()) return false;

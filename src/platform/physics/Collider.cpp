@@ -12,14 +12,16 @@ namespace platform {
 Collider::Collider() = default;
 
 Collider::~Collider() {
-    if (body_) service<PhysicsWorld>().Unregister(*this);
+    if (registered()) service<PhysicsWorld>().Unregister(*this);
 }
 
 void Collider::OnEnable() { service<PhysicsWorld>().Register(*this); }
 
 void Collider::OnDisable() {
-    if (body_) service<PhysicsWorld>().Unregister(*this);
+    if (registered()) service<PhysicsWorld>().Unregister(*this);
 }
+
+void Collider::OnTransformChanged(Transform&) { service<PhysicsWorld>().ColliderMoved(*this); }
 
 void RegisterColliders(ComponentRegistry& r) {
     r.Register<BoxCollider>("BoxCollider")

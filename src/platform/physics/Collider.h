@@ -29,7 +29,7 @@ struct ColliderShape {
     int axis = 1;
 };
 
-class Collider : public Component {
+class Collider : public Component, private TransformObserver {
 public:
     glm::vec3 center{0.0f};
     bool isTrigger = false;
@@ -38,7 +38,7 @@ public:
     ~Collider() override;
 
     // True while the collider is in the collision world (enabled on an active object).
-    bool registered() const { return body_ != nullptr; }
+    bool registered() const { return body_ != nullptr || boxed_; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -51,12 +51,19 @@ public:
 private:
     friend class PhysicsWorld;
 
-    // First, beside isTrigger: a box collider then takes 96 bytes instead of 104 (a floor has
-    // 100,000 of them).
+    // A static box filed among the world's static boxes has no body: the collider itself
+    // watches its transform, and the first move gives it a body again.
+    void OnTransformChanged(Transform& changed) override;
+
+    // First, beside isTrigger: the flags fill the bytes before body_ (a floor has 100,000
+    // box colliders).
     bool moving_ = false;              // its transform moved once: tested against static colliders
-    std::unique_ptr<PhysicsBody> body_;  // managed by the physics world; set while registered
+    bool boxed_ = false;               // one of the world's static boxes (then body_ is null until it moves)
+    bool boxedWide_ = false;           // among the wide static boxes
+    std::unique_ptr<PhysicsBody> body_;  // managed by the physics world; set while registered, unless boxed
     std::uint64_t serial_ = 0;         // creation order in the physics world (0: never registered)
     std::uint32_t generation_ = 0;     // bumped on every registration
+    std::uint32_t boxPlace_ = 0;       // its place among the static boxes, while boxed
 
 protected:
     // Marks the collider as moving from the start (the character's own capsule).

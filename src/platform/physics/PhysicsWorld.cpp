@@ -322,14 +322,19 @@ PhysicsBody::~PhysicsBody() = default;
 PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
-    // Colliders still registered (a world torn down without unloading) let go of their bodies.
+    // Colliders still registered (a world torn down without unloading) let go of their bodies
+    // and their boxes.
     std::vector<Collider*> left;
     for (PhysicsBody* b : bodies_) left.push_back(b->collider);
+    for (StaticBoxes<Collider>* grid : {&bullet_->statics, &bullet_->wideStatics})
+        grid->ForEach([&](std::uint32_t, const StaticBoxes<Collider>::Box& box) {
+            if (!box.item->body_) left.push_back(box.item);
+        });
     for (Collider* c : left) Unregister(*c);
 }
 
 void PhysicsWorld::Register(Collider& c) {
-    if (c.body_) return;
+    if (c.registered()) return;
     if (c.serial_ == 0) c.serial_ = nextSerial_++;
     c.generation_ += 1;
     c.body_ = std::make_unique<PhysicsBody>();
@@ -347,16 +352,25 @@ void PhysicsWorld::Register(Collider& c) {
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
+    if (!c.registered()) return;
     PhysicsBody* body = c.body_.get();
-    if (!body) return;
-    if (body->boxed) {
-        if (!tearingDown_) UnboxStatic(*body);  // else the boxes go whole at the end
-    } else if (body->inWorld) bullet_->collision.removeCollisionObject(body->object.get());
-    if (body->queued) syncList_[body->syncIndex] = nullptr;
-    c.transform().RemoveObserver(*body);
-    bodies_[body->bodyIndex] = bodies_.back();
-    bodies_[body->bodyIndex]->bodyIndex = body->bodyIndex;
-    bodies_.pop_back();
+    const bool selfWatching = !body || body->watchedByCollider;
+    if (c.boxed_) {
+        // In a teardown the boxes go whole at its end; until then the box stands for nobody.
+        if (tearingDown_) (c.boxedWide_ ? bullet_->wideStatics : bullet_->statics).Forget(c.boxPlace_);
+        else UnfileBox(c);
+        c.boxed_ = false;
+    } else if (body->inWorld) {
+        bullet_->collision.removeCollisionObject(body->object.get());
+    }
+    if (selfWatching) c.transform().RemoveObserver(c);
+    if (body) {
+        if (body->queued) syncList_[body->syncIndex] = nullptr;
+        if (!selfWatching) c.transform().RemoveObserver(*body);
+        bodies_[body->bodyIndex] = bodies_.back();
+        bodies_[body->bodyIndex]->bodyIndex = body->bodyIndex;
+        bodies_.pop_back();
+    }
     // Its overlaps end here, without exit callbacks (in a teardown, all at once at its end).
     if (!tearingDown_)
         std::erase_if(overlaps_, [&](const auto& entry) {
@@ -365,9 +379,22 @@ void PhysicsWorld::Unregister(Collider& c) {
     bodyCount_ -= 1;
     if (c.moving_) {
         movingCount_ -= 1;
-        RemoveMovingBody(*body);
+        if (body) RemoveMovingBody(*body);
     }
     c.body_.reset();
+}
+
+void PhysicsWorld::ColliderMoved(Collider& c) {
+    if (!c.body_) {
+        c.body_ = std::make_unique<PhysicsBody>();
+        PhysicsBody& body = *c.body_;
+        body.collider = &c;
+        body.watchedByCollider = true;
+        body.inWorld = true;  // as one of the boxes, until its sync files it with Bullet
+        body.bodyIndex = static_cast<std::uint32_t>(bodies_.size());
+        bodies_.push_back(&body);
+    }
+    BodyMoved(*c.body_);
 }
 
 void PhysicsBody::OnTransformChanged(Transform&) { collider->service<PhysicsWorld>().BodyMoved(*this); }
@@ -465,24 +492,28 @@ void PhysicsWorld::BoxStatics(std::vector<PhysicsBody*>& joining) {
             last = bullet_->SharedShape(shape);
             lastHalf = shape.halfExtents;
         }
-        body->shape = last;
-        body->shapeKey = c.ShapeKey();
-        body->shapeScale = scale;
-        body->object.reset();
-        const btVector3 half = static_cast<const btBoxShape*>(body->shape.get())->getHalfExtentsWithMargin();
-        body->boxIndex = bullet_->GridFor(half).Add(*body, t.TransformPoint(c.center), ToGlm(half));
-        body->boxed = true;
-        body->filedMoving = false;
-        body->inWorld = true;
-        body->queued = false;
+        // Its half size as Bullet's box of that shape has it (sizes clamped, margin included).
+        const btVector3 half = static_cast<const btBoxShape*>(last.get())->getHalfExtentsWithMargin();
+        StaticBoxes<Collider>& grid = bullet_->GridFor(half);
+        c.boxedWide_ = &grid == &bullet_->wideStatics;
+        c.boxPlace_ = grid.Add(c, t.TransformPoint(c.center), ToGlm(half));
+        c.boxed_ = true;
+        // A box needs no body: the collider watches its transform itself, and a first move
+        // gives it a body again (ColliderMoved).
+        syncList_[body->syncIndex] = nullptr;
+        t.RemoveObserver(*body);
+        t.AddObserver(c);
+        bodies_[body->bodyIndex] = bodies_.back();
+        bodies_[body->bodyIndex]->bodyIndex = body->bodyIndex;
+        bodies_.pop_back();
+        c.body_.reset();
     }
     joining.swap(rest);
 }
 
-void PhysicsWorld::UnboxStatic(PhysicsBody& body) {
-    bullet_->GridFor(static_cast<const btBoxShape*>(body.shape.get())->getHalfExtentsWithMargin()).Remove(body.boxIndex);
-    body.boxed = false;
-    body.inWorld = false;
+void PhysicsWorld::UnfileBox(Collider& c) {
+    (c.boxedWide_ ? bullet_->wideStatics : bullet_->statics).Remove(c.boxPlace_);
+    c.boxed_ = false;
 }
 
 void PhysicsWorld::EndTeardown() {
@@ -495,21 +526,15 @@ void PhysicsWorld::EndTeardown() {
     std::erase_if(overlaps_, [&](const auto& entry) {
         return !same(entry.second.a, entry.second.genA) || !same(entry.second.b, entry.second.genB);
     });
-    struct Kept {
-        PhysicsBody* body;
-        StaticBoxes<PhysicsBody>::Box box;
-    };
-    std::vector<Kept> kept;
-    for (PhysicsBody* body : bodies_)
-        if (body->boxed) {
-            const btVector3 half = static_cast<const btBoxShape*>(body->shape.get())->getHalfExtentsWithMargin();
-            kept.push_back({body, bullet_->GridFor(half).At(body->boxIndex)});
-        }
+    // The boxes of the colliders that stayed are filed again (those that left stand for nobody).
+    std::vector<StaticBoxes<Collider>::Box> kept;
+    for (StaticBoxes<Collider>* grid : {&bullet_->statics, &bullet_->wideStatics})
+        grid->ForEach([&](std::uint32_t, const StaticBoxes<Collider>::Box& box) { kept.push_back(box); });
     bullet_->statics.Clear();
     bullet_->wideStatics.Clear();
-    for (const Kept& k : kept) {
-        const btVector3 half = static_cast<const btBoxShape*>(k.body->shape.get())->getHalfExtentsWithMargin();
-        k.body->boxIndex = bullet_->GridFor(half).Add(*k.body, k.box.centre, k.box.half);
+    for (const StaticBoxes<Collider>::Box& k : kept) {
+        Collider& c = *k.item;
+        c.boxPlace_ = (c.boxedWide_ ? bullet_->wideStatics : bullet_->statics).Add(c, k.centre, k.half);
     }
 }
 
@@ -520,7 +545,7 @@ void PhysicsWorld::PrepareObject(PhysicsBody& body) {
         body.object = std::make_unique<btCollisionObject>();
         body.object->setUserPointer(&body);
         body.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        if (body.shape) body.object->setCollisionShape(body.shape.get());  // a static box leaving the boxes
+        if (body.shape) body.object->setCollisionShape(body.shape.get());
     }
     const glm::vec3 scale = glm::abs(t.lossyScale());
     const glm::vec4 key = c.ShapeKey();
@@ -541,7 +566,10 @@ void PhysicsWorld::SyncBody(PhysicsBody& body) {
     const glm::vec4 key = c.ShapeKey();
     const bool reshape = !body.shape || key != body.shapeKey || scale != body.shapeScale;
     // A static box that moved or changed goes into Bullet like any other collider.
-    if (body.boxed) UnboxStatic(body);
+    if (c.boxed_) {
+        UnfileBox(c);
+        body.inWorld = false;
+    }
     // A new shape or a new filter group: the object goes back into the broadphase afresh,
     // so that its pairs are found again from scratch.
     if (body.inWorld && (reshape || body.filedMoving != c.moving_)) {
@@ -621,8 +649,8 @@ void PhysicsWorld::MeetStaticBoxes() {
         const btCollisionObject& object = *body->object;
         btVector3 lo, hi;
         object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
-        auto meet = [&](const StaticBoxes<PhysicsBody>::Box& box) {
-            Collider& s = *box.item->collider;
+        auto meet = [&](const StaticBoxes<Collider>::Box& box) {
+            Collider& s = *box.item;
             if (&s == &m || (!m.isTrigger && !s.isTrigger) || s.gameObject().IsDestroying()) return;
             if (TouchesBox(object, box.centre, box.half)) Touch(m, s);
         };

@@ -88,6 +88,11 @@ private:
     void Register(Collider& c);
     void Unregister(Collider& c);
     void BodyMoved(PhysicsBody& body);  // its transform moved, turned or scaled
+    // The transform of a collider that watches it itself (a static box) moved: it gets a body
+    // again (still among the boxes until its next sync), which is then moved.
+    void ColliderMoved(Collider& c);
+    // Takes a static box's collider out of its grid.
+    void UnfileBox(Collider& c);
     void Queue(PhysicsBody& body);
     void SyncBody(PhysicsBody& body);
     // Creates or updates the body's Bullet object from the collider (shape, placement).
@@ -98,7 +103,7 @@ private:
     // Files the unturned static trigger boxes of a batch among the static boxes (leaving the
     // rest in `joining`).
     void BoxStatics(std::vector<PhysicsBody*>& joining);
-    void UnboxStatic(PhysicsBody& body);
+
     void FindOverlaps();
     // The moving colliders' overlaps with the static boxes.
     void MeetStaticBoxes();

@@ -45,7 +45,9 @@ private:
     std::uint32_t ownCopy_ = 0;
 
 public:
-    std::vector<SharedMaterial> materials;
+    // Its buffer comes from the object pool: a floor piece's one slot is a 16-byte block, not
+    // a heap allocation of its own.
+    std::vector<SharedMaterial, PoolAllocator<SharedMaterial>> materials;
 
     ~MeshRenderer() override;
     void OnEnable() override;

@@ -1,6 +1,7 @@
-// The number texts of the browser build (strtod and printf) against the standard library's
-// from_chars and to_chars, which the desktop uses: the two builds read input scripts and
-// settings alike and dump the store byte for byte alike.
+// The number texts of the browser build (strtod and printf) and of the desktop (plain decimals
+// read exactly, the rest by from_chars; to_chars) against the standard library's from_chars and
+// to_chars: the two builds read input scripts and settings alike and dump the store byte for
+// byte alike.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/NumberText.h"
@@ -63,10 +65,15 @@ TEST(NumberTextTest, BothFormsReadRandomDecimalsAlike) {
     }
     int mismatches = 0;
     for (const std::string& text : texts) {
-        double desktop = 0, web = 0;
+        // The standard library's reading itself: both forms read plain decimals without it.
+        double reference = 0, desktop = 0, web = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), reference);
+        const bool referenceOk = ec == std::errc() && end == text.data() + text.size();
         const bool desktopOk = ParseDouble(text, desktop), webOk = detail::ParseDoubleByStrtod(text, web);
-        if ((desktopOk != webOk || std::memcmp(&desktop, &web, sizeof desktop) != 0) && ++mismatches <= 5)
-            ADD_FAILURE() << "'" << text << "': from_chars gives " << desktop << ", the browser's form " << web;
+        for (const auto& [form, ok, value] : {std::tuple{"the desktop's form", desktopOk, desktop},
+                                              std::tuple{"the browser's form", webOk, web}})
+            if ((ok != referenceOk || std::memcmp(&value, &reference, sizeof value) != 0) && ++mismatches <= 5)
+                ADD_FAILURE() << "'" << text << "': from_chars gives " << reference << ", " << form << " " << value;
     }
     EXPECT_EQ(mismatches, 0);
 }

@@ -71,6 +71,27 @@ TEST_F(FloorGrid, ARemovedBoxIsNoLongerOfferedAndItsPlaceIsUsedAgain) {
     EXPECT_EQ(Found(boxes, {29.9f, -0.1f, 29.9f}, {30.1f, 0.1f, 30.1f}), std::vector<int>{500});
 }
 
+// The world's colliders leaving all at once: a forgotten box stands for nothing, is offered by
+// no query and is not visited, and the boxes still standing are visited in place order.
+TEST_F(FloorGrid, AForgottenBoxIsNeitherOfferedNorVisited) {
+    boxes.Forget(places[23]);
+    boxes.Forget(places[0]);
+    EXPECT_EQ(Found(boxes, {1.9f, -0.1f, 2.9f}, {2.1f, 0.1f, 3.1f}), std::vector<int>{});
+    EXPECT_EQ(Found(boxes, {2.4f, -0.1f, 2.9f}, {2.6f, 0.1f, 3.1f}), std::vector<int>{33});  // beside 23
+    std::vector<int> visited;
+    std::uint32_t lastPlace = 0;
+    bool inOrder = true;
+    boxes.ForEach([&](std::uint32_t place, const StaticBoxes<Piece>::Box& b) {
+        inOrder = inOrder && (visited.empty() || place > lastPlace);
+        lastPlace = place;
+        visited.push_back(b.item->id);
+    });
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(visited.size(), 98u);
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), 23), 0);
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), 0), 0);
+}
+
 TEST(StaticBoxes, ABoxWiderThanTheFirstIsFoundFromAnyCellItCovers) {
     // The cell size comes from the first box; a later, much wider box still reaches queries far
     // from its centre's cell.

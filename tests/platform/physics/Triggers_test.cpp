@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestWorld.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -436,6 +438,33 @@ TEST_F(TriggersTest, ABigFloorsPiecesSwitchOffAndMoveAsLonePiecesDo) {
     target.transform().SetPosition({0.2f, 0, 0});
     EXPECT_EQ(StepPhysics(), (Journal{"roller.Enter(target)", "roller.Stay(target)"}));
     EXPECT_EQ(tw.world().physics().colliderCount(), 101u);
+}
+
+// A piece of a big floor that moved is a collider like any other from then on: switched off
+// and on again, and moved again, it is met as a lone moving collider is.
+TEST_F(TriggersTest, ABigFloorsPieceThatMovedIsMetAsAnyCollider) {
+    Floor(tw, 100);
+    GameObject& roller = tw.Create("roller");
+    roller.AddComponent<BoxCollider>().isTrigger = true;
+    Log(roller, "roller");
+    roller.transform().SetPosition({0.5f, 50, 0});
+    StepPhysics();
+    roller.transform().SetPosition({0.5f, 0, 0});
+    EXPECT_EQ(StepPhysics(), (Journal{"roller.Enter(target)", "roller.Stay(target)"}));
+    Collider& target = *tw.scene().Find("target")->GetComponent<Collider>();
+    const std::vector<std::pair<std::function<void()>, Journal>> rows = {
+        {[&] { target.transform().SetPosition({0.3f, 0, 0}); }, {"roller.Stay(target)"}},
+        {[&] { target.SetEnabled(false); }, {}},
+        {[&] { target.SetEnabled(true); }, {"roller.Enter(target)", "roller.Stay(target)"}},
+        {[&] { target.transform().SetPosition({0.1f, 0, 0}); }, {"roller.Stay(target)"}},
+        {[&] { target.transform().SetPosition({0, -5, 0}); }, {"roller.Exit(target)"}},
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].first();
+        EXPECT_EQ(StepPhysics(), rows[i].second) << "step " << i;
+    }
+    EXPECT_EQ(tw.world().physics().colliderCount(), 101u);
+    EXPECT_EQ(tw.world().physics().movingCount(), 2u);
 }
 
 // The world's teardown drops a floor's boxes whole: a piece whose collider is still there

@@ -60,7 +60,7 @@ void PhysicsWorld::Bullet::FindPairs() {
     broadphase.m_fixedleft = 0;
 }
 
-StaticBoxes<PhysicsBody>& PhysicsWorld::Bullet::GridFor(const btVector3& half) {
+StaticBoxes<Collider>& PhysicsWorld::Bullet::GridFor(const btVector3& half) {
     const float width = std::max(half.x(), half.z());
     if (wideFrom <= 0.0f) wideFrom = std::max(2.0f * width, 1e-3f);
     return width > wideFrom ? wideStatics : statics;

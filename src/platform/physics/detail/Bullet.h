@@ -37,8 +37,7 @@ struct PhysicsBody final : TransformObserver {
     bool inWorld = false;  // false until the first sync after registration
     bool queued = false;   // waiting in the sync list
     bool filedMoving = false;  // broadphase filter group it was added with
-    bool boxed = false;    // in the world as one of the StaticBoxes, with no Bullet object
-    std::uint32_t boxIndex = 0;     // its place there
+    bool watchedByCollider = false;  // made for a static box that moved: its collider watches the transform
     std::uint32_t movingIndex = 0;  // its place in the list of moving bodies
     std::uint32_t bodyIndex = 0;    // its place in the world's list of bodies
     std::uint32_t syncIndex = 0;
@@ -106,17 +105,17 @@ struct PhysicsWorld::Bullet {
     // Shapes of static colliders by their sizes: a floor of 100,000 equal pieces has one.
     std::map<std::array<float, 7>, std::weak_ptr<btCollisionShape>> sharedShapes;
     size_t sharedShapesPruneAt = 64;
-    StaticBoxes<PhysicsBody> statics;
+    StaticBoxes<Collider> statics;
     // The few static boxes much wider than the floor's pieces (zones round a station) have a
     // grid of their own: among the pieces they would widen every query to their own size.
-    StaticBoxes<PhysicsBody> wideStatics;
+    StaticBoxes<Collider> wideStatics;
     float wideFrom = 0.0f;  // half width from which a box is wide: twice the first box's
     std::vector<PhysicsBody*> moving;  // bodies of moving colliders, which query the statics
     NarrowAnswers answers;
 
     std::shared_ptr<btCollisionShape> SharedShape(const ColliderShape& shape);
     // The grid a static box of half size `half` is filed in.
-    StaticBoxes<PhysicsBody>& GridFor(const btVector3& half);
+    StaticBoxes<Collider>& GridFor(const btVector3& half);
 };
 
 }  // namespace platform

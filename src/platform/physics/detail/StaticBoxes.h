@@ -5,7 +5,8 @@
 // fifty bytes here, where a Bullet object with its tree leaves and broadphase proxy costs about
 // six hundred. The boxes of a cell are chained through the boxes themselves, and the cells are
 // one open-addressed table, so a floor of any size is two allocations. `Item` is what a box
-// stands for (the collision world's body); the boxes only hand it back.
+// stands for (the collision world's collider, which has no body of its own while it is a box);
+// the boxes only hand it back.
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,12 @@ public:
     // Adds a box for `item`; returns its place, which Remove takes.
     std::uint32_t Add(Item& item, glm::vec3 centre, glm::vec3 half);
     void Remove(std::uint32_t place);
+    // The box stops standing for its item, in a few instructions, but stays in its cell until
+    // Clear (the world's colliders leaving all at once); queries pass over it.
+    void Forget(std::uint32_t place) { boxes_.at(place).item = nullptr; }
+    // Calls fn(place, box) for every box standing for an item, in place order.
+    template <class Fn>
+    void ForEach(Fn fn) const;
     // Every box out at once (the grid's cell size and reach stay, as when the last box leaves).
     void Clear();
     const Box& At(std::uint32_t place) const { return boxes_.at(place); }
@@ -173,9 +180,17 @@ void StaticBoxes<Item>::Clear() {
 
 template <class Item>
 template <class Fn>
+void StaticBoxes<Item>::ForEach(Fn fn) const {
+    for (size_t i = 0; i < boxes_.size(); ++i)
+        if (boxes_[i].item) fn(static_cast<std::uint32_t>(i), boxes_[i]);
+}
+
+template <class Item>
+template <class Fn>
 void StaticBoxes<Item>::Visit(std::uint32_t head, glm::vec3 lo, glm::vec3 hi, Fn& fn) const {
     for (std::uint32_t i = head; i != kNoBox; i = boxes_[i].next) {
         const Box& b = boxes_[i];
+        if (!b.item) continue;  // forgotten
         if (glm::any(glm::lessThan(b.centre + b.half, lo)) || glm::any(glm::greaterThan(b.centre - b.half, hi))) continue;
         fn(b);
     }
