@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 // A private copy of stb_truetype for this file.
 #define STBTT_STATIC
@@ -41,6 +40,20 @@ std::vector<std::uint32_t> DecodeUtf8(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The whole file in one read.
+std::vector<unsigned char> ReadFile(std::ifstream& in) {
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::vector<unsigned char> data(size > 0 ? static_cast<size_t>(size) : 0);
+    if (!data.empty() && !in.read(reinterpret_cast<char*>(data.data()), size)) data.clear();
+    return data;
+}
+
+}  // namespace
+
 std::unique_ptr<Font> Font::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -48,16 +61,24 @@ std::unique_ptr<Font> Font::Load(const std::string& path) {
         throw FontError("font file " + path + " is missing" +
                         (isDefault ? " (install the Debian package " + std::string(kDefaultPackage) + ")" : std::string()));
     }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> data = ReadFile(in);
     stbtt_fontinfo info;
     if (data.empty() || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)))
         throw FontError("font file " + path + " is not a TrueType font");
     std::unique_ptr<Font> font(new Font());
     font->glyphs_ = std::make_unique<Glyphs>();
-    font->atlas_.assign(static_cast<size_t>(font->atlasSize_) * font->atlasSize_, 0);
-    const int rows = stbtt_BakeFontBitmap(data.data(), 0, kBakeSize, font->atlas_.data(), font->atlasSize_,
-                                          font->atlasSize_, kFirstChar, kCharCount, font->glyphs_->chars);
-    if (rows <= 0) throw FontError("font file " + path + ": glyphs do not fit the atlas");
+    // The smallest atlas the glyphs fit: every pixel of it is uploaded and kept by the GPU.
+    // The bake clears the pixels itself.
+    for (;; font->atlasHeight_ *= 2) {
+        std::unique_ptr<unsigned char[]> pixels(new unsigned char[size_t(font->atlasWidth_) * size_t(font->atlasHeight_)]);
+        const int rows = stbtt_BakeFontBitmap(data.data(), 0, kBakeSize, pixels.get(), font->atlasWidth_,
+                                              font->atlasHeight_, kFirstChar, kCharCount, font->glyphs_->chars);
+        if (rows > 0) {
+            font->atlas_.assign(pixels.get(), pixels.get() + size_t(font->atlasWidth_) * size_t(font->atlasHeight_));
+            break;
+        }
+        if (font->atlasHeight_ >= kMaxAtlasHeight) throw FontError("font file " + path + ": glyphs do not fit the atlas");
+    }
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
     const float scale = stbtt_ScaleForMappingEmToPixels(&info, kBakeSize);
@@ -92,7 +113,7 @@ void Font::AppendLine(std::string_view text, float size, glm::vec2 origin, glm::
     float x = 0.0f, y = 0.0f;  // at bake size, y downwards as stb lays it out
     for (std::uint32_t cp : DecodeUtf8(text)) {
         stbtt_aligned_quad q;
-        stbtt_GetBakedQuad(glyphs_->chars, atlasSize_, atlasSize_, GlyphIndex(cp), &x, &y, &q, 1);
+        stbtt_GetBakedQuad(glyphs_->chars, atlasWidth_, atlasHeight_, GlyphIndex(cp), &x, &y, &q, 1);
         if (q.x1 <= q.x0 || q.y1 <= q.y0) continue;  // a space
         UiQuad quad;
         quad.min = origin + glm::vec2(q.x0 * s, -q.y1 * s);

@@ -1,6 +1,7 @@
 #pragma once
-// Font: a TrueType font rasterised once into a glyph atlas (one byte of coverage a pixel),
-// and the layout of text lines in it. Text is UTF-8; the atlas holds printable ASCII and
+// Font: a TrueType font rasterised once into a glyph atlas (one byte of coverage a pixel,
+// 1024 wide and only as tall as its glyphs need: a power of two from 256 up), and the layout
+// of text lines in it. Text is UTF-8; the atlas holds printable ASCII and
 // Latin-1, other characters show as '?'. Sizes are pixel heights (the font's em square).
 
 #include <cstdint>
@@ -43,8 +44,8 @@ public:
     void AppendLine(std::string_view text, float size, glm::vec2 origin, glm::vec4 color,
                     std::vector<UiQuad>& out) const;
 
-    int atlasWidth() const { return atlasSize_; }
-    int atlasHeight() const { return atlasSize_; }
+    int atlasWidth() const { return atlasWidth_; }
+    int atlasHeight() const { return atlasHeight_; }
     const std::vector<std::uint8_t>& atlas() const { return atlas_; }
 
 private:
@@ -56,7 +57,10 @@ private:
     static constexpr float kBakeSize = 48.0f;
     static constexpr int kFirstChar = 32;
     static constexpr int kCharCount = 224;  // 32..255
-    int atlasSize_ = 1024;
+    static constexpr int kAtlasWidth = 1024;
+    static constexpr int kMaxAtlasHeight = 4096;
+    int atlasWidth_ = kAtlasWidth;
+    int atlasHeight_ = 256;
     std::vector<std::uint8_t> atlas_;
     std::unique_ptr<Glyphs> glyphs_;
     float ascent_ = 0.0f;   // at kBakeSize

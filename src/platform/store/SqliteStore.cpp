@@ -88,10 +88,13 @@ struct SqliteStore::Database {
 
     // Opens the file, checks it and reads every entry into `out`.
     void Open(const fs::path& path, Table& out, Log& log) {
+        // A file this open makes has nothing to check (a player's first start).
+        std::error_code ec;
+        const bool made = !fs::exists(path, ec) && !ec;
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) Fail("cannot open", rc);
         sqlite3_busy_timeout(db, 2000);
-        CheckIntegrity();
+        if (!made) CheckIntegrity();
 #ifdef __EMSCRIPTEN__
         // In the browser page the file lives in the page's memory and is copied to IndexedDB
         // between frames, never during a commit: the journal can stay in memory and the lock

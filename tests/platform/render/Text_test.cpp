@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "platform/render/Font.h"
@@ -31,6 +34,29 @@ TEST(FontTest, GlyphQuadsSitOnTheBaseline) {
     EXPECT_GT(quads[0].max.y, 230.0f);
     EXPECT_GE(quads[0].min.x, 99.0f);
     EXPECT_GT(quads[1].min.x, quads[0].max.x);
+}
+
+// The atlas is only as tall as its glyphs: every character's quad maps into it, the last
+// row of glyphs included.
+TEST(FontTest, AtlasFitsEveryGlyphAndNoMore) {
+    const platform::Font& f = UiFont();
+    EXPECT_EQ(f.atlasWidth(), 1024);
+    EXPECT_LT(f.atlasHeight(), f.atlasWidth());
+    EXPECT_EQ(f.atlasHeight() & (f.atlasHeight() - 1), 0) << "a power of two";
+    EXPECT_EQ(f.atlas().size(), size_t(f.atlasWidth()) * size_t(f.atlasHeight()));
+    std::string all;
+    for (int c = 33; c < 127; ++c) all += char(c);
+    all += "\xC3\xA9\xC3\xBF";  // é, ÿ: the last glyph baked
+    std::vector<platform::UiQuad> quads;
+    f.AppendLine(all, 48, {0, 0}, {1, 1, 1, 1}, quads);
+    ASSERT_EQ(quads.size(), 96u);
+    float lowest = 0;
+    for (const platform::UiQuad& q : quads) {
+        EXPECT_GE(q.uvMax.y, 0.0f);
+        EXPECT_LE(q.uvMin.y, 1.0f);
+        lowest = std::max(lowest, q.uvMin.y);
+    }
+    EXPECT_GT(lowest, 0.5f) << "the glyphs fill more than half of the atlas's height";
 }
 
 TEST(FontTest, MissingFontFileIsOneClearLine) {
