@@ -475,7 +475,8 @@ void GlRenderDevice::DrawUi(const RenderFrame& frame) {
     uiScreenSize_ = frame.uiScreenSize;
     BindVertexArray(uiVao_);
     ReserveUiIndices(quads);
-    UploadUiVertices();
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertices_.size() * sizeof(float)), uiVertices_.data(), GL_STREAM_DRAW);
     if (uiTextures_.size() < frame.ui.size()) uiTextures_.resize(frame.ui.size());
     size_t first = 0;  // quads drawn before this batch
     for (size_t i = 0; i < frame.ui.size(); ++i) {
@@ -488,31 +489,6 @@ void GlRenderDevice::DrawUi(const RenderFrame& frame) {
         stats_.drawCalls += 1;
         stats_.uiQuads += static_cast<long long>(batch.quads.size());
     }
-}
-
-// The UI's vertices go up only where they differ from the last frame's (most of the HUD
-// stands still): the span from the first changed float to the last, into a buffer grown by
-// half again when it is too small (then all of it).
-void GlRenderDevice::UploadUiVertices() {
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    const size_t count = uiVertices_.size();
-    if (uiUploaded_.size() < count) {
-        const size_t capacity = count + count / 2;
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity * sizeof(float)), nullptr, GL_DYNAMIC_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(float)), uiVertices_.data());
-        uiUploaded_.assign(capacity, 0.0f);
-        std::copy(uiVertices_.begin(), uiVertices_.end(), uiUploaded_.begin());
-        return;
-    }
-    size_t first = 0;
-    while (first < count && uiVertices_[first] == uiUploaded_[first]) ++first;
-    if (first == count) return;
-    size_t end = count;
-    while (end > first && uiVertices_[end - 1] == uiUploaded_[end - 1]) --end;
-    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * sizeof(float)), GLsizeiptr((end - first) * sizeof(float)),
-                    uiVertices_.data() + first);
-    std::copy(uiVertices_.begin() + std::ptrdiff_t(first), uiVertices_.begin() + std::ptrdiff_t(end),
-              uiUploaded_.begin() + std::ptrdiff_t(first));
 }
 
 // A quad's four corners (see ReserveUiIndices), turned about its centre by its angle:

@@ -2,9 +2,7 @@
 // GlRenderDevice: draws a RenderFrame with OpenGL 3.3 core (the shaders build for GLES 3.0
 // too, see ShaderSource.h): the sun's shadow map (one depth-only instanced draw per 3D batch),
 // one instanced lit draw per 3D batch, then the UI batches in order with blending. Each batch keeps its instances in its own buffer between frames and
-// uploads only the range that changed (all of it when the buffer holds an older revision);
-// the UI's vertices, one buffer for all its batches, go up only from the first to the last
-// float that differs from the last frame's.
+// uploads only the range that changed (all of it when the buffer holds an older revision).
 // The device keeps the context's state to itself: it sets a program, binding, switch or
 // uniform only when it differs from what it set before. Needs a current GL context, used by
 // nothing else.
@@ -107,7 +105,6 @@ private:
     void DrawUi(const RenderFrame& frame);
     void ReserveUiIndices(size_t quads);  // with the UI's vertex array bound
     float* AppendUiVertices(const UiBatch& batch, float* out) const;
-    void UploadUiVertices();  // with the UI's vertex array bound
     GLuint Texture(const std::string& name);
     GLuint TextureOf(CachedTexture& cached, const std::string& name);
     GLuint Upload(int width, int height, const std::uint8_t* rgba, bool repeat);
@@ -128,7 +125,6 @@ private:
     std::map<std::string, GLuint> textures_;
     std::vector<CachedTexture> uiTextures_;  // the texture each UI batch drew with last
     std::vector<float> uiVertices_;
-    std::vector<float> uiUploaded_;  // what the UI's vertex buffer holds (its whole size)
     State state_;
     ViewUniforms viewUniforms_;
     RenderStats stats_;
