@@ -53,3 +53,14 @@ target_link_options(scraper_web PRIVATE
   # own SDL port pulls in by itself.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-funcs.txt
   ${WEB_PACKED})
+# The page is built for size (-Os), but the code every frame runs through is built for speed:
+# built for size, the compiler keeps GLM's small vector and matrix operations as calls more often
+# and unrolls the renderers' and transforms' loops nowhere, which the frame pays for many times over.
+file(GLOB WEB_FRAME_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/src/platform/render/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/ui/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/physics/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/physics/detail/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/world/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/core/Transform.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/core/GameObject.cpp ${CMAKE_SOURCE_DIR}/src/platform/core/Scene.cpp)
+set_source_files_properties(${WEB_FRAME_SOURCES} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS -O2)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/window/GlRenderDevice.cpp
+  DIRECTORY ${CMAKE_SOURCE_DIR}/src/platform/window PROPERTIES COMPILE_OPTIONS -O2)

@@ -12,7 +12,8 @@
 //    from IndexedDB (index.html?store),
 // 3. on a second phone (its store empty) plays the level by touch on the real clock: INPUT (tools/core_loop_input.txt) becomes
 //    finger drags on the joystick at its game times, with a second finger put down and lifted
-//    during the first drag; no sound before the first touch, sound after it,
+//    during the first drag, and goes on (the finger lifted) until the live store holds money
+//    banked, for at most 20 s of game time; no sound before the first touch, sound after it,
 // 4. puts the page in the background (frames stop, the store is saved to IndexedDB) and back
 //    (the game goes on from the frame it was at),
 // 5. stops the server, takes the first phone offline and reloads: the game starts from the
@@ -22,7 +23,7 @@
 // It writes OUTDIR/run-store.json, readback-store.json, touch-store.json, offline-store.json,
 // update-store.json, run-log.txt, timing.json, timeline.json, first-frames.json and the screenshots; the page's console goes to
 // OUTDIR/console.txt. Each step prints one line; a failed check ends with " - FAILED".
-import { spawn } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { createRequire } from "node:module";
 import fs from "node:fs";
 import os from "node:os";
@@ -317,6 +318,40 @@ async function installed(page, files) {
   return state;
 }
 
+// The money banked so far in the game's live store (its SQLite file in the page's memory, read
+// with Python's sqlite3): the page commits a change within a frame or two.
+async function moneyNow(page) {
+  const bytes = await page.evaluate(() => {
+    const file = FS.readFile("/data/progress.sqlite");
+    let text = "";
+    for (let k = 0; k < file.length; k += 8192) text += String.fromCharCode(...file.subarray(k, k + 8192));
+    return btoa(text);
+  });
+  const file = path.join(os.tmpdir(), `scraper-touch-${process.pid}.sqlite`);
+  fs.writeFileSync(file, Buffer.from(bytes, "base64"));
+  try {
+    const read = spawnSync("python3", ["-c", "import sqlite3, sys\n" +
+      "row = sqlite3.connect(sys.argv[1]).execute(\"SELECT value FROM entries WHERE key = 'Money'\").fetchone()\n" +
+      "print(row[0] if row and row[0] is not None else 0)", file], { encoding: "utf8" });
+    return read.status === 0 ? Number(read.stdout.trim()) || 0 : 0;
+  } finally {
+    fs.rmSync(file, { force: true });
+  }
+}
+
+// On the real clock a slow phone plays fewer, longer frames than the script, so the load may
+// need a moment more to be shredded and its bills to reach the bank: the game goes on (the
+// finger lifted) until money is banked, for at most `seconds` of game time.
+async function playUntilBanked(page, seconds) {
+  const until = (await timeOf(page)) + seconds;
+  let money = await moneyNow(page);
+  while (money <= 0 && (await timeOf(page)) < until) {
+    await framesGoOn(page, 3);
+    money = await moneyNow(page);
+  }
+  return { money, time: await timeOf(page) };
+}
+
 async function touchPlay(context, base, steps) {
   const { page, cdp } = await phonePage(context, "touch");
   const audio = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"));
@@ -328,6 +363,9 @@ async function touchPlay(context, base, steps) {
   const before = await audio();
   const start = await timeOf(page);
   await playByTouch(page, cdp, steps, start + 0.5);
+  const banked = await playUntilBanked(page, 20);
+  report(banked.money > 0, `played by touch: Money ${banked.money} in the live store at ` +
+         `${(banked.time - start).toFixed(1)} s of game time`);
   await framesGoOn(page, 10);
   const after = await audio();
   report(before === "none" && after === "running", `sound: ${before} before the first touch, ${after} after`);

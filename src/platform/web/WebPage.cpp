@@ -100,21 +100,22 @@ void TellPageStarted() {
 glm::ivec2 ViewportSize() {
     // The page's screen element: the viewport less the safe areas, both sides in one number
     // (each below 65536). Measured once and again whenever the element or the window changes
-    // size: reading an element's size every frame can make the browser lay the page out.
-    const int packed = EM_ASM_INT({
-        if (Module.scraperScreenSize === undefined) {
+    // size (reading an element's size every frame can make the browser lay the page out), and
+    // written straight into `packed`: a frame reads it without a call into the page.
+    static int packed = -1;
+    if (packed < 0) {
+        EM_ASM({
             const screen = document.getElementById("screen");
             const measure = function() {
                 const w = screen ? screen.clientWidth : window.innerWidth;
                 const h = screen ? screen.clientHeight : window.innerHeight;
-                Module.scraperScreenSize = (Math.min(w, 32767) << 16) | Math.min(h, 65535);
+                HEAP32[$0 >> 2] = (Math.min(w, 32767) << 16) | Math.min(h, 65535);
             };
             measure();
             if (screen && typeof ResizeObserver !== "undefined") new ResizeObserver(measure).observe(screen);
             window.addEventListener("resize", measure);
-        }
-        return Module.scraperScreenSize;
-    });
+        }, &packed);
+    }
     return {packed >> 16, packed & 0xffff};
 }
 

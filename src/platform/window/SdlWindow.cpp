@@ -133,7 +133,10 @@ void SdlWindow::OpenController(int deviceIndex) {
 void SdlWindow::PollEvents(int waitMs) {
     SDL_Event e;
     if (waitMs > 0 && SDL_WaitEventTimeout(&e, waitMs)) Handle(e);
-    while (SDL_PollEvent(&e)) Handle(e);
+    // Pumped once, then taken from the queue: SDL_PollEvent would also post a time-stamped marker
+    // of its own on every call, a clock read that the page pays for every frame.
+    SDL_PumpEvents();
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
 }
 
 void SdlWindow::Handle(const SDL_Event& e) {
