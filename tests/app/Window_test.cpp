@@ -189,7 +189,7 @@ TEST(WindowTest, AHandPlayedSessionReplaysHeadlessToTheSameStoreAndPosition) {
     EXPECT_GE(frameTimes.size(), 2u);
     EXPECT_GE(presses, 5) << "the hand's strokes";
     EXPECT_EQ(loads, 1) << "the level's load was taken at a recorded frame";
-    EXPECT_EQ(focus, 2) << "the focus went and came back";
+    EXPECT_EQ(focus, 4) << "the focus went and came back twice, once within a frame";
     EXPECT_GE(adEvents, 2) << "the ad network's events were taken at recorded frames";
 
     const testing_support::ProcessResult replay =

@@ -135,8 +135,14 @@ void SdlWindow::PollEvents(int waitMs) {
     if (waitMs > 0 && SDL_WaitEventTimeout(&e, waitMs)) Handle(e);
     // Pumped once, then taken from the queue: SDL_PollEvent would also post a time-stamped marker
     // of its own on every call, a clock read that the page pays for every frame.
+    // A focus loss ends the poll: the events after it (the focus back, in a long frame) wait for
+    // the next one, so the game always sees the loss, pauses and saves.
     SDL_PumpEvents();
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
+    const bool lostBefore = focusLost_;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        Handle(e);
+        if (focusLost_ && !lostBefore) return;
+    }
 }
 
 void SdlWindow::Handle(const SDL_Event& e) {

@@ -1,7 +1,7 @@
 // hand_play: scraper in the real window, played by a hand: a thread moves the mouse, presses,
 // drags and lets go through SDL's event queue (the path a real mouse takes) on the wall clock,
-// takes the focus away for a moment and at last closes the window, while the game runs on its
-// measured clock (six strokes, about seven seconds). The arguments are scraper's. For the
+// takes the focus away for a moment (and once within a frame) and at last closes the window,
+// while the game runs on its measured clock (six strokes, about seven seconds). The arguments are scraper's. For the
 // recording and replay test:
 //   xvfb-run -a -s "-screen 0 1080x1920x24" build/default/tests/hand_play --scene 1 --data-dir D
 
@@ -74,6 +74,10 @@ void Hand(const std::atomic<bool>& done) {
         if (i == 2) {  // the player looks away for a moment
             Focus(false);
             Sleep(300);
+            Focus(true);
+        }
+        if (i == 4) {  // and once for less than a frame: the game still pauses and saves
+            Focus(false);
             Focus(true);
         }
     }
