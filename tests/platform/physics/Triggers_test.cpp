@@ -44,6 +44,9 @@ Collider* AddProbeCollider(GameObject& probe, const std::string& shape) {
     return &capsule;
 }
 
+// A floor of `pieces` unit trigger boxes: "target" at the origin, the rest in a row far off.
+void Floor(TestWorld& w, int pieces);
+
 class TriggersTest : public ::testing::Test {
 protected:
     // An object at `position` with a unit box collider and a logger labelled with its name.
@@ -65,6 +68,22 @@ protected:
         journal.clear();
         tw.world().physics().Step();
         return journal;
+    }
+    // A floor of 100 pieces and a trigger "roller" high above it, one step run; the roller.
+    GameObject& RollerOverBigFloor() {
+        Floor(tw, 100);
+        GameObject& roller = tw.Create("roller");
+        roller.AddComponent<BoxCollider>().isTrigger = true;
+        Log(roller, "roller");
+        roller.transform().SetPosition({0.5f, 50, 0});
+        StepPhysics();
+        return roller;
+    }
+    // The roller lowered onto the floor's piece "target", which it meets; returns its collider.
+    Collider& RollerOnBigFloor() {
+        RollerOverBigFloor().transform().SetPosition({0.5f, 0, 0});
+        EXPECT_EQ(StepPhysics(), (Journal{"roller.Enter(target)", "roller.Stay(target)"}));
+        return *tw.scene().Find("target")->GetComponent<Collider>();
     }
 
     TestWorld tw;
@@ -420,15 +439,7 @@ TEST_F(TriggersTest, ABigFloorIsMetAsALonePieceIs) {
 // A piece of a big floor switched off leaves its overlaps without an exit and meets again when
 // switched on; a piece that moves away ends its overlap with an exit.
 TEST_F(TriggersTest, ABigFloorsPiecesSwitchOffAndMoveAsLonePiecesDo) {
-    Floor(tw, 100);
-    GameObject& roller = tw.Create("roller");
-    roller.AddComponent<BoxCollider>().isTrigger = true;
-    Log(roller, "roller");
-    roller.transform().SetPosition({0.5f, 50, 0});
-    StepPhysics();
-    roller.transform().SetPosition({0.5f, 0, 0});
-    EXPECT_EQ(StepPhysics(), (Journal{"roller.Enter(target)", "roller.Stay(target)"}));
-    Collider& target = *tw.scene().Find("target")->GetComponent<Collider>();
+    Collider& target = RollerOnBigFloor();
     target.SetEnabled(false);
     EXPECT_TRUE(StepPhysics().empty());
     target.SetEnabled(true);
@@ -443,15 +454,7 @@ TEST_F(TriggersTest, ABigFloorsPiecesSwitchOffAndMoveAsLonePiecesDo) {
 // A piece of a big floor that moved is a collider like any other from then on: switched off
 // and on again, and moved again, it is met as a lone moving collider is.
 TEST_F(TriggersTest, ABigFloorsPieceThatMovedIsMetAsAnyCollider) {
-    Floor(tw, 100);
-    GameObject& roller = tw.Create("roller");
-    roller.AddComponent<BoxCollider>().isTrigger = true;
-    Log(roller, "roller");
-    roller.transform().SetPosition({0.5f, 50, 0});
-    StepPhysics();
-    roller.transform().SetPosition({0.5f, 0, 0});
-    EXPECT_EQ(StepPhysics(), (Journal{"roller.Enter(target)", "roller.Stay(target)"}));
-    Collider& target = *tw.scene().Find("target")->GetComponent<Collider>();
+    Collider& target = RollerOnBigFloor();
     const std::vector<std::pair<std::function<void()>, Journal>> rows = {
         {[&] { target.transform().SetPosition({0.3f, 0, 0}); }, {"roller.Stay(target)"}},
         {[&] { target.SetEnabled(false); }, {}},
@@ -470,12 +473,7 @@ TEST_F(TriggersTest, ABigFloorsPieceThatMovedIsMetAsAnyCollider) {
 // The world's teardown drops a floor's boxes whole: a piece whose collider is still there
 // afterwards is met as before, and pieces joining again afterwards are met as at first.
 TEST_F(TriggersTest, AFloorDroppedWholeInATeardownKeepsThePiecesStillThere) {
-    Floor(tw, 100);
-    GameObject& roller = tw.Create("roller");
-    roller.AddComponent<BoxCollider>().isTrigger = true;
-    Log(roller, "roller");
-    roller.transform().SetPosition({0.5f, 50, 0});
-    StepPhysics();
+    GameObject& roller = RollerOverBigFloor();
     std::vector<Collider*> others;
     for (int i = 1; i < 100; ++i)
         others.push_back(tw.scene().Find("piece" + std::to_string(i))->GetComponent<Collider>());
