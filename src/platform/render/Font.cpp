@@ -70,13 +70,10 @@ std::unique_ptr<Font> Font::Load(const std::string& path) {
     // The smallest atlas the glyphs fit: every pixel of it is uploaded and kept by the GPU.
     // The bake clears the pixels itself.
     for (;; font->atlasHeight_ *= 2) {
-        std::unique_ptr<unsigned char[]> pixels(new unsigned char[size_t(font->atlasWidth_) * size_t(font->atlasHeight_)]);
-        const int rows = stbtt_BakeFontBitmap(data.data(), 0, kBakeSize, pixels.get(), font->atlasWidth_,
+        font->atlas_.resize(size_t(font->atlasWidth_) * size_t(font->atlasHeight_));
+        const int rows = stbtt_BakeFontBitmap(data.data(), 0, kBakeSize, font->atlas_.data(), font->atlasWidth_,
                                               font->atlasHeight_, kFirstChar, kCharCount, font->glyphs_->chars);
-        if (rows > 0) {
-            font->atlas_.assign(pixels.get(), pixels.get() + size_t(font->atlasWidth_) * size_t(font->atlasHeight_));
-            break;
-        }
+        if (rows > 0) break;
         if (font->atlasHeight_ >= kMaxAtlasHeight) throw FontError("font file " + path + ": glyphs do not fit the atlas");
     }
     int ascent = 0, descent = 0, gap = 0;
