@@ -1,8 +1,13 @@
 #include "platform/core/GameObject.h"
 
 #include <array>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
-#include <unordered_set>
+#include <new>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/core/Scene.h"
@@ -10,33 +15,99 @@
 namespace platform {
 
 GameObject::GameObject(Scene& scene, std::string name)
-    : scene_(&scene), name_(&Interned(std::move(name))), tag_(&Untagged()),
-      transform_(std::make_unique<Transform>(*this)) {}
+    : scene_(&scene), transform_(std::make_unique<Transform>(*this)), name_(Interned(std::move(name))),
+      tag_(Untagged()) {}
 
-const std::string& GameObject::Untagged() {
-    static const std::string& untagged = Interned("Untagged");
+std::uint32_t GameObject::Untagged() {
+    static const std::uint32_t untagged = Interned("Untagged");
     return untagged;
 }
 
-const std::string& GameObject::Interned(std::string text) {
+namespace {
+
+// The interned texts by number: chunks of a fixed size under a fixed table, so that a number
+// is read with no lock while other threads add texts (a chunk, once published, never moves).
+constexpr size_t kTextsPerChunk = 4096;
+constexpr size_t kTextChunks = 4096;  // 16,777,216 texts at most
+
+struct InternedTexts {
+    std::mutex lock;
+    std::unordered_map<std::string, std::uint32_t> numbers;
+    std::array<std::atomic<const std::string**>, kTextChunks> chunks{};
+    size_t count = 0;
+};
+
+InternedTexts& Texts() {
+    static auto* texts = new InternedTexts;  // lives to the end of the program
+    return *texts;
+}
+
+}  // namespace
+
+const std::string& GameObject::InternedText(std::uint32_t number) {
+    const std::string** chunk = Texts().chunks[number / kTextsPerChunk].load(std::memory_order_acquire);
+    return *chunk[number % kTextsPerChunk];
+}
+
+std::uint32_t GameObject::Interned(std::string text) {
     // The last few texts this thread asked for: a level's pieces repeat the same two.
-    thread_local std::array<const std::string*, 4> recent{};
+    thread_local std::array<std::pair<const std::string*, std::uint32_t>, 4> recent{};
     thread_local size_t next = 0;
-    for (const std::string* r : recent)
-        if (r && *r == text) return *r;
-    static std::mutex lock;
-    static auto* texts = new std::unordered_set<std::string>;  // lives to the end of the program
+    for (const auto& [r, number] : recent)
+        if (r && *r == text) return number;
+    InternedTexts& texts = Texts();
     const std::string* kept;
+    std::uint32_t number;
     {
-        std::lock_guard<std::mutex> hold(lock);
-        kept = &*texts->insert(std::move(text)).first;
+        std::lock_guard<std::mutex> hold(texts.lock);
+        const auto [it, fresh] = texts.numbers.try_emplace(std::move(text), static_cast<std::uint32_t>(texts.count));
+        kept = &it->first;
+        number = it->second;
+        if (fresh) {
+            if (texts.count == kTextsPerChunk * kTextChunks) {
+                std::fprintf(stderr, "fatal: more than %zu distinct object names and tags\n", kTextsPerChunk * kTextChunks);
+                std::abort();
+            }
+            std::atomic<const std::string**>& slot = texts.chunks[texts.count / kTextsPerChunk];
+            const std::string** chunk = slot.load(std::memory_order_relaxed);
+            if (!chunk) {
+                chunk = new const std::string*[kTextsPerChunk];  // lives to the end of the program
+                slot.store(chunk, std::memory_order_release);
+            }
+            chunk[texts.count % kTextsPerChunk] = kept;
+            texts.count += 1;
+        }
     }
-    recent[next] = kept;
+    recent[next] = {kept, number};
     next = (next + 1) % recent.size();
-    return *kept;
+    return number;
 }
 
 GameObject::~GameObject() = default;
+
+ComponentList::~ComponentList() {
+    if (!data_) return;
+    for (std::uint32_t i = 0; i < size_; ++i) data_[i].~value_type();
+    PoolGive(data_, capacity_ * sizeof(value_type));
+}
+
+void ComponentList::reserve(size_t count) {
+    if (count <= capacity_) return;
+    auto* grown = static_cast<value_type*>(PoolTake(count * sizeof(value_type)));
+    for (std::uint32_t i = 0; i < size_; ++i) {
+        new (&grown[i]) value_type(std::move(data_[i]));
+        data_[i].~value_type();
+    }
+    if (data_) PoolGive(data_, capacity_ * sizeof(value_type));
+    data_ = grown;
+    capacity_ = static_cast<std::uint32_t>(count);
+}
+
+void ComponentList::push_back(value_type component) {
+    if (size_ == capacity_) reserve(capacity_ == 0 ? 1 : 2 * static_cast<size_t>(capacity_));
+    new (&data_[size_]) value_type(std::move(component));
+    size_ += 1;
+}
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;

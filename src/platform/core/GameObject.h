@@ -19,17 +19,50 @@ class Scene;
 class Collider;
 struct ComponentType;
 
+// A game object's components in order of adding: a buffer from the object pool and its length
+// in 16 bytes (a floor piece's three components cost a 24-byte block and no more).
+class ComponentList {
+public:
+    using value_type = std::unique_ptr<Component>;
+
+    ComponentList() = default;
+    ~ComponentList();  // destroys the components in order
+    ComponentList(const ComponentList&) = delete;
+    ComponentList& operator=(const ComponentList&) = delete;
+
+    value_type* begin() { return data_; }
+    value_type* end() { return data_ + size_; }
+    const value_type* begin() const { return data_; }
+    const value_type* end() const { return data_ + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    size_t capacity() const { return capacity_; }
+    value_type& operator[](size_t i) { return data_[i]; }
+    const value_type& operator[](size_t i) const { return data_[i]; }
+    const value_type& front() const { return data_[0]; }
+    const value_type& back() const { return data_[size_ - 1]; }
+
+    // Room for `count` components in all (the buffer moves when it grows).
+    void reserve(size_t count);
+    void push_back(value_type component);
+
+private:
+    value_type* data_ = nullptr;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+};
+
 class GameObject : public Object {
 public:
     // Objects are made by Scene::CreateObject, never directly.
     GameObject(Scene& scene, std::string name);
     ~GameObject() override;
 
-    const std::string& name() const { return *name_; }
-    void SetName(std::string name) { name_ = &Interned(std::move(name)); }
-    const std::string& tag() const { return *tag_; }
-    void SetTag(std::string tag) { tag_ = &Interned(std::move(tag)); }
-    bool CompareTag(std::string_view tag) const { return *tag_ == tag; }
+    const std::string& name() const { return InternedText(name_); }
+    void SetName(std::string name) { name_ = Interned(std::move(name)); }
+    const std::string& tag() const { return InternedText(tag_); }
+    void SetTag(std::string tag) { tag_ = Interned(std::move(tag)); }
+    bool CompareTag(std::string_view tag) const { return InternedText(tag_) == tag; }
 
     Transform& transform() const { return *transform_; }
     Scene& scene() const { return *scene_; }
@@ -55,9 +88,7 @@ public:
     void ForEachComponent(F&& visit) const;
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
-    // In order of adding; its buffer comes from the object pool (a floor piece's three
-    // components cost 24 bytes, not a 32-byte allocation).
-    using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+    // In order of adding.
     const ComponentList& components() const { return components_; }
     // Adds a component made from a registered type (used by the scene loader and Instantiate).
     Component& AddComponent(const ComponentType& type);
@@ -84,10 +115,12 @@ private:
     friend class Transform;
     friend class Component;
 
-    // The program's one copy of `text`: names and tags are kept once (a floor repeats one name
-    // and one tag 100,000 times) and live to the end of the program.
-    static const std::string& Interned(std::string text);
-    static const std::string& Untagged();
+    // The number of the program's one copy of `text`: names and tags are kept once (a floor
+    // repeats one name and one tag 100,000 times), live to the end of the program and are
+    // told by a 32-bit number (a game object takes 64 bytes, not 88).
+    static std::uint32_t Interned(std::string text);
+    static const std::string& InternedText(std::uint32_t number);
+    static std::uint32_t Untagged();
     Component& Attach(std::unique_ptr<Component> component, const ComponentType& type);
     template <class T>
     static T* AsComponent(Component* c);  // dynamic_cast<T*>
@@ -95,17 +128,18 @@ private:
     void ReplaceTransform(std::unique_ptr<Transform> fresh);  // only while it has no children
 
     Scene* scene_;
-    const std::string* name_;  // interned
-    const std::string* tag_;   // interned
     std::unique_ptr<Transform> transform_;
     ComponentList components_;
+    std::uint32_t name_;  // interned
+    std::uint32_t tag_;   // interned
     std::uint32_t sceneSlot_ = 0;  // its slot in the scene's object list (a scene holds at most two million)
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
-    bool destroying_ = false;
-    bool dead_ = false;        // being freed at this end of frame
-    bool persistent_ = false;  // kept across scene loads
-    bool template_ = false;
+    // Flags of one byte in all.
+    bool activeSelf_ : 1 = true;
+    bool activeInHierarchy_ : 1 = false;
+    bool destroying_ : 1 = false;
+    bool dead_ : 1 = false;        // being freed at this end of frame
+    bool persistent_ : 1 = false;  // kept across scene loads
+    bool template_ : 1 = false;
 };
 
 }  // namespace platform

@@ -61,7 +61,9 @@ private:
     bool boxed_ = false;               // one of the world's static boxes (then body_ is null until it moves)
     bool boxedWide_ = false;           // among the wide static boxes
     std::unique_ptr<PhysicsBody> body_;  // managed by the physics world; set while registered, unless boxed
-    std::uint64_t serial_ = 0;         // creation order in the physics world (0: never registered)
+    // Creation order in the physics world (0: never registered); a world makes at most
+    // 4,294,967,295 colliders (32 bits: a floor piece's collider takes 104 bytes, not 112).
+    std::uint32_t serial_ = 0;
     std::uint32_t generation_ = 0;     // bumped on every registration
     std::uint32_t boxPlace_ = 0;       // its place among the static boxes, while boxed
 

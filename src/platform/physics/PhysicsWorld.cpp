@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -335,7 +337,13 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::Register(Collider& c) {
     if (c.registered()) return;
-    if (c.serial_ == 0) c.serial_ = nextSerial_++;
+    if (c.serial_ == 0) {
+        if (nextSerial_ > std::numeric_limits<std::uint32_t>::max()) {
+            std::fprintf(stderr, "fatal: the physics world ran out of collider serials\n");
+            std::abort();
+        }
+        c.serial_ = static_cast<std::uint32_t>(nextSerial_++);
+    }
     c.generation_ += 1;
     c.body_ = std::make_unique<PhysicsBody>();
     PhysicsBody& body = *c.body_;

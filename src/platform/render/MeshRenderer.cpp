@@ -1,6 +1,9 @@
 #include "platform/render/MeshRenderer.h"
 
 #include <array>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +23,17 @@ const Material& DefaultMaterial() {
     return m;
 }
 
+// The own-copy flags of slots past the in-place ones, of the few renderers that have such a slot.
+struct MoreOwnCopies {
+    std::mutex lock;
+    std::unordered_map<const MeshRenderer*, std::vector<bool>> of;
+};
+
+MoreOwnCopies& MoreOwnCopiesTable() {
+    static auto* table = new MoreOwnCopies;  // lives to the end of the program
+    return *table;
+}
+
 }  // namespace
 
 void FieldCodec<PrimitiveMesh>::Read(const nlohmann::json& j, PrimitiveMesh& out, SceneRefResolver&) {
@@ -33,7 +47,14 @@ void FieldCodec<PrimitiveMesh>::Read(const nlohmann::json& j, PrimitiveMesh& out
     throw FieldError("unknown mesh '" + name + "' (cube, cylinder, sphere, plane, quad or roundedCube)");
 }
 
-MeshRenderer::~MeshRenderer() { StopDrawing(); }
+MeshRenderer::~MeshRenderer() {
+    StopDrawing();
+    if (ownCopy_ & kMoreOwnCopies) {
+        MoreOwnCopies& more = MoreOwnCopiesTable();
+        std::lock_guard<std::mutex> hold(more.lock);
+        more.of.erase(this);
+    }
+}
 
 void MeshRenderer::OnEnable() {
     transform().AddObserver(*this);
@@ -97,7 +118,11 @@ bool MeshRenderer::hasOwnCopy(size_t index) const { return index < materials.siz
 
 bool MeshRenderer::OwnCopy(size_t index) const {
     if (index < kInPlaceSlots) return (ownCopy_ >> index) & 1u;
-    return moreOwnCopies_ && index - kInPlaceSlots < moreOwnCopies_->size() && (*moreOwnCopies_)[index - kInPlaceSlots];
+    if (!(ownCopy_ & kMoreOwnCopies)) return false;
+    MoreOwnCopies& more = MoreOwnCopiesTable();
+    std::lock_guard<std::mutex> hold(more.lock);
+    const auto it = more.of.find(this);
+    return it != more.of.end() && index - kInPlaceSlots < it->second.size() && it->second[index - kInPlaceSlots];
 }
 
 void MeshRenderer::SetOwnCopy(size_t index, bool own) {
@@ -106,9 +131,13 @@ void MeshRenderer::SetOwnCopy(size_t index, bool own) {
         ownCopy_ = own ? ownCopy_ | bit : ownCopy_ & ~bit;
         return;
     }
-    if (!moreOwnCopies_) moreOwnCopies_ = std::make_unique<std::vector<bool>>();
-    if (moreOwnCopies_->size() <= index - kInPlaceSlots) moreOwnCopies_->resize(index - kInPlaceSlots + 1, false);
-    (*moreOwnCopies_)[index - kInPlaceSlots] = own;
+    if (!own && !(ownCopy_ & kMoreOwnCopies)) return;
+    ownCopy_ |= kMoreOwnCopies;
+    MoreOwnCopies& more = MoreOwnCopiesTable();
+    std::lock_guard<std::mutex> hold(more.lock);
+    std::vector<bool>& flags = more.of[this];
+    if (flags.size() <= index - kInPlaceSlots) flags.resize(index - kInPlaceSlots + 1, false);
+    flags[index - kInPlaceSlots] = own;
 }
 
 void RegisterMeshRenderer(ComponentRegistry& r) {

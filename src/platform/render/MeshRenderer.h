@@ -41,7 +41,9 @@ private:
     // floor has 100,000 of them).
     bool watching_ = false;  // observes its transform
     bool warned_ = false;
-    // Per slot: the material there was copied for this renderer; slots past 32 out of line.
+    // Per slot: the material there was copied for this renderer. The first 31 slots in place;
+    // the top bit tells that a slot past them has one, kept in a table out of line (a
+    // renderer then takes 112 bytes, not 120: a floor has 100,000 of them).
     std::uint32_t ownCopy_ = 0;
 
 public:
@@ -76,7 +78,8 @@ private:
     friend class RenderList;
     friend class RenderBatcher;
     static constexpr std::uint32_t kNotQueued = static_cast<std::uint32_t>(-1);
-    static constexpr size_t kInPlaceSlots = 32;  // bits of ownCopy_
+    static constexpr size_t kInPlaceSlots = 31;  // bits of ownCopy_ below its top bit
+    static constexpr std::uint32_t kMoreOwnCopies = std::uint32_t{1} << kInPlaceSlots;
 
     void OnTransformChanged(Transform& changed) override;
     void StopDrawing();
@@ -89,7 +92,6 @@ private:
     std::uint32_t changedIndex_ = kNotQueued; // position in the list's changes
     int batch_ = -1;                          // the batch it is drawn in; -1: none yet
     std::uint32_t batchIndex_ = 0;            // its instance in that batch
-    std::unique_ptr<std::vector<bool>> moreOwnCopies_;
 };
 
 void RegisterMeshRenderer(ComponentRegistry& r);

@@ -74,6 +74,32 @@ TEST_F(MaterialTest, ChangingOneRenderersCopyLeavesTheOthersAndTheSharedOne) {
     EXPECT_EQ(pieces[0]->sharedMaterial().color, glm::vec4(0, 1, 0, 1));
 }
 
+TEST_F(MaterialTest, OwnCopiesAreToldApartInEverySlotAndEveryRenderer) {
+    // Slots on both sides of the in-place flags, in two renderers: a copy in one renderer's slot
+    // is never taken for the other's, and a slot given a shared material again is shared.
+    for (MeshRenderer* r : {pieces[0], pieces[1]})
+        for (size_t slot : {0, 30, 31, 32, 40}) r->SetSharedMaterial(slot, shared);
+    for (size_t slot : {30, 31, 40}) pieces[0]->material(slot).color = {1, 0, 0, 1};
+    for (size_t slot : {0, 30, 31, 32, 40}) {
+        const bool copied = slot == 30 || slot == 31 || slot == 40;
+        EXPECT_EQ(pieces[0]->hasOwnCopy(slot), copied) << "slot " << slot;
+        EXPECT_FALSE(pieces[1]->hasOwnCopy(slot)) << "slot " << slot;
+        EXPECT_EQ(&pieces[1]->sharedMaterial(slot), shared.get()) << "slot " << slot;
+    }
+    EXPECT_FALSE(pieces[0]->hasOwnCopy(41)) << "past the last slot";
+    pieces[0]->SetSharedMaterial(40, shared);
+    EXPECT_FALSE(pieces[0]->hasOwnCopy(40));
+    EXPECT_TRUE(pieces[0]->hasOwnCopy(31));
+
+    // A renderer made where one with copies past the in-place slots was freed starts with none.
+    tw.scene().Destroy(pieces[0]->gameObject());
+    tw.Step();
+    MeshRenderer& fresh = tw.Create("again").AddComponent<MeshRenderer>();
+    fresh.SetSharedMaterial(31, shared);
+    EXPECT_FALSE(fresh.hasOwnCopy(31));
+    EXPECT_FALSE(fresh.hasOwnCopy(40));
+}
+
 TEST_F(MaterialTest, InstantiatedRenderersShareTheTemplatesMaterial) {
     GameObject& copy = tw.scene().Instantiate(pieces[1]->gameObject());
     MeshRenderer* r = copy.GetComponent<MeshRenderer>();
