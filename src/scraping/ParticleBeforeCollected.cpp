@@ -34,8 +34,7 @@ void ParticleBeforeCollected::Start() {
     if (store.HasKey(Mark()))
         if (ScrapeFloorsManager* manager = Manager()) manager->DestroyCount(gameObject());
     if (ScrapeFloorsManager* manager = Manager()) playerSpeed = manager->Vehicle();
-    levelCheck = LevelNumber(scene().buildIndex());
-    if (store.HasKey(keys::kPower)) power = store.Get(keys::kPower);
+    started_ = true;
     CheckIfIsHard();
 }
 
@@ -46,14 +45,13 @@ void ParticleBeforeCollected::OnTriggerEnter(platform::Collider& other) {
     if (playerSpeed) playerSpeed->DoSlow();
 }
 
-void ParticleBeforeCollected::ChangePower() {
-    const platform::ProgressStore& store = world().store();
-    if (store.HasKey(keys::kPower)) power = store.Get(keys::kPower);
-    CheckIfIsHard();
-}
+void ParticleBeforeCollected::ChangePower() { CheckIfIsHard(); }
 
 void ParticleBeforeCollected::CheckIfIsHard() {
     if (!isHardSide) return;
+    const platform::ProgressStore& store = world().store();
+    const int power = store.HasKey(keys::kPower) ? store.Get(keys::kPower) : 0;
+    const int levelCheck = started_ ? LevelNumber(sceneIndex_) : 0;
     isLowPower = power < levelCheck + 1 && (power < kTopPower || levelCheck < kTopPowerLevel);
 }
 

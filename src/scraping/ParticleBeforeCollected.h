@@ -32,6 +32,8 @@ public:
 
     // Re-reads "Power" and re-checks the hardness (after a power upgrade).
     void ChangePower();
+    // Too hard while the saved "Power" is below what the level needs (the level counts from
+    // this piece's start; before it, as level 0).
     void CheckIfIsHard();
     // Saves this piece as gone.
     void Destroyed();
@@ -45,13 +47,12 @@ private:
     ScrapeFloorsManager* Manager() const;
     platform::Key<std::string> Mark() const;
 
-    // First, beside isHardSide in the component's last bytes: a piece then takes 80 bytes
-    // instead of 88 (a floor has 100,000 of them).
-    bool isLowPower = false;
+    // First, beside isHardSide in the component's last bytes, with the power and the level
+    // read when asked for rather than kept: a piece takes 72 bytes (a floor has 100,000).
+    bool isLowPower : 1 = false;
+    bool started_ : 1 = false;
     int sceneIndex_ = 0;    // at creation
     int siblingIndex_ = 0;  // at creation
-    int levelCheck = 0;
-    int power = 0;
     platform::Ref<PlayerMove> playerSpeed;
 };
 
