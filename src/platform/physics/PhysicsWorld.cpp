@@ -516,6 +516,8 @@ void PhysicsWorld::BoxStatics(std::vector<PhysicsBody*>& joining) {
         bodies_.pop_back();
         c.body_.reset();
     }
+    // A floor filed among the boxes leaves the list of bodies as long as it was: let the room go.
+    if (bodies_.capacity() > kBulkJoin * 64 && bodies_.capacity() > 4 * bodies_.size()) bodies_.shrink_to_fit();
     joining.swap(rest);
 }
 

@@ -135,6 +135,35 @@ TEST(StaticBoxes, AFloorOfManyCellsFindsEveryBoxAfterTheTableGrows) {
     EXPECT_EQ(Found(boxes, glm::vec3(-1000.0f), glm::vec3(1000.0f)).size(), pieces.size());
 }
 
+TEST(StaticBoxes, EveryBoxKeepsItsOwnHalfSizeAmongManySizes) {
+    // More sizes than are searched for a match, each size coming back after others, and boxes
+    // of one size put back after the grid emptied: each box is handed out with its own size.
+    StaticBoxes<Piece> boxes;
+    std::array<Piece, 40> pieces;
+    std::vector<std::uint32_t> places;
+    auto halfOf = [](int i) { return glm::vec3(0.1f + 0.01f * float(i % 20), 0.5f, 0.2f); };
+    for (int i = 0; i < 40; ++i) {
+        pieces[i].id = i;
+        places.push_back(boxes.Add(pieces[i], {float(i), 0.0f, 0.0f}, halfOf(i)));
+    }
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(boxes.At(places[i]).half, halfOf(i)) << "box " << i;
+        EXPECT_EQ(boxes.At(places[i]).centre, glm::vec3(float(i), 0.0f, 0.0f)) << "box " << i;
+    }
+    std::vector<int> seen;
+    boxes.ForEach([&](std::uint32_t, const StaticBoxes<Piece>::Box& b) {
+        EXPECT_EQ(b.half, halfOf(b.item->id)) << "box " << b.item->id;
+        seen.push_back(b.item->id);
+    });
+    EXPECT_EQ(seen.size(), 40u);
+    // A query reaches a box by its own size: box 19 is the widest (0.29), box 20 the narrowest.
+    EXPECT_EQ(Found(boxes, {19.28f, 0.0f, 0.0f}, {19.28f, 0.0f, 0.0f}), std::vector<int>{19});
+    EXPECT_TRUE(Found(boxes, {20.11f, 0.0f, 0.0f}, {20.11f, 0.0f, 0.0f}).empty());
+    for (std::uint32_t place : places) boxes.Remove(place);
+    const std::uint32_t again = boxes.Add(pieces[3], glm::vec3(0.0f), glm::vec3(2.0f, 0.5f, 2.0f));
+    EXPECT_EQ(boxes.At(again).half, glm::vec3(2.0f, 0.5f, 2.0f));
+}
+
 TEST(StaticBoxes, EmptyAfterEveryBoxIsRemoved) {
     StaticBoxes<Piece> boxes;
     Piece a{1}, b{2};

@@ -2,7 +2,7 @@
 // Private to src/platform/physics/: static trigger boxes square to the axes (a level's floor
 // pieces), kept out of Bullet. Each is a centre and half size in a flat grid of cells (by its
 // centre's x and z), which the few moving colliders query on every step. A piece costs about
-// fifty bytes here, where a Bullet object with its tree leaves and broadphase proxy costs about
+// forty bytes here (the half sizes are kept once each: a floor's pieces share one), where a Bullet object with its tree leaves and broadphase proxy costs about
 // six hundred. The boxes of a cell are chained through the boxes themselves, and the cells are
 // one open-addressed table, so a floor of any size is two allocations. `Item` is what a box
 // stands for (the collision world's collider, which has no body of its own while it is a box);
@@ -20,11 +20,11 @@ namespace platform {
 template <class Item>
 class StaticBoxes {
 public:
+    // A box as the queries hand it out.
     struct Box {
         glm::vec3 centre{0.0f};
         glm::vec3 half{0.0f};
-        Item* item = nullptr;  // null: a free place
-        std::uint32_t next = 0;  // the next box of its cell (kNoBox: the last)
+        Item* item = nullptr;
     };
 
     // Makes room for `more` boxes (a floor joining at once).
@@ -40,7 +40,7 @@ public:
     void ForEach(Fn fn) const;
     // Every box out at once (the grid's cell size and reach stay, as when the last box leaves).
     void Clear();
-    const Box& At(std::uint32_t place) const { return boxes_.at(place); }
+    Box At(std::uint32_t place) const { return View(boxes_.at(place)); }
     // Calls fn(box) for every box whose bounds overlap [lo, hi] (a box may be offered though it
     // only touches the bounds: the caller tests the shapes).
     template <class Fn>
@@ -48,6 +48,17 @@ public:
     size_t size() const { return boxes_.size() - free_.size(); }
 
 private:
+    // A box as kept: 32 bytes.
+    struct Stored {
+        glm::vec3 centre{0.0f};
+        std::uint32_t half = 0;  // its half size's place in halves_
+        Item* item = nullptr;    // null: a free place
+        std::uint32_t next = 0;  // the next box of its cell (kNoBox: the last)
+    };
+    Box View(const Stored& b) const { return {b.centre, halves_[b.half], b.item}; }
+    // The place of `half` in halves_ (added if new).
+    std::uint32_t HalfOf(glm::vec3 half);
+
     using CellKey = std::uint64_t;
     static constexpr std::uint32_t kNoBox = 0xffffffffu;
     // A cell of the table; a cell once used stays (empty when its last box left).
@@ -67,8 +78,11 @@ private:
     template <class Fn>
     void Visit(std::uint32_t head, glm::vec3 lo, glm::vec3 hi, Fn& fn) const;
 
-    std::vector<Box> boxes_;
+    std::vector<Stored> boxes_;
     std::vector<std::uint32_t> free_;
+    // Every half size a box had since the last Clear (few: a floor's pieces are of a size or two).
+    std::vector<glm::vec3> halves_;
+    std::uint32_t lastHalf_ = 0;
     std::vector<Cell> cells_;  // a power of two long, at most three quarters used
     size_t cellsUsed_ = 0;
     float cellSize_ = 0.0f;  // set by the first box: four times its larger half width
@@ -151,14 +165,26 @@ std::uint32_t StaticBoxes<Item>::Add(Item& item, glm::vec3 centre, glm::vec3 hal
         boxes_.emplace_back();
     }
     Cell& cell = FindOrAdd(KeyOf(CellOf(centre.x, centre.z)));
-    boxes_[place] = {centre, half, &item, cell.head};
+    boxes_[place] = {centre, HalfOf(half), &item, cell.head};
     cell.head = place;
     return place;
 }
 
 template <class Item>
+std::uint32_t StaticBoxes<Item>::HalfOf(glm::vec3 half) {
+    if (lastHalf_ < halves_.size() && halves_[lastHalf_] == half) return lastHalf_;
+    // Searched while few; past that each new size is added (boxes of many sizes cost 12 bytes more).
+    constexpr size_t kSearched = 16;
+    if (halves_.size() <= kSearched)
+        for (size_t i = 0; i < halves_.size(); ++i)
+            if (halves_[i] == half) return lastHalf_ = static_cast<std::uint32_t>(i);
+    halves_.push_back(half);
+    return lastHalf_ = static_cast<std::uint32_t>(halves_.size() - 1);
+}
+
+template <class Item>
 void StaticBoxes<Item>::Remove(std::uint32_t place) {
-    Box& box = boxes_.at(place);
+    Stored& box = boxes_.at(place);
     if (const size_t at = Find(KeyOf(CellOf(box.centre.x, box.centre.z))); at != kNoCell) {
         std::uint32_t* link = &cells_[at].head;
         while (*link != kNoBox && *link != place) link = &boxes_[*link].next;
@@ -176,21 +202,24 @@ void StaticBoxes<Item>::Clear() {
     free_.clear();
     cells_.clear();
     cellsUsed_ = 0;
+    halves_.clear();
+    lastHalf_ = 0;
 }
 
 template <class Item>
 template <class Fn>
 void StaticBoxes<Item>::ForEach(Fn fn) const {
     for (size_t i = 0; i < boxes_.size(); ++i)
-        if (boxes_[i].item) fn(static_cast<std::uint32_t>(i), boxes_[i]);
+        if (boxes_[i].item) fn(static_cast<std::uint32_t>(i), View(boxes_[i]));
 }
 
 template <class Item>
 template <class Fn>
 void StaticBoxes<Item>::Visit(std::uint32_t head, glm::vec3 lo, glm::vec3 hi, Fn& fn) const {
     for (std::uint32_t i = head; i != kNoBox; i = boxes_[i].next) {
-        const Box& b = boxes_[i];
-        if (!b.item) continue;  // forgotten
+        const Stored& s = boxes_[i];
+        if (!s.item) continue;  // forgotten
+        const Box b = View(s);
         if (glm::any(glm::lessThan(b.centre + b.half, lo)) || glm::any(glm::greaterThan(b.centre - b.half, hi))) continue;
         fn(b);
     }
