@@ -24,8 +24,6 @@ void ParticleArrowManager::CopyList(const std::vector<platform::Ref<platform::Ga
         byIndex_ = true;
         particles = _list;
         removed.assign(_list.size(), false);
-        at.reserve(_list.size());
-        for (const auto& piece : _list) at.push_back(piece.Get());
         count = _list.size();
         return;
     }
@@ -60,7 +58,6 @@ bool ParticleArrowManager::InSiblingOrder(const std::vector<platform::Ref<platfo
 
 void ParticleArrowManager::UseTable() {
     byIndex_ = false;
-    std::vector<const platform::GameObject*>().swap(at);
     next.assign(particles.size(), kNoSlot);
     Grow(particles.size());
     for (size_t slot = 0; slot < particles.size(); ++slot) {
@@ -75,16 +72,18 @@ void ParticleArrowManager::UseTable() {
 void ParticleArrowManager::DestroyFromList(const platform::GameObject& _object) {
     if (byIndex_) {
         const auto* piece = _object.GetComponent<ParticleBeforeCollected>();
-        const size_t slot = piece ? static_cast<size_t>(piece->siblingIndex()) : at.size();
-        if (slot < at.size() && at[slot] == &_object) {
-            // The piece of this slot: removed now, or before (or destroyed: then `_object` is
-            // another object at its address, in no slot).
-            if (particles[slot].Get() != &_object) return;
-            particles[slot].Reset();
-            removed[slot] = true;
-            count -= 1;
-            if (particles.size() > 2 * count + 1) Pack();
-            return;
+        const size_t slot = piece ? static_cast<size_t>(piece->siblingIndex()) : particles.size();
+        if (slot < particles.size()) {
+            // Its slot is empty: the piece there was removed or destroyed, and `_object` (the
+            // same piece, or another object with its index or its address) is in no slot.
+            if (!particles[slot]) return;
+            if (particles[slot].Get() == &_object) {
+                particles[slot].Reset();
+                removed[slot] = true;
+                count -= 1;
+                if (particles.size() > 2 * count + 1) Pack();
+                return;
+            }
         }
         UseTable();
     }
@@ -157,7 +156,6 @@ void ParticleArrowManager::Pack() {
     removed.clear();
     next.clear();
     byIndex_ = false;
-    at.clear();
     slots.clear();
     slotsUsed = 0;
     count = 0;

@@ -64,12 +64,10 @@ private:
     std::vector<std::uint32_t> next;
     // While the list is one copy of a floor's pieces in order, each at the slot of its sibling
     // index (the list a level starts with), a piece is found by its index instead (its mark's
-    // sibling index), with no table: `at` keeps the piece each slot was given (by address,
-    // never cleared), which tells whether the piece asked for is the one of its slot. A second
-    // copy, a packed list, an object with no mark or a piece not where its index says turn to
-    // the table for good.
+    // sibling index), with no table: an empty slot means its piece left (removed or destroyed),
+    // and a slot holding another piece is not the one asked for. A second copy, a packed list,
+    // an object with no mark or a piece not where its index says turn to the table for good.
     bool byIndex_ = false;
-    std::vector<const platform::GameObject*> at;
 };
 
 void RegisterParticleArrowManager(platform::ComponentRegistry& r);

@@ -168,6 +168,7 @@ TEST_F(ArrowTest, AFloorsListKeepsWhatAnyListKeeps) {
         {"the same piece again", {}, remove({3})},
         {"a piece moved to another parent", [&] { pieces[5]->transform().SetParent(&vehicle->transform()); }, remove({5})},
         {"a piece of another floor at a used index", {}, [&](ParticleArrowManager& m) { m.DestroyFromList(*other[1]); }},
+        {"a piece of another floor at an emptied index", {}, [&](ParticleArrowManager& m) { m.DestroyFromList(*other[3]); }},
         {"an object that is no piece", {}, [&](ParticleArrowManager& m) { m.DestroyFromList(*vehicle); }},
         {"most pieces (the list packs)", {}, remove({0, 1, 2, 4})},
         {"a second copy of a piece, then that piece", {}, [&](ParticleArrowManager& m) {
