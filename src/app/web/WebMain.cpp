@@ -14,7 +14,8 @@
 //     cross-origin isolation and plays from any static host.
 //   - The progress store lives in /data, kept in the browser's IndexedDB: loaded before the
 //     game starts, saved in the background after the store has committed.
-//   - The start: the font and the window are made while IndexedDB reads the saved folder, the
+//   - The start: the font and the window are made while IndexedDB reads the saved folder (most
+//     often the page has read it while the wasm compiled, and the game starts in main()), the
 //     first frame is played in the callback that builds the game, and the page is told then
 //     (it registers its service worker); each step is marked on the page's timeline.
 //   - Mouse and touch drive the joystick (the first finger down is the pointer: a second one
@@ -39,6 +40,7 @@
 #include <emscripten/html5.h>
 #include <nlohmann/json.hpp>
 
+#include "app/GameRegistry.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/SessionRecording.h"
@@ -422,10 +424,13 @@ int main() {
         return 0;
     }
     app->data->Load();
-    // A game to play: its screen is made while IndexedDB reads the saved folder.
+    // A game to play: its screen is made, and the component types registered, while IndexedDB
+    // reads the saved folder (neither needs anything from it).
     if (!app->request.readStore && !app->request.readRecording) {
         try {
             app->screen.emplace();
+            game::RegisterAllComponents();
+            platform::web::MarkPageTime("scraper: component types registered");
         } catch (const std::exception& e) {
             game::Fail(*app, game::kExitBadSetup, e.what());
             return 0;
@@ -433,5 +438,8 @@ int main() {
     }
     emscripten_set_visibilitychange_callback(app, EM_FALSE, &game::OnVisibilityChange);
     emscripten_set_main_loop_arg(&game::Tick, app, 0, 0);
+    // The page usually has the saved folder read by now (index.html reads it while the wasm
+    // compiles): the game starts and plays its first frame at once, not an animation frame later.
+    if (!app->data->busy()) game::Tick(app);
     return 0;
 }

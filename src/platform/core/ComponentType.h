@@ -5,8 +5,8 @@
 // from T's registration function.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +32,48 @@ using RemapTable = std::unordered_map<const Object*, Object*>;
 // Argument of a scene-callable method.
 using MethodArg = std::variant<std::monostate, bool, int, float, std::string>;
 
+// A callable of the type table: a plain function pointer and a few bytes of bound data (a
+// member pointer, a method pointer, a captureless check). Copying one copies bytes and runs
+// no code, and each callable adds one function, called only when the table calls it, where a
+// std::function adds a class with its virtual functions and type name. A registration of
+// hundreds of fields stays cheap: at start nothing of a field runs before a scene reads it.
+// F must be trivially copyable and fit in two pointers or a method pointer.
+template <class Signature>
+class TableCall;
+
+template <class R, class... A>
+class TableCall<R(A...)> {
+    struct AnyClass {};
+    using MethodPointer = void (AnyClass::*)();
+
+public:
+    TableCall() = default;
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TableCall>>>
+    TableCall(F f) : call_(&Invoke<F>) {  // NOLINT: implicit, as std::function's
+        static_assert(std::is_trivially_copyable_v<F>, "a type-table callable binds only trivially copyable data");
+        static_assert(sizeof(F) <= sizeof(Storage) && alignof(F) <= alignof(Storage),
+                      "a type-table callable binds at most two pointers or a method pointer");
+        ::new (static_cast<void*>(data_.bytes)) F(f);
+    }
+
+    R operator()(A... args) const { return call_(data_.bytes, std::forward<A>(args)...); }
+    explicit operator bool() const { return call_ != nullptr; }
+
+private:
+    union Storage {
+        void* pointers[2];
+        MethodPointer method;
+        unsigned char bytes[sizeof(MethodPointer) > 2 * sizeof(void*) ? sizeof(MethodPointer) : 2 * sizeof(void*)];
+    };
+    template <class F>
+    static R Invoke(const unsigned char* data, A... args) {
+        return (*std::launder(reinterpret_cast<const F*>(data)))(std::forward<A>(args)...);
+    }
+
+    R (*call_)(const unsigned char*, A...) = nullptr;
+    Storage data_{};
+};
+
 enum HookBits : std::uint32_t {
     kHookFixedUpdate = 1u << 0,
     kHookUpdate = 1u << 1,
@@ -43,25 +85,25 @@ struct FieldInfo {
     std::string name;
     std::string typeName;  // for messages: "float", "vec3", "object reference", ...
     bool required = false;
-    std::function<void(Component&, const nlohmann::json&, SceneRefResolver&)> read;  // throws FieldError
-    std::function<void(const Component& from, Component& to)> copy;
-    std::function<void(Component&, const RemapTable&)> remap;
+    TableCall<void(Component&, const nlohmann::json&, SceneRefResolver&)> read;  // throws FieldError
+    TableCall<void(const Component& from, Component& to)> copy;
+    TableCall<void(Component&, const RemapTable&)> remap;
 };
 
 struct MethodInfo {
     std::string name;
     int argIndex = 0;  // index into MethodArg of the argument type (0: none)
-    std::function<void(Component&, const MethodArg&)> call;
+    TableCall<void(Component&, const MethodArg&)> call;
 };
 
 // A check of one component's scene data; returns the first fault it finds, or none.
-using ComponentCheck = std::function<std::optional<FieldFault>(const Component&)>;
+using ComponentCheck = TableCall<std::optional<FieldFault>(const Component&)>;
 
 struct ComponentType {
     // Registered component types are looked up by this name in scene files.
     std::string name;
-    std::function<std::unique_ptr<Component>()> create;
-    std::function<bool(const Component&)> isInstance;  // true for this type and types derived from it
+    TableCall<std::unique_ptr<Component>()> create;
+    TableCall<bool(const Component&)> isInstance;  // true for this type and types derived from it
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     std::vector<ComponentCheck> checks;  // in registration order, a base type's first

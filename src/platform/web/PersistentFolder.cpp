@@ -26,13 +26,18 @@ EM_JS(void, MountFolder, (const char* pathText), {
 
 // Load: the page may have begun opening the folder's IndexedDB database from its start, while
 // the wasm was compiling (Module.savedFolderOpening, an IDBOpenDBRequest: index.html). IDBFS
-// takes an open database of the right name and version from its cache, so the read goes on
+// takes an open database of the right name and version from its cache, so a read goes on
 // from there instead of opening it again; without one (another browser, a failed open) IDBFS
-// opens it itself.
+// opens it itself. Once open, the page also reads every record of it at once
+// (Module.savedFolderRead): the folder is then filled from those records as IDBFS fills it
+// (in path order, so that a folder comes before its files, each with its mode and time) with
+// no call to IndexedDB left; where that read failed, IDBFS reads the folder itself.
 EM_JS(void, LoadFolder, (), {
     const state = Module.scraperSync;
     const opening = Module.savedFolderOpening;
+    const read = Module.savedFolderRead;
     Module.savedFolderOpening = null;
+    Module.savedFolderRead = null;
     const adopt = function() {
         let db = null;
         try { db = opening.result; } catch (e) { return; }
@@ -40,19 +45,31 @@ EM_JS(void, LoadFolder, (), {
         if (db.name === state.path && db.version === IDBFS.DB_VERSION && !IDBFS.dbs[state.path]) IDBFS.dbs[state.path] = db;
         else db.close();
     };
-    if (!opening || state.busy) return state.sync(true);
-    if (opening.readyState === "done") {
-        adopt();
-        return state.sync(true);
-    }
-    state.busy = true;
+    const fill = function() {
+        if (!read || read.failed || !IDBFS.dbs[state.path]) return false;
+        const byPath = {};
+        read.keys.forEach(function(key, i) { byPath[key] = read.entries[i]; });
+        let fault = null;
+        Object.keys(byPath).sort().forEach(function(path) {
+            if (!fault) IDBFS.storeLocalEntry(path, byPath[path], function(err) { fault = err; });
+        });
+        state.fault = fault ? ("IndexedDB: " + (fault.message || fault.code || String(fault))) : "";
+        return true;
+    };
     const then = function() {
         state.busy = false;
         adopt();
-        state.sync(true);
+        if (!fill()) state.sync(true);
     };
-    opening.addEventListener("success", then);
-    opening.addEventListener("error", then);
+    if (!opening || state.busy) return state.sync(true);
+    if (read ? read.done : opening.readyState === "done") return then();
+    state.busy = true;
+    if (read) {
+        read.waiting.push(then);
+    } else {
+        opening.addEventListener("success", then);
+        opening.addEventListener("error", then);
+    }
 });
 
 EM_JS(char*, SyncFault, (), {

@@ -1,10 +1,12 @@
 #pragma once
 // PersistentFolder: a folder of the browser build's in-memory file system that is kept in the
 // browser's IndexedDB (Emscripten's IDBFS), so the progress store survives a reload. Load()
-// fills the folder from IndexedDB (through the database the page began opening at its start,
-// Module.savedFolderOpening, when there is one), Save() writes its changes back; both run in the background
-// and the frame loop polls busy(). The store's writer thread works on the in-memory files;
-// the frame never waits on IndexedDB. Main thread only; one folder per page.
+// fills the folder from IndexedDB: from the records the page read at its start
+// (Module.savedFolderRead) when it could, at once; else through the database the page began
+// opening (Module.savedFolderOpening) or IDBFS's own, in the background. Save() writes the
+// folder's changes back in the background. The frame loop polls busy(). The store's writer
+// works on the in-memory files; the frame never waits on IndexedDB. Main thread only; one
+// folder per page.
 
 #include <string>
 

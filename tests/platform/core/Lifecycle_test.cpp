@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "HookJournal.h"
@@ -259,6 +261,45 @@ TEST_F(LifecycleTest, OnDestroyReachesEveryComponentThatHasOneHoweverItsObjectGo
         EXPECT_FALSE(a);
         EXPECT_FALSE(inheritor);
     }
+}
+
+// The type table's callables are plain bytes: records copied as their table grows (many
+// fields, methods and checks registered) still call what each was bound to, whatever it bound
+// (a member pointer and a flag, a method pointer, nothing), and an unbound one says so.
+TEST(TableCallTest, CopiesCallWhatEachWasBound) {
+    struct Counter {
+        int hits = 0;
+        int step = 1;
+        void Hit(int times) { hits += step * times; }
+    };
+    static_assert(std::is_trivially_copyable_v<TableCall<void(Counter&)>>);
+    EXPECT_FALSE(TableCall<void(Counter&)>());
+
+    std::vector<TableCall<int(const Counter&)>> reads;
+    for (int i = 0; i < 50; ++i) {
+        const bool negate = i % 2 == 1;
+        int Counter::*member = i % 3 == 0 ? &Counter::hits : &Counter::step;
+        reads.push_back([member, negate, i](const Counter& c) { return (negate ? -(c.*member) : c.*member) + 100 * i; });
+    }
+    const std::vector<TableCall<int(const Counter&)>> copies = reads;
+    const Counter c{7, 2};
+    for (int i = 0; i < 50; ++i) {
+        const int value = i % 3 == 0 ? 7 : 2;
+        EXPECT_EQ(copies[i](c), (i % 2 == 1 ? -value : value) + 100 * i) << "read " << i;
+    }
+
+    void (Counter::*method)(int) = &Counter::Hit;
+    TableCall<void(Counter&, int)> hit = [method](Counter& target, int times) { (target.*method)(times); };
+    const TableCall<void(Counter&, int)> again = hit;
+    Counter d;
+    d.step = 3;
+    again(d, 2);
+    hit(d, 1);
+    EXPECT_EQ(d.hits, 9);
+
+    const TableCall<std::string()> plain = [] { return std::string("plain"); };
+    EXPECT_TRUE(plain);
+    EXPECT_EQ(plain(), "plain");
 }
 
 }  // namespace
