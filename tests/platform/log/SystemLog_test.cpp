@@ -15,7 +15,7 @@ using platform::SystemLog;
 
 namespace {
 
-std::string Read(const std::filesystem::path& p) {
+std::string ReadLog(const std::filesystem::path& p) {
     std::ifstream in(p);
     std::stringstream s;
     s << in.rdbuf();
@@ -46,7 +46,7 @@ TEST(SystemLogTest, EveryEntryGoesToTheFileWithItsTagAndTheTerminalShowsWarnings
         log.Write(LogLevel::Info, "Brindle SDK", "Load failed: NoFill\nRetrying in 2s...");
         log.Error("disk full");
         log.Flush();
-        EXPECT_EQ(Read(dir.path() / "scraper.log"),
+        EXPECT_EQ(ReadLog(dir.path() / "scraper.log"),
                   "I Brindle SDK: Interstitial loaded\n"
                   "W scraper: sound missing\n"
                   "I Brindle SDK: Load failed: NoFill\n"
@@ -79,7 +79,7 @@ TEST(SystemLogTest, RunsOfRepeatedEntriesAreFoldedIntoOneCountLine) {
             SystemLog log({dir.path() / "scraper.log", LogLevel::Info, 1u << 20, 16, terminal.file});
             for (const std::string& e : c.entries) log.Write(LogLevel::Info, "t", e);
         }
-        EXPECT_EQ(Read(dir.path() / "scraper.log"), c.file);
+        EXPECT_EQ(ReadLog(dir.path() / "scraper.log"), c.file);
         std::string shown = c.file;  // the terminal shows the same, as "tag: text"
         for (std::size_t at = 0; (at = shown.find("I t: ", at)) != std::string::npos;) shown.replace(at, 5, "t: ");
         EXPECT_EQ(terminal.text(), shown);
@@ -104,7 +104,7 @@ TEST(SystemLogTest, ALongRunIsCountedEveryPeriodWhileItGoesOn) {
         }
         log.Warning("done");
     }
-    const std::string file = Read(dir.path() / "scraper.log");
+    const std::string file = ReadLog(dir.path() / "scraper.log");
     EXPECT_EQ(file,
               "I Brindle SDK: Is Interstitial ready - False\n"
               "I Brindle SDK: is CanShow Interstital - False\n"
@@ -124,7 +124,7 @@ TEST(SystemLogTest, ALongRunIsCountedEveryPeriodWhileItGoesOn) {
     for (int wait = 0; wait < 200 && text.find("repeated") == std::string::npos; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         log.Flush();
-        text = Read(quietDir.path() / "scraper.log");
+        text = ReadLog(quietDir.path() / "scraper.log");
     }
     EXPECT_EQ(text, "I scraper: same\nI scraper: last entry repeated 2 times\n");
 }
@@ -170,7 +170,7 @@ TEST(SystemLogTest, LongTextsSpanSlotsAndComeOutWhole) {
     log.Info(text);
     log.Info("after");
     log.Flush();
-    EXPECT_EQ(Read(dir.path() / "scraper.log"), "I scraper: " + text + "\nI scraper: after\n");
+    EXPECT_EQ(ReadLog(dir.path() / "scraper.log"), "I scraper: " + text + "\nI scraper: after\n");
 }
 
 TEST(SystemLogTest, FilePastTheCapIsRotatedSoTheLogStaysBounded) {
@@ -188,7 +188,7 @@ TEST(SystemLogTest, FilePastTheCapIsRotatedSoTheLogStaysBounded) {
     ASSERT_TRUE(std::filesystem::exists(rotated));
     EXPECT_LE(std::filesystem::file_size(file), 4096u);
     EXPECT_LE(std::filesystem::file_size(rotated), 4096u);
-    const std::string last = Read(file);
+    const std::string last = ReadLog(file);
     EXPECT_NE(last.find("I scraper: entry 1999\n"), std::string::npos);
 }
 

@@ -109,7 +109,7 @@ struct BulletPairs {
     }
 };
 
-struct Probe {
+struct ContactProbe {
     const char* shape;  // "box" (a unit box) or "capsule" (radius 0.5, height 2, upright)
     glm::vec3 euler;    // its turn, degrees
     glm::vec3 towards;  // the way from the target's centre it comes in from
@@ -117,7 +117,7 @@ struct Probe {
 
 // Puts the probe coming in along `towards` at `gap` from touching the unit box at the origin,
 // by the plain geometry (a bisection on where the separating-axis gap changes sign).
-glm::vec3 PlaceAt(const Probe& p, const ColliderShape& shape, const btTransform& turn, double gap) {
+glm::vec3 PlaceAt(const ContactProbe& p, const ColliderShape& shape, const btTransform& turn, double gap) {
     const glm::vec3 dir = glm::normalize(p.towards);
     auto separation = [&](double along) {
         const glm::dvec3 centre = glm::dvec3(dir) * along;
@@ -156,7 +156,7 @@ glm::vec3 PlaceAt(const Probe& p, const ColliderShape& shape, const btTransform&
 
 // The probe moved from placement to placement over one target (alone, or the first piece of a
 // floor of 100), checked on each step against Bullet's own answer there.
-void CheckPlacements(bool floor, const std::vector<Probe>& probes, const std::vector<double>& gaps,
+void CheckPlacements(bool floor, const std::vector<ContactProbe>& probes, const std::vector<double>& gaps,
                      int randomPlacements) {
     TestWorld tw;
     for (int i = 0; i < (floor ? 100 : 1); ++i) {
@@ -183,7 +183,7 @@ void CheckPlacements(bool floor, const std::vector<Probe>& probes, const std::ve
     park();  // moved once: both probes are moving colliders from here on
     BulletPairs pairs;
     int overlaps = 0, apart = 0;
-    auto check = [&](const Probe& p, double gap) {
+    auto check = [&](const ContactProbe& p, double gap) {
         const bool isBox = std::string(p.shape) == "box";
         GameObject& probe = isBox ? boxProbe : capsuleProbe;
         OverlapSeen& seen = isBox ? boxSeen : capsuleSeen;
@@ -201,7 +201,7 @@ void CheckPlacements(bool floor, const std::vector<Probe>& probes, const std::ve
         (bullet ? overlaps : apart) += 1;
         park();
     };
-    for (const Probe& p : probes)
+    for (const ContactProbe& p : probes)
         for (double gap : gaps) check(p, gap);
     std::mt19937 random(29);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -211,7 +211,7 @@ void CheckPlacements(bool floor, const std::vector<Probe>& probes, const std::ve
         // misses it).
         const bool capsule = i % 4 == 3;
         const float yaw = float(360.0 * unit(random));
-        const Probe p{capsule ? "capsule" : "box",
+        const ContactProbe p{capsule ? "capsule" : "box",
                       {0.0f, yaw, 0.0f},
                       {float(unit(random) - 0.5), float(i % 3 == 0 ? 4.0 : unit(random) - 0.5), float(unit(random) - 0.5)}};
         check(p, (unit(random) - 0.5) * 2.6e-3);
@@ -224,7 +224,7 @@ void CheckPlacements(bool floor, const std::vector<Probe>& probes, const std::ve
 const std::vector<double> kGaps = {-1.2e-3, -9e-4, -3e-4, -2.2e-4, -1.5e-4, -5e-5, 0.0,
                                    5e-5,    1.2e-4, 1.8e-4, 2.2e-4,  3e-4,    9e-4, 1.2e-3};
 
-const std::vector<Probe> kProbes = {
+const std::vector<ContactProbe> kProbes = {
     {"box", {0, 30, 0}, {1, 0, 0}},      // a roller's end against a piece's side
     {"box", {0, 30, 0}, {0, 1, 0}},      // a roller dipping into a piece's top
     {"box", {0, 1, 0}, {1, 0, 0.2f}},    // nearly square, against a side

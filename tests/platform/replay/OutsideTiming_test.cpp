@@ -132,7 +132,7 @@ TEST(OutsideTimingTest, AReplayThatAsksForMoreAdEventsThanThereAreWentAnotherWay
 }
 
 // A level file of `pieces` floor pieces: the more, the longer the worker reads and parses.
-std::string LevelOf(int pieces) {
+std::string LevelOfPieces(int pieces) {
     std::string level = R"({"objects": [{"id": "floor", "name": "Floor"})";
     for (int i = 0; i < pieces; ++i)
         level += R"(, {"name": "Piece", "parent": "floor", "transform": {"position": [)" + std::to_string(i) + ", 0, 0]}}";
@@ -142,7 +142,7 @@ std::string LevelOf(int pieces) {
 TEST(OutsideTimingTest, ASceneLoadOnTheRealClockActivatesAtTheDecidedFrameEnd) {
     TempDir dir;
     std::ofstream(dir.path() / "boot.json") << R"({"objects": [{"name": "Boot"}]})";
-    std::ofstream(dir.path() / "level.json") << LevelOf(3000);
+    std::ofstream(dir.path() / "level.json") << LevelOfPieces(3000);
     std::ofstream(dir.path() / "list.json") << R"({"scenes": ["boot.json", "level.json"]})";
     // Decided at the first frame end (before a worker could be done: the frame waits for
     // it) and at the 40th (long after it was done: it is held until then).

@@ -15,13 +15,13 @@ using testing_support::TempDir;
 
 namespace {
 
-constexpr int kWidth = 6, kHeight = 5;
+constexpr int kPictureWidth = 6, kPictureHeight = 5;
 
 // A picture whose every pixel is different: red counts columns, green rows, alpha both.
 std::vector<std::uint8_t> Picture() {
     std::vector<std::uint8_t> rgba;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
+    for (int y = 0; y < kPictureHeight; ++y)
+        for (int x = 0; x < kPictureWidth; ++x)
             rgba.insert(rgba.end(), {std::uint8_t(40 * x + 1), std::uint8_t(50 * y + 3), 201, std::uint8_t(255 - 7 * (x + y))});
     return rgba;
 }
@@ -30,7 +30,7 @@ std::vector<std::uint8_t> Picture() {
 struct Folder {
     TempDir dir;
     explicit Folder(const std::string& cells) {
-        WritePng((dir.path() / "picture.png").string(), kWidth, kHeight, Picture(), false);
+        WritePng((dir.path() / "picture.png").string(), kPictureWidth, kPictureHeight, Picture(), false);
         std::ofstream(dir.path() / "cells.json") << cells;
     }
     std::string Path() const { return dir.path().string(); }
@@ -62,7 +62,7 @@ TEST(SpriteFolderTest, CellIsTheCropOfItsSourceWithItsFrameDarkened) {
             for (int x = 0; x < c.w; ++x) {
                 const bool edge = x < c.frame || y < c.frame || x >= c.w - c.frame || y >= c.h - c.frame;
                 for (int ch = 0; ch < 4; ++ch) {
-                    const int from = picture[size_t(((c.y + y) * kWidth + c.x + x) * 4 + ch)];
+                    const int from = picture[size_t(((c.y + y) * kPictureWidth + c.x + x) * 4 + ch)];
                     const int expected = edge && ch < 3 ? int(float(from) * c.shade + 0.5f) : from;
                     EXPECT_EQ(image->rgba[size_t((y * c.w + x) * 4 + ch)], expected) << x << "," << y << " channel " << ch;
                 }
@@ -84,7 +84,7 @@ TEST(SpriteFolderTest, PngOfTheSameNameComesBeforeTheCell) {
 TEST(SpriteFolderTest, UiSizesComeFromCells) {
     TempDir assets;
     std::filesystem::create_directories(assets.path() / "sprites");
-    WritePng((assets.path() / "sprites" / "picture.png").string(), kWidth, kHeight, Picture(), false);
+    WritePng((assets.path() / "sprites" / "picture.png").string(), kPictureWidth, kPictureHeight, Picture(), false);
     std::ofstream(assets.path() / "sprites" / "cells.json") << R"({"slot": {"source": "picture", "rect": [3, 1, 3, 4]}})";
     UiSystem ui(assets.path().string());
     ASSERT_TRUE(ui.SpriteSize("slot"));
