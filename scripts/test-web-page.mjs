@@ -239,6 +239,11 @@ async function canvasBox(page) {
   });
 }
 
+// The page clamps a frame's game time to its longest step, 0.1 s, and the slowed phone's frames
+// come further apart than that: each of them is this much game time. (Measured from a few
+// frames it can come out shorter, a start's frame coming sooner, and stretch every drag.)
+const frameGameTime = 0.1;
+
 // Waits until the game has drawn `frame` frames; says whether the next frame is still to come
 // (a touch sent now lands in frame `frame` + 1).
 async function atFrame(page, frame) {
@@ -382,19 +387,13 @@ async function touchPlay(context, base, steps) {
   report(size.height === phone.viewport.height && Math.abs(size.width - phone.viewport.width) <= 1,
          `canvas ${size.width}x${size.height} CSS px on a ${phone.viewport.width}x${phone.viewport.height} screen`);
   const before = await audio();
-  // The game time of the page's frames: the page clamps a frame's step to 0.1 s, and the slowed
-  // phone's frames come further apart than that, so each is 0.1 s (a faster page's shorter).
-  const before4 = { frame: await frameOf(page), time: await timeOf(page) };
-  await framesGoOn(page, 4);
   const start = { frame: await frameOf(page), time: await timeOf(page) };
-  const frameTime = Math.min(0.1, (start.time - before4.time) / (start.frame - before4.frame));
-  const late = await playByTouch(page, cdp, steps, start.frame + 5, frameTime);
+  const late = await playByTouch(page, cdp, steps, start.frame + 5, frameGameTime);
   const played = { frames: (await frameOf(page)) - start.frame, time: (await timeOf(page)) - start.time };
   const banked = await playUntilBanked(page, 20);
   report(banked.money > 0, `played by touch: Money ${banked.money} in the live store at ` +
          `${(banked.time - start.time).toFixed(1)} s of game time (the drags: ${played.frames} frames, ` +
-         `${played.time.toFixed(2)} s of game time, frames of ${frameTime.toFixed(3)} s; ${late} of the touches ` +
-         `a frame late)`);
+         `${played.time.toFixed(2)} s of game time; ${late} of the touches a frame late)`);
   await framesGoOn(page, 10);
   const after = await audio();
   report(before === "none" && after === "running", `sound: ${before} before the first touch, ${after} after`);
