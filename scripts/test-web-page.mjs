@@ -244,11 +244,9 @@ async function canvasBox(page) {
 // frames it can come out shorter, a start's frame coming sooner, and stretch every drag.)
 const frameGameTime = 0.1;
 
-// Waits until the game has drawn `frame` frames; says whether the next frame is still to come
-// (a touch sent now lands in frame `frame` + 1).
+// Waits until the game has drawn `frame` frames (a touch sent then lands in the next one).
 async function atFrame(page, frame) {
   await page.waitForFunction((f) => (window.scraperFrame || 0) >= f, frame, { timeout: timeoutMs, polling: 16 });
-  return (await frameOf(page)) === frame;
 }
 
 // Plays the steps by touch, frame by frame: step k's touch goes in after the game has drawn
@@ -256,8 +254,7 @@ async function atFrame(page, frame) {
 // same frames however far apart the frames come. The first finger goes down two frames before the first hold, in the lower half
 // of the screen (the joystick takes the finger down before it moves, as a thumb does), and drags
 // toward the stick's direction (the joystick follows the finger's offset). During the first drag a
-// second finger lands and lifts. Returns how many touches came a frame late (the page drew on
-// before they were sent).
+// second finger lands and lifts.
 async function playByTouch(page, cdp, steps, first, frameTime) {
   const box = await canvasBox(page);
   // The script's pixels have their origin at the bottom left.
@@ -265,15 +262,11 @@ async function playByTouch(page, cdp, steps, first, frameTime) {
   const reach = box.width * 0.16;  // past the joystick's handle range (150 of 1080): a full push
   let down = null;
   let secondDone = false;
-  let late = 0;
   const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
   const finger = (p, id) => ({ x: p.x, y: p.y, id, radiusX: 8, radiusY: 8, force: 1 });
-  // The browser hands a touch to the page just before its next frame and answers once it has
-  // been taken, so a touch on time is answered at frame + 1 at the latest.
   const sendAt = async (frame, send) => {
-    const onTime = await atFrame(page, frame);
+    await atFrame(page, frame);
     await send();
-    if (!onTime || (await frameOf(page)) > frame + 1) late += 1;
   };
   for (const step of steps) {
     const frame = first + Math.round(step.t / frameTime);
@@ -302,7 +295,6 @@ async function playByTouch(page, cdp, steps, first, frameTime) {
     });
   }
   if (down) await touch("touchEnd", []);
-  return late;
 }
 
 // ---- the steps ----
@@ -388,12 +380,12 @@ async function touchPlay(context, base, steps) {
          `canvas ${size.width}x${size.height} CSS px on a ${phone.viewport.width}x${phone.viewport.height} screen`);
   const before = await audio();
   const start = { frame: await frameOf(page), time: await timeOf(page) };
-  const late = await playByTouch(page, cdp, steps, start.frame + 5, frameGameTime);
+  await playByTouch(page, cdp, steps, start.frame + 5, frameGameTime);
   const played = { frames: (await frameOf(page)) - start.frame, time: (await timeOf(page)) - start.time };
   const banked = await playUntilBanked(page, 20);
   report(banked.money > 0, `played by touch: Money ${banked.money} in the live store at ` +
          `${(banked.time - start.time).toFixed(1)} s of game time (the drags: ${played.frames} frames, ` +
-         `${played.time.toFixed(2)} s of game time; ${late} of the touches a frame late)`);
+         `${played.time.toFixed(2)} s of game time)`);
   await framesGoOn(page, 10);
   const after = await audio();
   report(before === "none" && after === "running", `sound: ${before} before the first touch, ${after} after`);
