@@ -60,7 +60,16 @@ file(GLOB WEB_FRAME_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/platform/render/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/ui/*.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/physics/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/physics/detail/*.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/world/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/core/Transform.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/core/GameObject.cpp ${CMAKE_SOURCE_DIR}/src/platform/core/Scene.cpp)
-set_source_files_properties(${WEB_FRAME_SOURCES} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS -O2)
+  ${CMAKE_SOURCE_DIR}/src/platform/core/GameObject.cpp ${CMAKE_SOURCE_DIR}/src/platform/core/Scene.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/core/Component.cpp ${CMAKE_SOURCE_DIR}/src/platform/core/CallbackList.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/tween/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/routines/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/input/*.cpp
+  # the game's own updates: the vehicle, the pieces it collects, the exchange and the scenery that moves
+  ${CMAKE_SOURCE_DIR}/src/vehicle/*.cpp ${CMAKE_SOURCE_DIR}/src/scraping/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/exchange/*.cpp ${CMAKE_SOURCE_DIR}/src/feedback/*.cpp)
+# Emscripten turns -Os into "inline nothing" (INLINING_LIMIT, passed on as -fno-inline-functions) and a
+# later -O2 does not undo it: the hot code asks for inlining back, or GLM's one-line operators stay calls.
+set(WEB_FRAME_OPTIONS -O2 -sINLINING_LIMIT=0)
+set_source_files_properties(${WEB_FRAME_SOURCES} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS "${WEB_FRAME_OPTIONS}")
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/window/GlRenderDevice.cpp
-  DIRECTORY ${CMAKE_SOURCE_DIR}/src/platform/window PROPERTIES COMPILE_OPTIONS -O2)
+  DIRECTORY ${CMAKE_SOURCE_DIR}/src/platform/window PROPERTIES COMPILE_OPTIONS "${WEB_FRAME_OPTIONS}")

@@ -11,7 +11,8 @@
 // 2. waits for the page's service worker to keep every file, then reads the saved store back
 //    from IndexedDB (index.html?store),
 // 3. on a second phone (its store empty) plays the level by touch on the real clock: INPUT (tools/core_loop_input.txt) becomes
-//    finger drags on the joystick at its game times, with a second finger put down and lifted
+//    finger drags on the joystick, each sent after the frame its game time falls in (the slowed
+//    phone's frames are 0.1 s of game time each), with a second finger put down and lifted
 //    during the first drag, and goes on (the finger lifted) until the live store holds money
 //    banked, for at most 20 s of game time; no sound before the first touch, sound after it,
 // 4. puts the page in the background (frames stop, the store is saved to IndexedDB) and back
@@ -238,10 +239,23 @@ async function canvasBox(page) {
   });
 }
 
-// Plays the steps by touch: the first finger goes down in the lower half of the screen and drags
-// toward the stick's direction (the joystick follows the finger's offset), at the steps' game
-// times counted from `start`. During the first drag a second finger lands and lifts.
-async function playByTouch(page, cdp, steps, start) {
+// The page clamps a frame's game time to its longest step, 0.1 s, and the slowed phone's frames
+// come further apart than that: each of them is this much game time. (Measured from a few
+// frames it can come out shorter, a start's frame coming sooner, and stretch every drag.)
+const frameGameTime = 0.1;
+
+// Waits until the game has drawn `frame` frames (a touch sent then lands in the next one).
+async function atFrame(page, frame) {
+  await page.waitForFunction((f) => (window.scraperFrame || 0) >= f, frame, { timeout: timeoutMs, polling: 16 });
+}
+
+// Plays the steps by touch, frame by frame: step k's touch goes in after the game has drawn
+// `first` + its time in frames of `frameTime` game seconds each, so the same touches land in the
+// same frames however far apart the frames come. The first finger goes down two frames before the first hold, in the lower half
+// of the screen (the joystick takes the finger down before it moves, as a thumb does), and drags
+// toward the stick's direction (the joystick follows the finger's offset). During the first drag a
+// second finger lands and lifts.
+async function playByTouch(page, cdp, steps, first, frameTime) {
   const box = await canvasBox(page);
   // The script's pixels have their origin at the bottom left.
   const toPage = (x, y) => ({ x: box.x + (x / 1080) * box.width, y: box.y + (1 - y / 1920) * box.height });
@@ -250,10 +264,14 @@ async function playByTouch(page, cdp, steps, start) {
   let secondDone = false;
   const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
   const finger = (p, id) => ({ x: p.x, y: p.y, id, radiusX: 8, radiusY: 8, force: 1 });
+  const sendAt = async (frame, send) => {
+    await atFrame(page, frame);
+    await send();
+  };
   for (const step of steps) {
-    await page.waitForFunction((t) => (window.scraperTime || 0) >= t, start + step.t, { timeout: timeoutMs, polling: 16 });
+    const frame = first + Math.round(step.t / frameTime);
     if (!step.hold) {
-      if (down) await touch("touchEnd", []);
+      if (down) await sendAt(frame, () => touch("touchEnd", []));
       down = null;
       continue;
     }
@@ -262,19 +280,19 @@ async function playByTouch(page, cdp, steps, start) {
     const at = toPage(540, 600);
     if (!down) {
       down = at;
-      await touch("touchStart", [finger(at, 1)]);
-      await framesGoOn(page, 2);  // the joystick takes the finger down before it moves, as a thumb does
+      await sendAt(frame - 2, () => touch("touchStart", [finger(at, 1)]));
     }
     const to = { x: down.x + step.sx * reach, y: down.y - step.sy * reach };
-    await touch("touchMove", [finger(to, 1)]);
-    if (!secondDone) {
+    await sendAt(frame, async () => {
+      await touch("touchMove", [finger(to, 1)]);
+      if (secondDone) return;
       secondDone = true;
       const other = toPage(200, 400);
       await touch("touchStart", [finger(to, 1), finger(other, 2)]);
       await touch("touchMove", [finger(to, 1), finger({ x: other.x + 30, y: other.y + 10 }, 2)]);
       await touch("touchEnd", [finger(to, 1)]);
       await touch("touchMove", [finger({ x: to.x + 1, y: to.y }, 1)]);
-    }
+    });
   }
   if (down) await touch("touchEnd", []);
 }
@@ -361,11 +379,13 @@ async function touchPlay(context, base, steps) {
   report(size.height === phone.viewport.height && Math.abs(size.width - phone.viewport.width) <= 1,
          `canvas ${size.width}x${size.height} CSS px on a ${phone.viewport.width}x${phone.viewport.height} screen`);
   const before = await audio();
-  const start = await timeOf(page);
-  await playByTouch(page, cdp, steps, start + 0.5);
+  const start = { frame: await frameOf(page), time: await timeOf(page) };
+  await playByTouch(page, cdp, steps, start.frame + 5, frameGameTime);
+  const played = { frames: (await frameOf(page)) - start.frame, time: (await timeOf(page)) - start.time };
   const banked = await playUntilBanked(page, 20);
   report(banked.money > 0, `played by touch: Money ${banked.money} in the live store at ` +
-         `${(banked.time - start).toFixed(1)} s of game time`);
+         `${(banked.time - start.time).toFixed(1)} s of game time (the drags: ${played.frames} frames, ` +
+         `${played.time.toFixed(2)} s of game time)`);
   await framesGoOn(page, 10);
   const after = await audio();
   report(before === "none" && after === "running", `sound: ${before} before the first touch, ${after} after`);

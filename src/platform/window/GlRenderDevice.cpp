@@ -54,6 +54,7 @@ GLuint Link(const char* vertex, const char* fragment) {
 
 constexpr GLsizei kShadowMapSize = kShadowMapTexels;  // the batcher fits its box to this
 constexpr size_t kUiFloatsPerQuad = 4 * 8;               // four corners of position, uv and colour
+constexpr size_t kUploadJoinGap = 64;                    // instances (7 kB) between changed ranges sent as one
 
 }  // namespace
 
@@ -263,10 +264,21 @@ void GlRenderDevice::UploadInstances(BatchBuffers& b, const DrawBatch& batch) {
                         GLsizeiptr((end - begin) * sizeof(InstanceData)), batch.instances.data() + begin);
         uploaded += static_cast<long long>(end - begin);
     };
-    if (partial)
-        for (const InstanceRange& r : batch.changed) upload(r.begin, r.end);
-    else
+    if (!partial) {
         upload(0, count);
+    } else {
+        // Ranges a few instances apart go up as one: a call costs more than the bytes between them.
+        size_t begin = 0, end = 0;
+        for (const InstanceRange& r : batch.changed) {
+            if (end > begin && r.begin > end + kUploadJoinGap) {
+                upload(begin, end);
+                begin = end = 0;
+            }
+            if (end <= begin) begin = r.begin;
+            end = std::max(end, r.end);
+        }
+        upload(begin, end);
+    }
     b.revision = batch.revision;
     stats_.instanceUploads += 1;
     stats_.uploadedInstances += uploaded;

@@ -2,7 +2,8 @@
 // GlRenderDevice: draws a RenderFrame with OpenGL 3.3 core (the shaders build for GLES 3.0
 // too, see ShaderSource.h): the sun's shadow map (one depth-only instanced draw per 3D batch),
 // one instanced lit draw per 3D batch, then the UI batches in order with blending. Each batch keeps its instances in its own buffer between frames and
-// uploads only the range that changed (all of it when the buffer holds an older revision).
+// uploads only the ranges that changed, those a few instances apart in one call (all of it when the buffer
+// holds an older revision).
 // The device keeps the context's state to itself: it sets a program, binding, switch or
 // uniform only when it differs from what it set before. Needs a current GL context, used by
 // nothing else.
