@@ -2,9 +2,10 @@
 // Private to src/platform/physics/: static trigger boxes square to the axes (a level's floor
 // pieces), kept out of Bullet. Each is a centre and half size in a flat grid of cells (by its
 // centre's x and z), which the few moving colliders query on every step. A piece costs about
-// forty bytes here (the half sizes are kept once each: a floor's pieces share one), where a Bullet object with its tree leaves and broadphase proxy costs about
-// six hundred. The boxes of a cell are chained through the boxes themselves, and the cells are
-// one open-addressed table, so a floor of any size is two allocations. `Item` is what a box
+// forty bytes here (its half size is kept once among the grid's sizes: a floor's pieces share
+// one), where a Bullet object with its tree leaves and broadphase proxy costs about six hundred.
+// The boxes of a cell are chained through the boxes themselves, and the cells are one
+// open-addressed table, so a floor of any size is a few allocations. `Item` is what a box
 // stands for (the collision world's collider, which has no body of its own while it is a box);
 // the boxes only hand it back.
 
